@@ -1,0 +1,39 @@
+#include "platform/engine/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace rl {
+namespace {
+std::vector<LogSink*>& Sinks() {
+  static std::vector<LogSink*> sinks;
+  return sinks;
+}
+}  // namespace
+
+void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
+void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+
+void Log::Write(LogLevel level, std::string_view text) {
+  // Copy: a sink may add or remove sinks while it writes.
+  std::vector<LogSink*> sinks = Sinks();
+  for (LogSink* sink : sinks) sink->Write(level, text);
+}
+
+void Log::AddSink(LogSink* sink) { Sinks().push_back(sink); }
+
+void Log::RemoveSink(LogSink* sink) {
+  auto& sinks = Sinks();
+  sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
+}
+
+bool CaptureLogSink::Contains(std::string_view text) const {
+  return std::any_of(lines.begin(), lines.end(), [&](const Line& l) { return l.text == text; });
+}
+
+void ConsoleLogSink::Write(LogLevel level, std::string_view text) {
+  std::fprintf(stderr, "%s %.*s\n", level == LogLevel::Error ? "[error]" : "[info]", static_cast<int>(text.size()),
+               text.data());
+}
+
+}  // namespace rl
