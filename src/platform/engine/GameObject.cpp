@@ -1,0 +1,178 @@
+#include "platform/engine/GameObject.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/engine/World.h"
+
+namespace rl {
+
+// --- Transform -------------------------------------------------------------------------------
+
+glm::mat4 Transform::localToWorld() const {
+  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                    glm::scale(glm::mat4(1.0f), localScale_);
+  return parent_ ? parent_->localToWorld() * local : local;
+}
+
+Vec3 Transform::position() const {
+  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
+
+Quat Transform::rotation() const {
+  return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+}
+
+Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+
+void Transform::SetPosition(Vec3 world) {
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+}
+
+void Transform::SetRotation(Quat world) {
+  localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+  Vec3 p = localPosition_ + localRotation_ * (localScale_ * local);
+  return parent_ ? parent_->TransformPoint(p) : p;
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+  Vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
+  Vec3 s = localScale_;
+  Vec3 unrotated = glm::inverse(localRotation_) * (p - localPosition_);
+  return {s.x != 0.0f ? unrotated.x / s.x : 0.0f, s.y != 0.0f ? unrotated.y / s.y : 0.0f,
+          s.z != 0.0f ? unrotated.z / s.z : 0.0f};
+}
+
+void Transform::Translate(Vec3 delta, Space space) {
+  SetPosition(position() + (space == Space::Self ? rotation() * delta : delta));
+}
+
+void Transform::Rotate(Vec3 eulerDegrees, Space space) {
+  Quat turn = EulerDegrees(eulerDegrees);
+  if (space == Space::Self) SetLocalRotation(localRotation_ * turn);
+  else SetRotation(turn * rotation());
+}
+
+void Transform::LookAt(Vec3 target, Vec3 worldUp) {
+  Vec3 dir = target - position();
+  if (glm::length(dir) < 1e-8f) return;
+  SetRotation(LookRotation(dir, worldUp));
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_ || parent == this || (parent && parent->IsChildOf(*this))) return;
+  Vec3 pos = position();
+  Quat rot = rotation();
+  Vec3 scale = lossyScale();
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  if (worldPositionStays) {
+    SetPosition(pos);
+    SetRotation(rot);
+    Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1.0f);
+    localScale_ = {ps.x != 0.0f ? scale.x / ps.x : scale.x, ps.y != 0.0f ? scale.y / ps.y : scale.y,
+                   ps.z != 0.0f ? scale.z / ps.z : scale.z};
+  }
+  owner_->RefreshActiveInHierarchy();
+}
+
+Transform* Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return t;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* t = this;
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (Transform* c : t->children_)
+      if (c->owner_->name() == part) {
+        next = c;
+        break;
+      }
+    if (!next) return nullptr;
+    t = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return t == this ? nullptr : const_cast<Transform*>(t);
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == &other) return true;
+  return false;
+}
+
+// --- GameObject ------------------------------------------------------------------------------
+
+GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {
+  transform_.owner_ = this;
+}
+
+GameObject::~GameObject() = default;
+
+void GameObject::SetTag(std::string tag) {
+  if (tag == tag_) return;
+  std::string old = std::move(tag_);
+  tag_ = std::move(tag);
+  world_->OnTagChanged(*this, old);
+}
+
+void GameObject::SetActive(bool active) {
+  if (active == activeSelf_ || dead_) return;
+  activeSelf_ = active;
+  RefreshActiveInHierarchy();
+}
+
+void GameObject::RefreshActiveInHierarchy() {
+  if (dead_) return;
+  const Transform* p = transform_.parent();
+  bool now = activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
+  if (now != activeInHierarchy_) {
+    activeInHierarchy_ = now;
+    world_->OnActiveChanged(*this, now);
+  }
+  // Children are refreshed from a copy: a hook may re-parent them.
+  std::vector<Transform*> children = transform_.children_;
+  for (Transform* c : children) c->owner_->RefreshActiveInHierarchy();
+}
+
+std::string GameObject::path() const {
+  std::string out = name_;
+  for (const Transform* t = transform_.parent(); t; t = t->parent()) out = t->gameObject().name() + "/" + out;
+  return out;
+}
+
+Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
+  Component* c = component.get();
+  c->owner_ = this;
+  components_.push_back(std::move(component));
+  world_->OnComponentAdded(c);
+  return c;
+}
+
+// --- Component -------------------------------------------------------------------------------
+
+Transform& Component::transform() const { return owner_->transform(); }
+World& Component::world() const { return owner_->world(); }
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  owner_->world().OnEnabledChanged(*this);
+}
+
+bool Component::isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy(); }
+
+}  // namespace rl

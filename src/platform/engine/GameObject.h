@@ -1,0 +1,152 @@
+#pragma once
+// Scene objects: name, tag, layer, active flag, a transform and an ordered list of components.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
+
+namespace rl {
+
+enum class Space { Self, World };
+
+// Position, rotation and scale relative to the parent; world values are derived on demand.
+class Transform {
+ public:
+  GameObject& gameObject() const { return *owner_; }
+
+  Vec3 localPosition() const { return localPosition_; }
+  Quat localRotation() const { return localRotation_; }
+  Vec3 localScale() const { return localScale_; }
+  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  void SetLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
+  void SetLocalScale(Vec3 s) { localScale_ = s; }
+
+  Vec3 position() const;
+  Quat rotation() const;
+  Vec3 lossyScale() const;
+  void SetPosition(Vec3 world);
+  void SetRotation(Quat world);
+
+  Vec3 forward() const { return rotation() * kForward; }
+  Vec3 right() const { return rotation() * kRight; }
+  Vec3 up() const { return rotation() * kUp; }
+
+  // Moves by `delta`, read along the own axes (Space::Self) or the world axes.
+  void Translate(Vec3 delta, Space space = Space::Self);
+  // Turns by Euler angles in degrees about the own axes (Space::Self) or the world axes.
+  void Rotate(Vec3 eulerDegrees, Space space = Space::Self);
+  // Turns so that +Z points at `target` with `worldUp` as up.
+  void LookAt(Vec3 target, Vec3 worldUp = kUp);
+  void LookAt(const Transform& target, Vec3 worldUp = kUp) { LookAt(target.position(), worldUp); }
+
+  Vec3 TransformPoint(Vec3 local) const;
+  Vec3 InverseTransformPoint(Vec3 world) const;
+  glm::mat4 localToWorld() const;
+
+  Transform* parent() const { return parent_; }
+  // Re-parents; with `worldPositionStays` the world position, rotation and scale are kept.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  Transform* root();
+  size_t childCount() const { return children_.size(); }
+  Transform* GetChild(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+  const std::vector<Transform*>& children() const { return children_; }
+  // A direct child by name, or a "/"-separated path of names below this transform.
+  Transform* Find(std::string_view path) const;
+  bool IsChildOf(const Transform& other) const;
+
+ private:
+  friend class GameObject;
+  friend class World;
+
+  GameObject* owner_ = nullptr;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  Vec3 localPosition_{0.0f};
+  Quat localRotation_ = IdentityQuat();
+  Vec3 localScale_{1.0f};
+};
+
+class GameObject : public Referable {
+ public:
+  ~GameObject() override;
+
+  const std::string& name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  const std::string& tag() const { return tag_; }
+  void SetTag(std::string tag);
+  bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+  int layer() const { return layer_; }
+  void SetLayer(int layer) { layer_ = layer; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool active);
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+  World& world() const { return *world_; }
+  // True once destruction has been asked for (it happens at the end of the frame).
+  bool destroyPending() const { return destroyPending_; }
+  // Object names from the root down, "/"-separated.
+  std::string path() const;
+
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args) {
+    return static_cast<T*>(AddComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+  }
+  Component* AddComponent(std::unique_ptr<Component> component);
+
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t) return t;
+    return nullptr;
+  }
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+      if (T* c = t->gameObject().GetComponent<T>()) return c;
+    return nullptr;
+  }
+  template <class T>
+  T* GetComponentInChildren() const {
+    if (T* c = GetComponent<T>()) return c;
+    for (Transform* child : transform_.children())
+      if (T* c = child->gameObject().GetComponentInChildren<T>()) return c;
+    return nullptr;
+  }
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out) const {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t) out.push_back(t);
+    for (Transform* child : transform_.children()) child->gameObject().GetComponentsInChildren<T>(out);
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+ private:
+  friend class World;
+  friend class Transform;
+  GameObject(World& world, std::string name);
+
+  void RefreshActiveInHierarchy();
+
+  World* world_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;  // set by the world when the object joins it
+  bool destroyPending_ = false;
+  bool dead_ = false;
+  bool persistent_ = false;        // survives scene loads (root objects only)
+  size_t tagSlot_ = SIZE_MAX;      // index in the tag index bucket while indexed
+  Transform transform_;
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace rl

@@ -1,0 +1,68 @@
+#pragma once
+// Input state for one frame, fed by a backend (window events, or a scenario script) before the
+// behaviours run. Key codes follow the usual engine numbering (Escape is 27).
+
+#include <bitset>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/engine/Math.h"
+
+namespace rl {
+
+enum class KeyCode : int {
+  None = 0,
+  Backspace = 8,
+  Tab = 9,
+  Return = 13,
+  Escape = 27,
+  Space = 32,
+  Alpha0 = 48, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+  A = 97, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  UpArrow = 273,
+  DownArrow = 274,
+  RightArrow = 275,
+  LeftArrow = 276,
+  LeftShift = 304,
+  LeftControl = 306,
+  Mouse0 = 323,
+  Mouse1 = 324,
+};
+
+// "Escape", "Space", "A", "Alpha1", "UpArrow", "Mouse0", ...; empty for an unknown name.
+std::optional<KeyCode> KeyFromName(std::string_view name);
+std::string KeyName(KeyCode key);
+
+class Input {
+ public:
+  static constexpr size_t kKeyCount = 512;
+
+  // Queries, for behaviours.
+  bool GetKeyDown(KeyCode key) const { return Index(key) < kKeyCount && down_[Index(key)]; }
+  bool GetKey(KeyCode key) const { return Index(key) < kKeyCount && held_[Index(key)]; }
+  bool GetKeyUp(KeyCode key) const { return Index(key) < kKeyCount && up_[Index(key)]; }
+  // "Mouse X", "Mouse Y": pointer motion this frame. "Horizontal", "Vertical": -1..1, from the
+  // arrow and WASD keys unless a backend set them for this frame. Unknown axes read 0.
+  float GetAxis(std::string_view name) const;
+  glm::vec2 pointerPosition() const { return pointer_; }
+  bool pointerHeld() const { return GetKey(KeyCode::Mouse0); }
+  bool pointerPressed() const { return GetKeyDown(KeyCode::Mouse0); }
+
+  // Feeding, for backends.
+  void BeginFrame();  // forgets this frame's key edges and axis values
+  void PressKey(KeyCode key);
+  void ReleaseKey(KeyCode key);
+  void SetAxis(std::string_view name, float value);  // for this frame only
+  void SetPointer(glm::vec2 position) { pointer_ = position; }
+
+ private:
+  static size_t Index(KeyCode key) { return static_cast<size_t>(static_cast<int>(key)); }
+
+  std::bitset<kKeyCount> held_, down_, up_;
+  std::map<std::string, float, std::less<>> axes_;
+  glm::vec2 pointer_{0.0f};
+};
+
+}  // namespace rl

@@ -1,0 +1,505 @@
+#include "platform/engine/World.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include <fmt/format.h>
+
+#include "platform/engine/Log.h"
+
+namespace rl {
+namespace {
+// Scaled time comparisons allow for the rounding of summed frame times.
+constexpr double kTimeEpsilon = 1e-7;
+const std::vector<GameObject*> kNoObjects;
+}  // namespace
+
+World::World() = default;
+
+World::~World() {
+  // Everything goes, persistent objects too, with the usual OnDisable/OnDestroy calls.
+  for (GameObject* root : Roots()) DestroyTree(*root);
+  DeleteDead();
+}
+
+// --- Objects ---------------------------------------------------------------------------------
+
+GameObject* World::CreateObject(std::string name, Transform* parent) {
+  objects_.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name))));
+  GameObject* object = objects_.back().get();
+  if (parent) {
+    object->transform_.parent_ = parent;
+    parent->children_.push_back(&object->transform_);
+  }
+  object->RefreshActiveInHierarchy();
+  return object;
+}
+
+void World::Destroy(GameObject* object, float delaySeconds) {
+  if (!object || object->dead_) return;
+  if (delaySeconds <= 0.0f) {
+    if (!object->destroyPending_) {
+      object->destroyPending_ = true;
+      destroyQueue_.push_back(object);
+    }
+    return;
+  }
+  double due = time_.time + delaySeconds;
+  auto [it, inserted] = removalDue_.try_emplace(object, due);
+  if (!inserted) {
+    if (it->second <= due) return;  // an earlier request stands
+    it->second = due;
+  }
+  Ref<GameObject> ref(object);
+  Timer t{due, nextTimerSeq_++, 0, nullptr, [this, ref, due] {
+            GameObject* o = ref.get();
+            if (!o) return;
+            auto found = removalDue_.find(o);
+            if (found == removalDue_.end() || found->second != due) return;  // superseded
+            Destroy(o);
+          }};
+  timers_.push(std::move(t));
+}
+
+void World::Destroy(Component* component) {
+  if (!component || component->dead_ || component->destroyPending_) return;
+  component->destroyPending_ = true;
+  componentDestroyQueue_.push_back(component);
+}
+
+void World::DontDestroyOnLoad(GameObject* object) {
+  if (!object) return;
+  object->transform_.root()->owner_->persistent_ = true;
+}
+
+GameObject* World::Instantiate(std::string_view templateName, Vec3 position, Quat rotation) {
+  if (!source_) {
+    Log::Error(fmt::format("template \"{}\" not found: no resources are loaded", templateName));
+    return nullptr;
+  }
+  return source_->InstantiateTemplate(*this, templateName, position, rotation);
+}
+
+void World::EndBuild() {
+  if (buildDepth_ == 0 || --buildDepth_ > 0) return;
+  std::vector<GameObject*> batch;
+  batch.swap(pendingWake_);
+  for (GameObject* object : batch) {
+    if (object->dead_ || !object->activeInHierarchy_) continue;
+    // Components added by an earlier object's Awake are woken by AddComponent itself.
+    for (size_t i = 0; i < object->components_.size(); ++i) Wake(*object->components_[i]);
+  }
+}
+
+// --- Engine-side reactions to object changes -----------------------------------------------------
+
+void World::OnComponentAdded(Component* component) {
+  components_.push_back(component);
+  if (component->owner_->activeInHierarchy_ && buildDepth_ == 0) Wake(*component);
+}
+
+void World::OnActiveChanged(GameObject& object, bool nowActive) {
+  if (nowActive) {
+    IndexTag(object);
+    if (buildDepth_ > 0) {
+      pendingWake_.push_back(&object);
+      return;
+    }
+    for (size_t i = 0; i < object.components_.size(); ++i) Wake(*object.components_[i]);
+  } else {
+    UnindexTag(object);
+    for (size_t i = 0; i < object.components_.size(); ++i) Disable(*object.components_[i]);
+  }
+}
+
+void World::OnEnabledChanged(Component& component) {
+  if (!component.owner_->activeInHierarchy_ || buildDepth_ > 0) return;
+  if (component.enabled_) Wake(component);
+  else Disable(component);
+}
+
+// Awake once at first activation, then OnEnable each time the component becomes active and enabled.
+void World::Wake(Component& c) {
+  if (c.dead_) return;
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    c.Awake();
+    if (c.dead_ || !c.owner_->activeInHierarchy_) return;
+  }
+  if (c.enabled_ && !c.onEnableCalled_) {
+    c.onEnableCalled_ = true;
+    c.OnEnable();
+    if (!c.started_) pendingStart_.push_back(&c);
+  }
+}
+
+void World::Disable(Component& c) {
+  if (c.onEnableCalled_) {
+    c.onEnableCalled_ = false;
+    c.OnDisable();
+  }
+}
+
+void World::OnTagChanged(GameObject& object, const std::string& oldTag) {
+  if (!object.activeInHierarchy_ || object.dead_) return;
+  std::string newTag = object.tag_;
+  object.tag_ = oldTag;
+  UnindexTag(object);
+  object.tag_ = std::move(newTag);
+  IndexTag(object);
+}
+
+void World::IndexTag(GameObject& object) {
+  if (object.tagSlot_ != SIZE_MAX) return;
+  auto it = tags_.find(object.tag_);
+  if (it == tags_.end()) it = tags_.emplace(object.tag_, TagBucket{}).first;
+  object.tagSlot_ = it->second.size();
+  it->second.push_back(&object);
+}
+
+void World::UnindexTag(GameObject& object) {
+  if (object.tagSlot_ == SIZE_MAX) return;
+  TagBucket& bucket = tags_.find(object.tag_)->second;
+  GameObject* last = bucket.back();
+  bucket[object.tagSlot_] = last;
+  last->tagSlot_ = object.tagSlot_;
+  bucket.pop_back();
+  object.tagSlot_ = SIZE_MAX;
+}
+
+// --- Lookups ---------------------------------------------------------------------------------
+
+GameObject* World::Find(std::string_view name) const {
+  if (name.find('/') != std::string_view::npos) {
+    GameObject* o = FindPath(name);
+    return o && o->activeInHierarchy_ ? o : nullptr;
+  }
+  for (const auto& o : objects_)
+    if (o->activeInHierarchy_ && !o->dead_ && o->name_ == name) return o.get();
+  return nullptr;
+}
+
+namespace {
+// Splits "name[3]" into "name" and 3; a plain name has index 0.
+std::pair<std::string_view, size_t> SplitIndex(std::string_view part) {
+  if (part.size() >= 3 && part.back() == ']') {
+    size_t open = part.rfind('[');
+    if (open != std::string_view::npos && open > 0) {
+      size_t index = 0;
+      const char* first = part.data() + open + 1;
+      const char* last = part.data() + part.size() - 1;
+      auto [ptr, ec] = std::from_chars(first, last, index);
+      if (ec == std::errc() && ptr == last && first != last) return {part.substr(0, open), index};
+    }
+  }
+  return {part, 0};
+}
+
+template <class Range, class NameOf>
+auto PickNamed(const Range& candidates, std::string_view part, NameOf nameOf) -> decltype(*candidates.begin()) {
+  auto [name, index] = SplitIndex(part);
+  size_t seen = 0;
+  for (const auto& c : candidates)
+    if (nameOf(c) == name) {
+      if (seen == index) return c;
+      ++seen;
+    }
+  // A literal name that merely looks indexed ("gun[2]") still matches as written.
+  if (name.size() != part.size())
+    for (const auto& c : candidates)
+      if (nameOf(c) == part) return c;
+  static std::remove_reference_t<decltype(*candidates.begin())> none{};
+  return none;
+}
+}  // namespace
+
+GameObject* World::FindPath(std::string_view path) const {
+  if (path.empty()) return nullptr;
+  size_t slash = path.find('/');
+  std::vector<GameObject*> roots = Roots();
+  GameObject* current = PickNamed(roots, path.substr(0, slash), [](GameObject* o) -> const std::string& { return o->name_; });
+  while (current && slash != std::string_view::npos) {
+    path = path.substr(slash + 1);
+    slash = path.find('/');
+    Transform* child = PickNamed(current->transform_.children_, path.substr(0, slash),
+                                 [](Transform* t) -> const std::string& { return t->owner_->name_; });
+    current = child ? child->owner_ : nullptr;
+  }
+  return current;
+}
+
+const std::vector<GameObject*>& World::FindGameObjectsWithTag(std::string_view tag) const {
+  auto it = tags_.find(tag);
+  return it == tags_.end() ? kNoObjects : it->second;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+  const auto& all = FindGameObjectsWithTag(tag);
+  return all.empty() ? nullptr : all.front();
+}
+
+std::vector<GameObject*> World::Roots() const {
+  std::vector<GameObject*> roots;
+  for (const auto& o : objects_)
+    if (!o->transform_.parent_ && !o->dead_) roots.push_back(o.get());
+  return roots;
+}
+
+// --- Timers ----------------------------------------------------------------------------------
+
+TimerId World::StartTimer(Component* owner, float seconds, std::function<void()> fn) {
+  TimerId id = nextTimerSeq_++;
+  timers_.push(Timer{time_.time + std::max(0.0f, seconds), id, id, owner ? owner->lifeToken() : nullptr, std::move(fn)});
+  return id;
+}
+
+void World::CancelTimer(TimerId id) {
+  if (id != 0) cancelled_.push_back(id);
+}
+
+void World::CancelTimers(const Component* owner) {
+  if (!owner) return;
+  // Rebuild the queue without the owner's timers; rare, so a linear pass is fine.
+  std::vector<Timer> keep;
+  while (!timers_.empty()) {
+    Timer t = timers_.top();
+    timers_.pop();
+    if (t.owner != owner->lifeToken()) keep.push_back(std::move(t));
+  }
+  for (Timer& t : keep) timers_.push(std::move(t));
+}
+
+void World::RunTimers() {
+  // Only timers due now run; timers started by these calls wait for a later frame.
+  std::vector<Timer> due;
+  while (!timers_.empty() && timers_.top().due <= time_.time + kTimeEpsilon) {
+    due.push_back(timers_.top());
+    timers_.pop();
+  }
+  for (Timer& t : due) {
+    if (t.owner && !t.owner->alive) continue;
+    if (t.id != 0) {
+      auto c = std::find(cancelled_.begin(), cancelled_.end(), t.id);
+      if (c != cancelled_.end()) {
+        cancelled_.erase(c);
+        continue;
+      }
+    }
+    t.fn();
+  }
+}
+
+// --- Scenes ----------------------------------------------------------------------------------
+
+bool World::LoadSceneNow(std::string_view name) {
+  if (!source_) {
+    Log::Error(fmt::format("scene \"{}\" cannot be loaded: no scenes are available", name));
+    return false;
+  }
+  std::unique_ptr<ScenePreparation> prep = source_->PrepareScene(name);
+  if (!prep) return false;
+  while (prep->Advance() < 1.0f) {
+  }
+  return SwitchTo(*prep, std::string(name));
+}
+
+void World::LoadScene(std::string_view name) {
+  if (source_ && !source_->HasScene(name)) {
+    Log::Error(fmt::format("scene \"{}\" cannot be loaded: no such scene", name));
+    return;
+  }
+  pendingLoad_ = std::string(name);
+  hasPendingLoad_ = true;
+}
+
+std::shared_ptr<const AsyncLoad> World::LoadSceneAsync(std::string_view name) {
+  auto load = std::make_shared<AsyncLoad>();
+  load->scene = std::string(name);
+  std::unique_ptr<ScenePreparation> prep = source_ ? source_->PrepareScene(name) : nullptr;
+  if (!prep) {
+    if (!source_) Log::Error(fmt::format("scene \"{}\" cannot be loaded: no scenes are available", name));
+    load->failed = true;
+    return load;
+  }
+  if (asyncLoad_) asyncLoad_->failed = true;  // a newer request replaces an unfinished one
+  asyncLoad_ = load;
+  asyncPrep_ = std::move(prep);
+  return load;
+}
+
+void World::ApplyPendingLoad() {
+  if (hasPendingLoad_) {
+    hasPendingLoad_ = false;
+    // A direct load wins over a background one still under way.
+    if (asyncLoad_) asyncLoad_->failed = true;
+    asyncLoad_.reset();
+    asyncPrep_.reset();
+    LoadSceneNow(pendingLoad_);
+    return;
+  }
+  if (asyncLoad_) {
+    asyncLoad_->progress = std::min(1.0f, asyncPrep_->Advance());
+    if (asyncLoad_->progress < 1.0f) return;
+    std::shared_ptr<AsyncLoad> load = std::move(asyncLoad_);
+    std::unique_ptr<ScenePreparation> prep = std::move(asyncPrep_);
+    if (SwitchTo(*prep, load->scene)) load->isDone = true;
+    else load->failed = true;
+  }
+}
+
+bool World::SwitchTo(ScenePreparation& prep, const std::string& name) {
+  UnloadScene();
+  if (!prep.Build(*this)) return false;
+  sceneName_ = name;
+  if (sceneLoaded_) sceneLoaded_(sceneName_);
+  return true;
+}
+
+void World::UnloadScene() {
+  for (GameObject* root : Roots())
+    if (!root->persistent_) DestroyTree(*root);
+  DeleteDead();
+  destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(), [](GameObject* o) { return o->dead_; }),
+                      destroyQueue_.end());
+}
+
+// --- The frame -------------------------------------------------------------------------------
+
+void World::AddSystem(SystemPhase phase, WorldSystem* system) {
+  (phase == SystemPhase::Physics ? physics_ : animation_).push_back(system);
+}
+
+void World::DispatchCollision(GameObject& object, const Collision& collision) {
+  for (size_t i = 0; i < object.components_.size(); ++i) {
+    Component* c = object.components_[i].get();
+    if (c->enabled_ && c->started_ && !c->dead_ && object.activeInHierarchy_) c->OnCollisionEnter(collision);
+  }
+}
+
+void World::RunFrame(float realDeltaTime, FrameHooks* hooks) {
+  ++time_.frameCount;
+  time_.unscaledDeltaTime = realDeltaTime;
+  time_.deltaTime = realDeltaTime * time_.timeScale;
+  time_.unscaledTime += realDeltaTime;
+  time_.time += time_.deltaTime;
+  clock_.Advance(realDeltaTime);
+
+  // 1. A scene load asked for during the previous frame.
+  ApplyPendingLoad();
+
+  // 2. Input for this frame.
+  input_.BeginFrame();
+  if (hooks) hooks->SampleInput(*this);
+
+  // 3. Start, once, for every enabled behaviour of an active object that has not started.
+  RunStarts();
+
+  // 4. Physics with the scaled frame time; the physics system dispatches OnCollisionEnter.
+  for (WorldSystem* s : physics_) s->Step(*this, time_.deltaTime);
+
+  // 5. Update, in scene order.
+  RunUpdates();
+
+  // 6. Timers due: timed waits, timed calls, delayed removals.
+  RunTimers();
+
+  // 7. Animation sampling.
+  for (WorldSystem* s : animation_) s->Step(*this, time_.deltaTime);
+
+  // 8. End-of-frame destruction.
+  FlushDestroyed();
+  if (hooks) hooks->EndOfFrame(*this);
+}
+
+void World::RunStarts() {
+  // Behaviours woken by a Start run their own Start in this same pass.
+  for (size_t i = 0; i < pendingStart_.size(); ++i) {
+    Component* c = pendingStart_[i];
+    if (c->dead_ || c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
+    c->started_ = true;
+    c->Start();
+  }
+  pendingStart_.clear();
+}
+
+void World::RunUpdates() {
+  // Behaviours added during this pass have not started and wait for the next frame.
+  const size_t count = components_.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = components_[i];
+    if (c->started_ && c->enabled_ && !c->dead_ && c->owner_->activeInHierarchy_) c->Update();
+  }
+}
+
+void World::FlushDestroyed() {
+  // OnDestroy may destroy more: repeat until nothing is queued.
+  while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+    std::vector<Component*> components;
+    components.swap(componentDestroyQueue_);
+    for (Component* c : components) {
+      if (c->dead_) continue;
+      Disable(*c);
+      if (c->awoken_) c->OnDestroy();
+      c->dead_ = true;
+      anyDead_ = true;
+    }
+    std::vector<GameObject*> objects;
+    objects.swap(destroyQueue_);
+    for (GameObject* o : objects)
+      if (!o->dead_) DestroyTree(*o);
+  }
+  DeleteDead();
+}
+
+void World::DestroyTree(GameObject& root) {
+  if (root.dead_) return;
+  if (Transform* p = root.transform_.parent_) {
+    auto& siblings = p->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), &root.transform_), siblings.end());
+    root.transform_.parent_ = nullptr;
+  }
+  std::vector<GameObject*> tree{&root};
+  for (size_t i = 0; i < tree.size(); ++i)
+    for (Transform* c : tree[i]->transform_.children_) tree.push_back(c->owner_);
+  for (GameObject* o : tree) {
+    if (o->activeInHierarchy_) {
+      o->activeInHierarchy_ = false;
+      UnindexTag(*o);
+      for (size_t i = 0; i < o->components_.size(); ++i) Disable(*o->components_[i]);
+    }
+  }
+  for (GameObject* o : tree) {
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
+      if (c->awoken_ && !c->dead_) c->OnDestroy();
+      c->dead_ = true;
+    }
+    o->dead_ = true;
+    removalDue_.erase(o);
+  }
+  anyDead_ = true;
+}
+
+void World::DeleteDead() {
+  if (!anyDead_) return;
+  anyDead_ = false;
+  auto deadComponent = [](Component* c) { return c->dead_; };
+  components_.erase(std::remove_if(components_.begin(), components_.end(), deadComponent), components_.end());
+  pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), deadComponent), pendingStart_.end());
+  pendingWake_.erase(std::remove_if(pendingWake_.begin(), pendingWake_.end(), [](GameObject* o) { return o->dead_; }),
+                     pendingWake_.end());
+  for (const auto& o : objects_) {
+    if (o->dead_) continue;
+    auto& list = o->components_;
+    list.erase(std::remove_if(list.begin(), list.end(), [](const auto& c) { return c->dead_; }), list.end());
+  }
+  for (const auto& o : objects_)
+    if (o->dead_)
+      for (WorldSystem* s : physics_) s->OnObjectDestroyed(*o);
+  for (const auto& o : objects_)
+    if (o->dead_)
+      for (WorldSystem* s : animation_) s->OnObjectDestroyed(*o);
+  objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->dead_; }), objects_.end());
+}
+
+}  // namespace rl

@@ -1,0 +1,216 @@
+#pragma once
+// The world: every live object, the frame loop, time, timers, lookups, scenes, input, random,
+// the device clock, the global audio volume and the services the game reaches.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <queue>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/Clock.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
+
+namespace rl {
+
+// Hooks of the frontend (headless runner or desktop) into the frame.
+class FrameHooks {
+ public:
+  virtual ~FrameHooks() = default;
+  // Phase 2: feed this frame's input; scripted presses and writes happen here too.
+  virtual void SampleInput(World&) {}
+  // After end-of-frame destruction, before rendering.
+  virtual void EndOfFrame(World&) {}
+};
+
+// A subsystem stepped by the frame loop (physics, animation).
+class WorldSystem {
+ public:
+  virtual ~WorldSystem() = default;
+  virtual void Step(World& world, float scaledDeltaTime) = 0;
+  // Called for each object just before it is deleted.
+  virtual void OnObjectDestroyed(GameObject&) {}
+};
+
+enum class SystemPhase { Physics, Animation };
+
+using TimerId = uint64_t;
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // --- Objects -----------------------------------------------------------------------------
+  // A new active object under `parent` (a root when null) at the parent's origin.
+  GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+  // Destruction happens at the end of the frame. With a delay (scaled seconds), the earliest
+  // requested time wins: asking again never postpones it.
+  void Destroy(GameObject* object, float delaySeconds = 0.0f);
+  void Destroy(Component* component);
+  // The object's root survives scene loads from now on.
+  void DontDestroyOnLoad(GameObject* object);
+  // A template from the resources by name; nullptr and one error line when it is missing.
+  GameObject* Instantiate(std::string_view templateName, Vec3 position, Quat rotation);
+
+  // While building (nested calls allowed), Awake and OnEnable of new objects wait until the
+  // outermost EndBuild, so that a whole tree is complete, references set, before it wakes.
+  void BeginBuild() { ++buildDepth_; }
+  void EndBuild();
+
+  // --- Lookups -----------------------------------------------------------------------------
+  // First active object in scene order with that name; a name with "/" is a path (see FindPath).
+  GameObject* Find(std::string_view name) const;
+  // Object names separated by "/" from a root object, active or not; "name[i]" picks the i-th
+  // of the siblings with that name, counted from 0.
+  GameObject* FindPath(std::string_view path) const;
+  // Active objects with the tag (kept in an index; no scan of all objects).
+  const std::vector<GameObject*>& FindGameObjectsWithTag(std::string_view tag) const;
+  GameObject* FindWithTag(std::string_view tag) const;
+  size_t CountWithTag(std::string_view tag) const { return FindGameObjectsWithTag(tag).size(); }
+  // First component of type T on an active object, in scene order.
+  template <class T>
+  T* FindObjectOfType() const {
+    for (Component* c : components_)
+      if (auto* t = dynamic_cast<T*>(c); t && c->owner_->activeInHierarchy_ && !c->dead_) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType() const {
+    std::vector<T*> out;
+    for (Component* c : components_)
+      if (auto* t = dynamic_cast<T*>(c); t && c->owner_->activeInHierarchy_ && !c->dead_) out.push_back(t);
+    return out;
+  }
+  // Root objects of the loaded scenes, persistent ones included, in scene order.
+  std::vector<GameObject*> Roots() const;
+  size_t objectCount() const { return objects_.size(); }
+
+  // --- Time and timers ---------------------------------------------------------------------
+  const Time& time() const { return time_; }
+  void SetTimeScale(float scale) { time_.timeScale = scale; }
+  // Runs `fn` once after `seconds` of scaled time, unless `owner` is destroyed first.
+  TimerId StartTimer(Component* owner, float seconds, std::function<void()> fn);
+  void CancelTimer(TimerId id);
+  void CancelTimers(const Component* owner);
+
+  // --- Scenes ------------------------------------------------------------------------------
+  void SetSceneSource(SceneSource* source) { source_ = source; }
+  SceneSource* sceneSource() const { return source_; }
+  // Loads at once (outside the frame loop: the runner's and the game's first scene).
+  bool LoadSceneNow(std::string_view name);
+  // Takes effect at the start of the next frame; the current frame runs to its end.
+  void LoadScene(std::string_view name);
+  void ReloadScene() { LoadScene(sceneName_); }
+  // Prepares the scene over the coming frames and switches to it when ready.
+  std::shared_ptr<const AsyncLoad> LoadSceneAsync(std::string_view name);
+  const std::string& sceneName() const { return sceneName_; }
+  void SetSceneLoadedListener(std::function<void(const std::string&)> fn) { sceneLoaded_ = std::move(fn); }
+  void Quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  // --- The frame ---------------------------------------------------------------------------
+  void RunFrame(float realDeltaTime, FrameHooks* hooks = nullptr);
+  void AddSystem(SystemPhase phase, WorldSystem* system);
+  // Calls OnCollisionEnter of the enabled behaviours of `object` (for the physics system).
+  void DispatchCollision(GameObject& object, const Collision& collision);
+
+  // --- Services ----------------------------------------------------------------------------
+  Input& input() { return input_; }
+  const Input& input() const { return input_; }
+  Random& random() { return random_; }
+  DeviceClock& clock() { return clock_; }
+  float audioVolume() const { return audioVolume_; }
+  void SetAudioVolume(float volume) { audioVolume_ = volume; }
+  // Interfaces provided by the frontend (the saved-keys store, the ad services, ...), by type.
+  template <class T>
+  T* service() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+  template <class T>
+  void ProvideService(T* service) {
+    services_[std::type_index(typeid(T))] = service;
+  }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+
+  struct Timer {
+    double due;
+    uint64_t seq;
+    TimerId id;
+    std::shared_ptr<LifeToken> owner;  // null: owned by the world
+    std::function<void()> fn;
+  };
+  struct TimerLater {
+    bool operator()(const Timer& a, const Timer& b) const { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
+  };
+  using TagBucket = std::vector<GameObject*>;
+
+  // Called by GameObject and Component.
+  void OnComponentAdded(Component* component);
+  void OnActiveChanged(GameObject& object, bool nowActive);
+  void OnTagChanged(GameObject& object, const std::string& oldTag);
+  void OnEnabledChanged(Component& component);
+  void Wake(Component& component);
+  void Disable(Component& component);
+  void IndexTag(GameObject& object);
+  void UnindexTag(GameObject& object);
+
+  void ApplyPendingLoad();
+  bool SwitchTo(ScenePreparation& prep, const std::string& name);
+  void UnloadScene();
+  void RunStarts();
+  void RunUpdates();
+  void RunTimers();
+  void FlushDestroyed();
+  void DestroyTree(GameObject& object);
+  void DeleteDead();
+
+  std::vector<std::unique_ptr<GameObject>> objects_;  // creation order is scene order
+  std::vector<Component*> components_;                // scene order
+  std::vector<Component*> pendingStart_;
+  std::vector<GameObject*> pendingWake_;              // created or activated while building
+  std::vector<GameObject*> destroyQueue_;
+  std::vector<Component*> componentDestroyQueue_;
+  std::map<std::string, TagBucket, std::less<>> tags_;
+  std::map<const GameObject*, double> removalDue_;
+  std::priority_queue<Timer, std::vector<Timer>, TimerLater> timers_;
+  std::vector<TimerId> cancelled_;
+  uint64_t nextTimerSeq_ = 1;
+  int buildDepth_ = 0;
+  bool anyDead_ = false;
+
+  Time time_;
+  Input input_;
+  Random random_;
+  DeviceClock clock_;
+  float audioVolume_ = 1.0f;
+
+  SceneSource* source_ = nullptr;
+  std::string sceneName_;
+  std::string pendingLoad_;
+  bool hasPendingLoad_ = false;
+  std::shared_ptr<AsyncLoad> asyncLoad_;
+  std::unique_ptr<ScenePreparation> asyncPrep_;
+  std::function<void(const std::string&)> sceneLoaded_;
+  bool quitRequested_ = false;
+
+  std::vector<WorldSystem*> physics_, animation_;
+  std::unordered_map<std::type_index, void*> services_;
+};
+
+}  // namespace rl
