@@ -1,0 +1,318 @@
+#pragma once
+// The type registry: every component type registers its name, a factory, its fields (for scene
+// data and scenario set/print) and its public no-argument operations (for buttons and scenario
+// press). One table per type, written next to the type:
+//
+//   void GameMaster::Register(TypeRegistry& r) {
+//     r.Add<GameMaster>("GameMaster")
+//         .Field("totalHealthBarLength", &GameMaster::totalHealthBarLength)
+//         .Field("functionScript", &GameMaster::functionScript);
+//   }
+//
+// Field types are described by FieldTraits<M>; a module may specialise it for its own records.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/data/Value.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
+
+namespace rl {
+
+// How references are read and written: object paths as the data or script names them.
+class RefContext {
+ public:
+  virtual ~RefContext() = default;
+  // The object at `path`, or nullptr.
+  virtual GameObject* Resolve(std::string_view path) const = 0;
+  virtual std::string PathOf(const GameObject& object) const { return object.path(); }
+};
+
+struct FieldInfo {
+  std::string name;
+  std::string typeName;  // for messages and docs: "integer", "list of objects", ...
+  std::function<Value(const Component&, const RefContext&)> get;
+  // On failure leaves the field as it was and says why in `error`.
+  std::function<bool(Component&, const Value&, const RefContext&, std::string& error)> set;
+};
+
+struct ActionInfo {
+  std::string name;
+  std::function<void(Component&)> run;
+};
+
+struct TypeInfo {
+  std::string name;
+  std::type_index type = typeid(void);
+  std::function<std::unique_ptr<Component>()> create;
+  std::function<Component*(GameObject&)> findOn;  // the first component of this type on an object
+  std::vector<FieldInfo> fields;
+  std::vector<ActionInfo> actions;
+
+  const FieldInfo* Field(std::string_view n) const;
+  const ActionInfo* Action(std::string_view n) const;
+};
+
+class TypeRegistry;
+
+template <class M>
+struct FieldTraits;  // specialised below for the supported field types
+
+namespace field {
+// "one of \"A\", \"B\"": for enumeration fields.
+std::string DescribeNames(const std::vector<std::string>& names);
+}  // namespace field
+
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+  template <class M>
+  TypeBuilder& Field(std::string name, M T::*member) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.typeName = FieldTraits<M>::TypeName();
+    f.get = [member](const Component& c, const RefContext& ctx) {
+      return FieldTraits<M>::Get(static_cast<const T&>(c).*member, ctx);
+    };
+    f.set = [member](Component& c, const Value& v, const RefContext& ctx, std::string& error) {
+      return FieldTraits<M>::Set(static_cast<T&>(c).*member, v, ctx, error);
+    };
+    Replace(info_.fields, std::move(f));
+    return *this;
+  }
+
+  // An enumeration field, written as a member name or its number.
+  template <class E>
+  TypeBuilder& EnumField(std::string name, E T::*member, std::vector<std::string> names) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.typeName = field::DescribeNames(names);
+    f.get = [member, names](const Component& c, const RefContext&) -> Value {
+      auto i = static_cast<int64_t>((static_cast<const T&>(c).*member));
+      return i >= 0 && static_cast<size_t>(i) < names.size() ? Value(names[static_cast<size_t>(i)]) : Value(i);
+    };
+    f.set = [member, names](Component& c, const Value& v, const RefContext&, std::string& error) {
+      if (v.isInt()) {
+        static_cast<T&>(c).*member = static_cast<E>(v.asInt());
+        return true;
+      }
+      if (v.isString())
+        for (size_t i = 0; i < names.size(); ++i)
+          if (names[i] == v.asString()) {
+            static_cast<T&>(c).*member = static_cast<E>(i);
+            return true;
+          }
+      error = "expected " + field::DescribeNames(names) + ", got " + (v.isString() ? "\"" + v.asString() + "\"" : v.kindName());
+      return false;
+    };
+    Replace(info_.fields, std::move(f));
+    return *this;
+  }
+
+  TypeBuilder& Action(std::string name, void (T::*fn)()) {
+    Replace(info_.actions, ActionInfo{std::move(name), [fn](Component& c) { (static_cast<T&>(c).*fn)(); }});
+    return *this;
+  }
+
+ private:
+  template <class Info>
+  static void Replace(std::vector<Info>& list, Info item) {
+    for (auto& existing : list)
+      if (existing.name == item.name) {
+        existing = std::move(item);
+        return;
+      }
+    list.push_back(std::move(item));
+  }
+  TypeInfo& info_;
+};
+
+class TypeRegistry {
+ public:
+  // The process-wide registry the loader, the runner and the game share.
+  static TypeRegistry& Global();
+
+  // Registering a type again (same name, same C++ type) refreshes its table.
+  template <class T>
+  TypeBuilder<T> Add(std::string name) {
+    TypeInfo& info = Slot(name, typeid(T));
+    info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+    info.findOn = [](GameObject& o) -> Component* { return o.GetComponent<T>(); };
+    return TypeBuilder<T>(info);
+  }
+
+  const TypeInfo* Find(std::string_view name) const;
+  const TypeInfo* Find(std::type_index type) const;
+  const TypeInfo* Of(const Component& c) const { return Find(std::type_index(typeid(c))); }
+  template <class T>
+  const TypeInfo* Of() const {
+    return Find(std::type_index(typeid(T)));
+  }
+  std::vector<const TypeInfo*> All() const;
+
+ private:
+  TypeInfo& Slot(const std::string& name, std::type_index type);
+  std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
+  std::map<std::type_index, TypeInfo*> byType_;
+};
+
+// --- Field types ---------------------------------------------------------------------------------
+
+namespace field {
+bool ReadInt(const Value& v, int64_t lo, int64_t hi, int64_t& out, std::string& error);
+bool ReadNumber(const Value& v, double& out, std::string& error);
+bool ReadVec3(const Value& v, Vec3& out, std::string& error);
+Value WriteVec3(Vec3 v);
+// The object a reference names: null for null; an error when the path names nothing.
+bool ReadObject(const Value& v, const RefContext& ctx, GameObject*& out, std::string& error);
+std::string ComponentTypeName(std::type_index type);
+}  // namespace field
+
+template <>
+struct FieldTraits<bool> {
+  static std::string TypeName() { return "boolean"; }
+  static Value Get(bool b, const RefContext&) { return b; }
+  static bool Set(bool& m, const Value& v, const RefContext&, std::string& error) {
+    if (!v.isBool()) {
+      error = std::string("expected a boolean, got ") + v.kindName();
+      return false;
+    }
+    m = v.asBool();
+    return true;
+  }
+};
+
+template <>
+struct FieldTraits<int32_t> {
+  static std::string TypeName() { return "integer"; }
+  static Value Get(int32_t i, const RefContext&) { return i; }
+  static bool Set(int32_t& m, const Value& v, const RefContext&, std::string& error) {
+    int64_t out;
+    if (!field::ReadInt(v, INT32_MIN, INT32_MAX, out, error)) return false;
+    m = static_cast<int32_t>(out);
+    return true;
+  }
+};
+
+template <>
+struct FieldTraits<float> {
+  static std::string TypeName() { return "number"; }
+  static Value Get(float f, const RefContext&) { return f; }
+  static bool Set(float& m, const Value& v, const RefContext&, std::string& error) {
+    double d;
+    if (!field::ReadNumber(v, d, error)) return false;
+    m = static_cast<float>(d);
+    return true;
+  }
+};
+
+template <>
+struct FieldTraits<std::string> {
+  static std::string TypeName() { return "string"; }
+  static Value Get(const std::string& s, const RefContext&) { return s; }
+  static bool Set(std::string& m, const Value& v, const RefContext&, std::string& error) {
+    if (!v.isString()) {
+      error = std::string("expected a string, got ") + v.kindName();
+      return false;
+    }
+    m = v.asString();
+    return true;
+  }
+};
+
+template <>
+struct FieldTraits<Vec3> {
+  static std::string TypeName() { return "[x, y, z]"; }
+  static Value Get(Vec3 p, const RefContext&) { return field::WriteVec3(p); }
+  static bool Set(Vec3& m, const Value& v, const RefContext&, std::string& error) {
+    return field::ReadVec3(v, m, error);
+  }
+};
+
+// Rotations are written as Euler angles in degrees, [x, y, z].
+template <>
+struct FieldTraits<Quat> {
+  static std::string TypeName() { return "[x, y, z] degrees"; }
+  static Value Get(const Quat& q, const RefContext&) { return field::WriteVec3(ToEulerDegrees(q)); }
+  static bool Set(Quat& m, const Value& v, const RefContext&, std::string& error) {
+    Vec3 e;
+    if (!field::ReadVec3(v, e, error)) return false;
+    m = EulerDegrees(e);
+    return true;
+  }
+};
+
+template <>
+struct FieldTraits<Ref<GameObject>> {
+  static std::string TypeName() { return "object path"; }
+  static Value Get(const Ref<GameObject>& r, const RefContext& ctx) {
+    return r ? Value(ctx.PathOf(*r)) : Value();
+  }
+  static bool Set(Ref<GameObject>& m, const Value& v, const RefContext& ctx, std::string& error) {
+    GameObject* o;
+    if (!field::ReadObject(v, ctx, o, error)) return false;
+    m = o;
+    return true;
+  }
+};
+
+// A reference to a component, written as the path of the object that carries it.
+template <class C>
+struct FieldTraits<Ref<C>> {
+  static std::string TypeName() { return "path of an object with " + field::ComponentTypeName(typeid(C)); }
+  static Value Get(const Ref<C>& r, const RefContext& ctx) {
+    return r ? Value(ctx.PathOf(r->gameObject())) : Value();
+  }
+  static bool Set(Ref<C>& m, const Value& v, const RefContext& ctx, std::string& error) {
+    GameObject* o;
+    if (!field::ReadObject(v, ctx, o, error)) return false;
+    if (!o) {
+      m = nullptr;
+      return true;
+    }
+    C* c = o->GetComponent<C>();
+    if (!c) {
+      error = "object \"" + v.asString() + "\" has no " + field::ComponentTypeName(typeid(C));
+      return false;
+    }
+    m = c;
+    return true;
+  }
+};
+
+template <class M>
+struct FieldTraits<std::vector<M>> {
+  static std::string TypeName() { return "list of " + FieldTraits<M>::TypeName(); }
+  static Value Get(const std::vector<M>& list, const RefContext& ctx) {
+    Value::List out;
+    out.reserve(list.size());
+    for (const M& item : list) out.push_back(FieldTraits<M>::Get(item, ctx));
+    return out;
+  }
+  static bool Set(std::vector<M>& m, const Value& v, const RefContext& ctx, std::string& error) {
+    if (!v.isList()) {
+      error = std::string("expected a list, got ") + v.kindName();
+      return false;
+    }
+    std::vector<M> out(v.asList().size());
+    for (size_t i = 0; i < out.size(); ++i)
+      if (!FieldTraits<M>::Set(out[i], v.asList()[i], ctx, error)) {
+        error = "entry " + std::to_string(i) + ": " + error;
+        return false;
+      }
+    m = std::move(out);
+    return true;
+  }
+};
+
+}  // namespace rl
