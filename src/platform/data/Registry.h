@@ -44,6 +44,13 @@ struct FieldInfo {
   std::function<bool(Component&, const Value&, const RefContext&, std::string& error)> set;
 };
 
+// A problem a type finds in its own loaded fields ("needs at least 1 entry, has 0"), reported
+// by the loader against the named field's place in the file.
+struct FieldProblem {
+  std::string field;
+  std::string message;
+};
+
 struct ActionInfo {
   std::string name;
   std::function<void(Component&)> run;
@@ -56,6 +63,8 @@ struct TypeInfo {
   std::function<Component*(GameObject&)> findOn;  // the first component of this type on an object
   std::vector<FieldInfo> fields;
   std::vector<ActionInfo> actions;
+  // Checks the fields after a load has set them and resolved references; optional.
+  std::function<void(const Component&, std::vector<FieldProblem>&)> validate;
 
   const FieldInfo* Field(std::string_view n) const;
   const ActionInfo* Action(std::string_view n) const;
@@ -116,6 +125,14 @@ class TypeBuilder {
       return false;
     };
     Replace(info_.fields, std::move(f));
+    return *this;
+  }
+
+  // Checks run by the loader and `ridgeline check` once the fields are set.
+  TypeBuilder& Validate(std::function<void(const T&, std::vector<FieldProblem>&)> fn) {
+    info_.validate = [fn = std::move(fn)](const Component& c, std::vector<FieldProblem>& out) {
+      fn(static_cast<const T&>(c), out);
+    };
     return *this;
   }
 
