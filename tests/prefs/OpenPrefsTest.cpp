@@ -7,13 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <optional>
 #include <random>
-#include <regex>
 
 #include "TestSupport.h"
 #include "platform/engine/Log.h"
@@ -33,6 +33,18 @@ bool IsSqlite(const PrefsStore& store) { return dynamic_cast<const SqlitePrefs*>
 bool IsMemory(const PrefsStore& store) { return dynamic_cast<const MemoryPrefs*>(&store) != nullptr; }
 
 bool Mentions(const std::string& line, const fs::path& path) { return line.find(path.string()) != std::string::npos; }
+
+// prefs.db.corrupt-YYYYMMDD-HHMMSS, with nothing after it.
+bool IsMovedAsideName(const std::string& name) {
+  const std::string prefix = "prefs.db.corrupt-";
+  const std::string shape = "dddddddd-dddddd";
+  if (name.size() != prefix.size() + shape.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
+  for (size_t i = 0; i < shape.size(); ++i) {
+    const char c = name[prefix.size() + i];
+    if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(c)) : c != shape[i]) return false;
+  }
+  return true;
+}
 
 class SqliteStore : public ::testing::Test {
  protected:
@@ -285,7 +297,7 @@ TEST_P(BrokenStoreFile, IsMovedAsideWithOneErrorAndAFreshStoreTakesItsPlace) {
   std::vector<fs::path> aside;
   for (const auto& entry : fs::directory_iterator(dir_.path())) {
     const std::string name = entry.path().filename().string();
-    if (std::regex_match(name, std::regex(R"(prefs\.db\.corrupt-\d{8}-\d{6})"))) aside.push_back(entry.path());
+    if (IsMovedAsideName(name)) aside.push_back(entry.path());
   }
   const auto errors = ErrorLines(log_);
   if (!broken.moved_aside) {
