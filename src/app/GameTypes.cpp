@@ -1,0 +1,15 @@
+#include "app/GameTypes.h"
+
+#include "game/flow/FlowTypes.h"
+#include "platform/data/Registry.h"
+#include "platform/ui/UiTypes.h"
+
+namespace rl {
+
+void RegisterGameTypes() {
+  TypeRegistry& registry = TypeRegistry::Global();
+  RegisterUiTypes(registry);
+  RegisterFlowTypes(registry);
+}
+
+}  // namespace rl

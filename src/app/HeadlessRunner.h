@@ -1,0 +1,46 @@
+#pragma once
+// `ridgeline run`: loads a scene, plays frames at a fixed frame time with a seed and an optional
+// scenario script, and writes the trace (Trace.h) to `out`. Same options, same trace.
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+#include "platform/data/Value.h"
+#include "platform/engine/Clock.h"
+
+namespace rl {
+
+struct RunOptions {
+  std::string scene;                              // a scene of the assets by name, or
+  std::optional<std::filesystem::path> sceneFile;  // a scene file anywhere (exactly one of the two)
+  std::optional<int64_t> frames;                  // without it the script must have a quit line
+  float dt = 0.02f;                               // real seconds per frame, > 0
+  uint64_t seed = 1;
+  std::optional<std::filesystem::path> prefs;     // default: a fresh temporary store
+  std::optional<std::filesystem::path> device;    // device profile for the service stand-ins
+  std::optional<LocalDateTime> now;               // device clock at start; default: the machine's
+  std::optional<std::filesystem::path> script;
+  std::filesystem::path assets;
+};
+
+enum RunExit : int {
+  kRunOk = 0,          // the run went to its end (the game may have logged errors)
+  kRunSceneFailed = 1, // the scene did not load; its errors are ERR lines
+  kRunBadInput = 2,    // bad options, a script that cannot be read, or script lines that named nothing
+};
+
+// Runs and returns the exit status. Problems found before the run starts go to `err`, one line
+// each, and no frame runs.
+int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err);
+
+// The assets folder when --assets is not given: RIDGELINE_ASSETS from the environment, else the
+// source tree's assets folder this program was built from.
+std::filesystem::path DefaultAssetsFolder();
+
+// The device profile file as a JSON object; empty with the reason in `error` otherwise.
+std::optional<Value> LoadDeviceProfile(const std::filesystem::path& file, std::string& error);
+
+}  // namespace rl

@@ -1,0 +1,275 @@
+#include "app/Script.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "platform/data/Json.h"
+#include "platform/data/Registry.h"
+
+namespace rl {
+namespace {
+
+constexpr std::string_view kSpace = " \t\r";
+
+std::string_view Trim(std::string_view s) {
+  size_t first = s.find_first_not_of(kSpace);
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(kSpace) - first + 1);
+}
+
+// The line without its comment; false when a quote is left open.
+bool StripComment(std::string_view line, std::string_view& out) {
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    if (quoted && c == '\\') {
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == '#' && !quoted) {
+      out = line.substr(0, i);
+      return true;
+    }
+  }
+  out = line;
+  return !quoted;
+}
+
+// Reads one word or one double-quoted text (with \" and \\ escapes) from the front of `rest`.
+bool NextToken(std::string_view& rest, std::string& token, std::string& error) {
+  rest = Trim(rest);
+  token.clear();
+  if (rest.empty()) return false;
+  if (rest[0] != '"') {
+    size_t end = rest.find_first_of(kSpace);
+    token = std::string(rest.substr(0, end));
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end);
+    return true;
+  }
+  for (size_t i = 1; i < rest.size(); ++i) {
+    char c = rest[i];
+    if (c == '\\' && i + 1 < rest.size()) {
+      token += rest[++i];
+    } else if (c == '"') {
+      rest = rest.substr(i + 1);
+      if (!rest.empty() && kSpace.find(rest[0]) == std::string_view::npos) {
+        error = "expected a space after the closing quote";
+        return false;
+      }
+      return true;
+    } else {
+      token += c;
+    }
+  }
+  error = "unterminated quote";
+  return false;
+}
+
+const char* CommandList() { return "press, key, axis, set, print or quit"; }
+
+class LineParser {
+ public:
+  LineParser(std::string_view text, ScriptLine& out) : rest_(text), out_(out) {}
+
+  // Fills the line from "<frame> <command> ..."; false with the reason in `error`.
+  bool Parse(std::string& error) {
+    std::string word;
+    if (!NextToken(rest_, word, error)) return Fail(error, "expected a frame number");
+    if (!ParseFrame(word, error)) return false;
+    if (!NextToken(rest_, word, error)) return Fail(error, "expected a command after the frame number");
+    if (!ParseCommand(word, error)) return false;
+    if (out_.frame == 0 && !(out_.command == ScriptCommand::Set && out_.target.kind == Target::Kind::Pref))
+      return Fail(error, "frame 0 takes only \"set pref:<Key> <integer>\" lines (applied before the scene loads)");
+    return true;
+  }
+
+ private:
+  static bool Fail(std::string& error, std::string message) {
+    if (error.empty()) error = std::move(message);
+    return false;
+  }
+
+  bool ParseFrame(const std::string& word, std::string& error) {
+    const char* first = word.data();
+    const char* last = first + word.size();
+    auto [ptr, ec] = std::from_chars(first, last, out_.frame);
+    if (ec != std::errc() || ptr != last || word[0] == '-' || word[0] == '+')
+      return Fail(error, "bad frame number \"" + word + "\" (expected a whole number from 0)");
+    return true;
+  }
+
+  bool ParseCommand(const std::string& word, std::string& error) {
+    if (word == "press") return ParsePress(error);
+    if (word == "key") return ParseKey(error);
+    if (word == "axis") return ParseAxis(error);
+    if (word == "set") return ParseSet(error);
+    if (word == "print") return ParsePrint(error);
+    if (word == "quit") {
+      out_.command = ScriptCommand::Quit;
+      return ExpectEnd("quit", error);
+    }
+    return Fail(error, fmt::format("unknown command \"{}\" (expected {})", word, CommandList()));
+  }
+
+  bool ReadTarget(const char* command, std::string& error) {
+    std::string word;
+    if (!NextToken(rest_, word, error)) return Fail(error, fmt::format("{} needs a target", command));
+    std::optional<Target> t = ParseTarget(word, error);
+    if (!t) return false;
+    out_.target = std::move(*t);
+    return true;
+  }
+
+  bool ExpectEnd(const char* command, std::string& error) {
+    rest_ = Trim(rest_);
+    if (!rest_.empty()) return Fail(error, fmt::format("unexpected \"{}\" after {}", rest_, command));
+    return true;
+  }
+
+  bool ParsePress(std::string& error) {
+    out_.command = ScriptCommand::Press;
+    if (!ReadTarget("press", error)) return false;
+    if (out_.target.kind != Target::Kind::Member)
+      return Fail(error, "press needs <path>:<Component>.<Operation>, got \"" + out_.target.text + "\"");
+    return ExpectEnd("press", error);
+  }
+
+  bool ParseKey(std::string& error) {
+    out_.command = ScriptCommand::Key;
+    if (!NextToken(rest_, out_.name, error) || out_.name.empty()) return Fail(error, "key needs a key name");
+    return ExpectEnd("key", error);
+  }
+
+  bool ParseAxis(std::string& error) {
+    out_.command = ScriptCommand::Axis;
+    if (!NextToken(rest_, out_.name, error) || out_.name.empty()) return Fail(error, "axis needs an axis name");
+    std::string word;
+    if (!NextToken(rest_, word, error)) return Fail(error, "axis needs a value after the axis name");
+    char* end = nullptr;
+    double v = std::strtod(word.c_str(), &end);
+    if (end != word.c_str() + word.size() || word.empty() || !std::isfinite(v))
+      return Fail(error, "bad axis value \"" + word + "\" (expected a number)");
+    out_.number = static_cast<float>(v);
+    return ExpectEnd("axis", error);
+  }
+
+  bool ParsePrint(std::string& error) {
+    out_.command = ScriptCommand::Print;
+    if (!ReadTarget("print", error)) return false;
+    return ExpectEnd("print", error);
+  }
+
+  bool ParseSet(std::string& error) {
+    out_.command = ScriptCommand::Set;
+    if (!ReadTarget("set", error)) return false;
+    if (!out_.target.writable()) return Fail(error, out_.target.text + " can be printed but not set");
+    std::string_view json = Trim(rest_);
+    if (json.empty()) return Fail(error, "set needs a JSON value after the target");
+    std::string jsonError;
+    std::optional<Value> v = ParseJson(json, &jsonError);
+    if (!v) return Fail(error, fmt::format("bad JSON value \"{}\": {}", json, jsonError));
+    out_.value = std::move(*v);
+    return CheckValue(error);
+  }
+
+  // Values of the world's own targets are checked now; field values when their frame comes.
+  bool CheckValue(std::string& error) {
+    const Target& t = out_.target;
+    const Value& v = out_.value;
+    std::string why;
+    switch (t.kind) {
+      case Target::Kind::Pref: {
+        int64_t i;
+        if (!field::ReadInt(v, INT32_MIN, INT32_MAX, i, why)) return Fail(error, t.text + " takes an integer: " + why);
+        return true;
+      }
+      case Target::Kind::Active:
+        if (!v.isBool()) return Fail(error, fmt::format("{} takes true or false, got {}", t.text, v.kindName()));
+        return true;
+      case Target::Kind::Position: {
+        Vec3 p;
+        if (!field::ReadVec3(v, p, why)) return Fail(error, t.text + " takes [x, y, z]: " + why);
+        return true;
+      }
+      case Target::Kind::TimeScale:
+        if (!v.isNumber() || !(v.asDouble() >= 0.0) || !std::isfinite(v.asDouble()))
+          return Fail(error, "time:scale takes a number from 0");
+        return true;
+      case Target::Kind::AudioVolume:
+        if (!v.isNumber() || !(v.asDouble() >= 0.0 && v.asDouble() <= 1.0))
+          return Fail(error, "audio:volume takes a number from 0 to 1");
+        return true;
+      default:
+        return true;
+    }
+  }
+
+  std::string_view rest_;
+  ScriptLine& out_;
+};
+
+}  // namespace
+
+bool Script::hasQuit() const {
+  for (const ScriptLine& l : lines)
+    if (l.command == ScriptCommand::Quit) return true;
+  return false;
+}
+
+ScriptParse ParseScript(std::string_view text, std::string file) {
+  ScriptParse result;
+  result.script.file = std::move(file);
+  int64_t lastFrame = 0;
+  int lineNumber = 0;
+  while (!text.empty() || lineNumber == 0) {
+    size_t newline = text.find('\n');
+    std::string_view raw = text.substr(0, newline);
+    text = newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);
+    ++lineNumber;
+
+    auto report = [&](const std::string& message) {
+      result.errors.push_back(fmt::format("{}:{}: {}", result.script.file, lineNumber, message));
+    };
+    std::string_view body;
+    if (!StripComment(raw, body)) {
+      report("unterminated quote");
+      continue;
+    }
+    if (Trim(body).empty()) continue;
+    ScriptLine line;
+    line.line = lineNumber;
+    std::string error;
+    bool ok = LineParser(body, line).Parse(error);
+    if (!ok) {
+      report(error);
+      continue;
+    }
+    if (line.frame < lastFrame) {
+      report(fmt::format("frame {} comes after frame {}: lines must be in frame order", line.frame, lastFrame));
+      continue;
+    }
+    lastFrame = line.frame;
+    result.script.lines.push_back(std::move(line));
+  }
+  return result;
+}
+
+ScriptParse LoadScript(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    ScriptParse result;
+    result.script.file = path;
+    result.errors.push_back(path + ": cannot read the script file");
+    return result;
+  }
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return ParseScript(buffer.str(), path);
+}
+
+}  // namespace rl

@@ -1,0 +1,45 @@
+#pragma once
+// A scenario script: one command a line, "<frame> <command> ...", applied by the headless runner
+// at the frames it names (see docs/scenario-format.md).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/Target.h"
+#include "platform/data/Value.h"
+
+namespace rl {
+
+enum class ScriptCommand { Press, Key, Axis, Set, Print, Quit };
+
+struct ScriptLine {
+  int64_t frame = 0;  // 1 is the first frame after the scene has loaded; 0 only for "set pref:"
+  int line = 0;       // in the script file, from 1
+  ScriptCommand command = ScriptCommand::Quit;
+  Target target;      // press, set, print
+  std::string name;   // key: key name; axis: axis name
+  float number = 0;   // axis: the value
+  Value value;        // set: the value to write
+};
+
+struct Script {
+  std::string file;  // as given, for messages
+  std::vector<ScriptLine> lines;  // in file order, frames non-decreasing
+
+  bool hasQuit() const;
+};
+
+struct ScriptParse {
+  Script script;
+  std::vector<std::string> errors;  // "<file>:<line>: <message>", every bad line
+  bool ok() const { return errors.empty(); }
+};
+
+// Parses the whole text; every line that cannot be read is reported, none is skipped silently.
+ScriptParse ParseScript(std::string_view text, std::string file);
+// Reads and parses a script file; an unreadable file is one error.
+ScriptParse LoadScript(const std::string& path);
+
+}  // namespace rl

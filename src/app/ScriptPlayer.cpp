@@ -1,0 +1,177 @@
+#include "app/ScriptPlayer.h"
+
+#include <fmt/format.h>
+
+#include "app/WorldPaths.h"
+#include "platform/prefs/Prefs.h"
+
+namespace rl {
+namespace {
+
+template <class Info>
+std::string NameList(const std::vector<Info>& items) {
+  if (items.empty()) return "none";
+  std::string s;
+  for (const Info& i : items) s += (s.empty() ? "" : ", ") + i.name;
+  return s;
+}
+
+}  // namespace
+
+void ScriptPlayer::ApplyBeforeLoad(PrefsStore& prefs) {
+  for (; next_ < script_.lines.size() && script_.lines[next_].frame == 0; ++next_) {
+    const ScriptLine& line = script_.lines[next_];
+    prefs.SetInt(line.target.name, static_cast<int32_t>(line.value.asInt()));
+  }
+}
+
+void ScriptPlayer::SampleInput(World& world) {
+  const int64_t frame = world.time().frameCount;
+  for (KeyCode k : held_) world.input().ReleaseKey(k);
+  held_.clear();
+  prints_.clear();
+  const auto& lines = script_.lines;
+  while (next_ < lines.size() && lines[next_].frame < frame) ++next_;  // frame 0, already applied
+  for (; next_ < lines.size() && lines[next_].frame == frame; ++next_) Apply(world, lines[next_]);
+}
+
+void ScriptPlayer::EndOfFrame(World& world) {
+  for (const ScriptLine* line : prints_) Print(world, *line);
+  prints_.clear();
+}
+
+void ScriptPlayer::Apply(World& world, const ScriptLine& line) {
+  switch (line.command) {
+    case ScriptCommand::Press: Press(world, line); break;
+    case ScriptCommand::Key: PressKey(world, line); break;
+    case ScriptCommand::Axis: world.input().SetAxis(line.name, line.number); break;
+    case ScriptCommand::Set: Set(world, line); break;
+    case ScriptCommand::Print: prints_.push_back(&line); break;
+    case ScriptCommand::Quit: quit_ = true; break;
+  }
+}
+
+void ScriptPlayer::Report(const World& world, const ScriptLine& line, const std::string& message) {
+  trace_.WriteLog(world.time().frameCount, LogLevel::Error, fmt::format("{}:{}: {}", script_.file, line.line, message));
+  ++errors_;
+}
+
+GameObject* ScriptPlayer::FindObject(World& world, const ScriptLine& line) {
+  GameObject* object = world.FindPath(line.target.path);
+  if (!object) Report(world, line, fmt::format("no object at path \"{}\"", line.target.path));
+  return object;
+}
+
+Component* ScriptPlayer::FindComponent(World& world, const ScriptLine& line, const TypeInfo*& type) {
+  type = TypeRegistry::Global().Find(line.target.component);
+  if (!type) {
+    Report(world, line, fmt::format("unknown component type \"{}\"", line.target.component));
+    return nullptr;
+  }
+  GameObject* object = FindObject(world, line);
+  if (!object) return nullptr;
+  Component* c = type->findOn(*object);
+  if (!c) Report(world, line, fmt::format("object \"{}\" has no {} component", line.target.path, type->name));
+  return c;
+}
+
+void ScriptPlayer::Press(World& world, const ScriptLine& line) {
+  const TypeInfo* type = nullptr;
+  Component* c = FindComponent(world, line, type);
+  if (!c) return;
+  const ActionInfo* action = type->Action(line.target.name);
+  if (!action) {
+    Report(world, line, fmt::format("{} has no operation \"{}\" (operations: {})", type->name, line.target.name,
+                                    NameList(type->actions)));
+    return;
+  }
+  action->run(*c);
+}
+
+void ScriptPlayer::PressKey(World& world, const ScriptLine& line) {
+  std::optional<KeyCode> key = KeyFromName(line.name);
+  if (!key) {
+    Report(world, line, fmt::format("unknown key \"{}\"", line.name));
+    return;
+  }
+  world.input().PressKey(*key);
+  held_.push_back(*key);
+}
+
+void ScriptPlayer::Set(World& world, const ScriptLine& line) {
+  const Target& t = line.target;
+  switch (t.kind) {
+    case Target::Kind::Member: {
+      const TypeInfo* type = nullptr;
+      Component* c = FindComponent(world, line, type);
+      if (!c) return;
+      const FieldInfo* f = type->Field(t.name);
+      if (!f) {
+        Report(world, line, fmt::format("{} has no field \"{}\" (fields: {})", type->name, t.name, NameList(type->fields)));
+        return;
+      }
+      std::string error;
+      if (!f->set(*c, line.value, WorldRefContext(world), error))
+        Report(world, line, fmt::format("cannot set {}.{}: {}", type->name, t.name, error));
+      return;
+    }
+    case Target::Kind::Active:
+      if (GameObject* o = FindObject(world, line)) o->SetActive(line.value.asBool());
+      return;
+    case Target::Kind::Position:
+      if (GameObject* o = FindObject(world, line)) {
+        Vec3 p;
+        std::string error;
+        field::ReadVec3(line.value, p, error);  // checked when the script was read
+        o->transform().SetPosition(p);
+      }
+      return;
+    case Target::Kind::Pref:
+      if (PrefsStore* prefs = world.service<PrefsStore>()) prefs->SetInt(t.name, static_cast<int32_t>(line.value.asInt()));
+      else Report(world, line, "no saved-keys store in this run");
+      return;
+    case Target::Kind::TimeScale: world.SetTimeScale(static_cast<float>(line.value.asDouble())); return;
+    case Target::Kind::AudioVolume: world.SetAudioVolume(static_cast<float>(line.value.asDouble())); return;
+    case Target::Kind::Tag:
+    case Target::Kind::TimeElapsed:
+    case Target::Kind::SceneName: return;  // refused when the script was read
+  }
+}
+
+void ScriptPlayer::Print(World& world, const ScriptLine& line) {
+  const Target& t = line.target;
+  const int64_t frame = world.time().frameCount;
+  switch (t.kind) {
+    case Target::Kind::Member: {
+      const TypeInfo* type = nullptr;
+      Component* c = FindComponent(world, line, type);
+      if (!c) return;
+      const FieldInfo* f = type->Field(t.name);
+      if (!f) {
+        Report(world, line, fmt::format("{} has no field \"{}\" (fields: {})", type->name, t.name, NameList(type->fields)));
+        return;
+      }
+      trace_.WriteValue(frame, t.text, f->get(*c, WorldRefContext(world)));
+      return;
+    }
+    case Target::Kind::Active:
+      if (GameObject* o = FindObject(world, line)) trace_.WriteValue(frame, t.text, o->activeInHierarchy());
+      return;
+    case Target::Kind::Position:
+      if (GameObject* o = FindObject(world, line)) trace_.WriteValue(frame, t.text, field::WriteVec3(o->transform().position()));
+      return;
+    case Target::Kind::Pref:
+      if (PrefsStore* prefs = world.service<PrefsStore>()) trace_.WriteValue(frame, t.text, prefs->GetInt(t.name));
+      else Report(world, line, "no saved-keys store in this run");
+      return;
+    case Target::Kind::Tag:
+      trace_.WriteValue(frame, t.text, static_cast<int64_t>(world.CountWithTag(t.name)));
+      return;
+    case Target::Kind::TimeScale: trace_.WriteValue(frame, t.text, world.time().timeScale); return;
+    case Target::Kind::TimeElapsed: trace_.WriteValue(frame, t.text, static_cast<float>(world.time().time)); return;
+    case Target::Kind::AudioVolume: trace_.WriteValue(frame, t.text, world.audioVolume()); return;
+    case Target::Kind::SceneName: trace_.WriteValue(frame, t.text, world.sceneName()); return;
+  }
+}
+
+}  // namespace rl

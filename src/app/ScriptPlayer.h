@@ -1,0 +1,55 @@
+#pragma once
+// Plays a scenario script into the frame loop: presses, keys, axes and writes at the start of
+// their frame (FrameHooks::SampleInput), prints at its end (FrameHooks::EndOfFrame).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/Script.h"
+#include "app/Trace.h"
+#include "platform/data/Registry.h"
+#include "platform/engine/World.h"
+
+namespace rl {
+
+class PrefsStore;
+
+class ScriptPlayer final : public FrameHooks {
+ public:
+  // `script` and `trace` must outlive the player.
+  ScriptPlayer(const Script& script, TraceWriter& trace) : script_(script), trace_(trace) {}
+
+  // The frame-0 lines ("set pref:<Key> <int>"), before the scene loads.
+  void ApplyBeforeLoad(PrefsStore& prefs);
+
+  void SampleInput(World& world) override;
+  void EndOfFrame(World& world) override;
+
+  // A quit line was played in the frame that just ended.
+  bool quitRequested() const { return quit_; }
+  // Lines that named an unknown object, component, field, operation or key, or whose value the
+  // target refused; each was reported as an ERR line.
+  int errorCount() const { return errors_; }
+
+ private:
+  void Apply(World& world, const ScriptLine& line);
+  void Press(World& world, const ScriptLine& line);
+  void PressKey(World& world, const ScriptLine& line);
+  void Set(World& world, const ScriptLine& line);
+  void Print(World& world, const ScriptLine& line);
+  // The component a member target names, or nullptr with the line reported.
+  Component* FindComponent(World& world, const ScriptLine& line, const TypeInfo*& type);
+  GameObject* FindObject(World& world, const ScriptLine& line);
+  void Report(const World& world, const ScriptLine& line, const std::string& message);
+
+  const Script& script_;
+  TraceWriter& trace_;
+  size_t next_ = 0;                  // first line not yet played
+  std::vector<const ScriptLine*> prints_;  // this frame's print lines, for EndOfFrame
+  std::vector<KeyCode> held_;        // keys pressed last frame, released at the start of this one
+  bool quit_ = false;
+  int errors_ = 0;
+};
+
+}  // namespace rl

@@ -1,0 +1,46 @@
+#pragma once
+// The headless run's trace on standard output: one record a line, in the order things happen.
+//   LOG <frame> <text>    an information line of the engine's log
+//   ERR <frame> <text>    an error line (the engine's, or a script line that names nothing)
+//   SCENE <frame> <name>  a scene has become the loaded scene (frame 0 for the first load)
+//   VAL <frame> <target> = <json>
+//   END <frame>
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string_view>
+
+#include "platform/data/Value.h"
+#include "platform/engine/Log.h"
+
+namespace rl {
+
+class TraceWriter {
+ public:
+  explicit TraceWriter(std::ostream& out) : out_(out) {}
+
+  // Text with line breaks keeps one record a line: each break is written as "\n".
+  void WriteLog(int64_t frame, LogLevel level, std::string_view text);
+  void WriteScene(int64_t frame, std::string_view name);
+  void WriteValue(int64_t frame, std::string_view target, const Value& value);
+  // Flushes the stream: the last record of a run.
+  void WriteEnd(int64_t frame);
+
+ private:
+  void WriteText(std::string_view text);
+  std::ostream& out_;
+};
+
+// Feeds the engine's log into the trace, stamped with the frame the world is in.
+class TraceLogSink final : public LogSink {
+ public:
+  TraceLogSink(TraceWriter& trace, std::function<int64_t()> frame) : trace_(trace), frame_(std::move(frame)) {}
+  void Write(LogLevel level, std::string_view text) override { trace_.WriteLog(frame_(), level, text); }
+
+ private:
+  TraceWriter& trace_;
+  std::function<int64_t()> frame_;
+};
+
+}  // namespace rl
