@@ -1,5 +1,18 @@
 #include "game/flow/FlowTypes.h"
 
+#include "game/flow/FunctionScript.h"
+#include "game/flow/GameMaster.h"
+#include "game/flow/LevelManager.h"
+
 namespace rl {
-void RegisterFlowTypes(TypeRegistry& registry) { (void)registry; }
+
+void RegisterFlowTypes(TypeRegistry& registry) {
+  // Names first, so that a reference field to one of these types can name it in messages.
+  registry.Add<GameMaster>("GameMaster");
+  registry.Add<FunctionScript>("FunctionScript");
+  GameMaster::Register(registry);
+  FunctionScript::Register(registry);
+  LevelManager::Register(registry);
+}
+
 }  // namespace rl

@@ -1,0 +1,47 @@
+#include "game/flow/SavedKeys.h"
+
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
+
+namespace rl {
+
+std::string LevelKey(int32_t level) {
+  if (level < 1 || level > keys::kLastKeyedLevel) return {};
+  return "L" + std::to_string(level);
+}
+
+bool IsMuted(const PrefsStore& store) { return store.GetInt(keys::kSound) == 1; }
+
+float PlayVolume(const PrefsStore& store) { return IsMuted(store) ? 0.0f : 1.0f; }
+
+bool AdsDisabled(const PrefsStore& store) { return store.GetInt(keys::kNoAds) != 0; }
+
+int32_t ChosenLevel(const PrefsStore& store) { return store.GetInt(keys::kLevelDescription); }
+
+bool IsLevelNumber(int32_t level) { return level >= 1 && level <= keys::kLevelCount; }
+
+bool IsLevelCleared(const PrefsStore& store, int32_t level) {
+  const std::string key = LevelKey(level);
+  return !key.empty() && store.GetInt(key) == 1;
+}
+
+bool IsLevelOpen(const PrefsStore& store, int32_t level) {
+  if (level == 1) return true;
+  return IsLevelNumber(level) && IsLevelCleared(store, level - 1);
+}
+
+void MarkLevelCleared(PrefsStore& store, int32_t level) {
+  const std::string key = LevelKey(level);
+  if (!key.empty()) store.SetInt(key, 1);
+}
+
+PrefsStore& SavedKeyStore(World& world) {
+  if (PrefsStore* store = world.service<PrefsStore>()) return *store;
+  // Lives as long as the process, so a world may keep pointing at it.
+  static MemoryPrefs fallback;
+  Log::Error("no saved-keys store was provided: progress is kept for this run only");
+  world.ProvideService<PrefsStore>(&fallback);
+  return fallback;
+}
+
+}  // namespace rl
