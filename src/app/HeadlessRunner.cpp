@@ -23,6 +23,8 @@
 namespace rl {
 namespace {
 
+constexpr const char* kTemporaryFolderShownAs = "<temporary>";
+
 // Everything that can be known wrong before a frame runs; one line each to `err`.
 struct Prepared {
   Script script;
@@ -90,17 +92,19 @@ int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
   if (!Prepare(o, prepared, err)) return kRunBadInput;
 
   TraceWriter trace(out);
+  // Declared before the world: behaviours may still read and write them while it is torn down.
+  RunPrefs prefs(o.prefs);
+  // The temporary folder's name changes from run to run; the trace must not.
+  if (!prefs.temporaryFolder().empty()) trace.Mask(prefs.temporaryFolder().string(), kTemporaryFolderShownAs);
   std::unique_ptr<World> world;
   int64_t lastFrame = 0;
   auto frame = [&] { return world ? world->time().frameCount : lastFrame; };
   TraceLogSink sink(trace, frame);
   ScopedLogSink logToTrace(&sink);
 
-  // Declared before the world: behaviours may still read and write them while it is torn down.
-  RunPrefs prefs(o.prefs);
-  AssetLibrary assets(o.assets);
   ScriptPlayer player(prepared.script, trace);
-  player.ApplyBeforeLoad(prefs.store());
+  player.ApplyBeforeLoad(prefs.Open());
+  AssetLibrary assets(o.assets);
 
   world = std::make_unique<World>();
   world->SetSceneSource(&assets);
@@ -112,6 +116,7 @@ int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
   auto finish = [&](int status) {
     lastFrame = frame();
     world.reset();
+    prefs.Close();
     trace.WriteEnd(lastFrame);
     return status;
   };

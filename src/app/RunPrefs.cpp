@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -12,30 +11,36 @@
 
 namespace rl {
 
-RunPrefs::RunPrefs(const std::optional<std::filesystem::path>& path) {
-  if (path) {
-    store_ = OpenPrefs(*path);
-    return;
-  }
+RunPrefs::RunPrefs(const std::optional<std::filesystem::path>& path) : file_(path) {
+  if (file_) return;
   std::error_code ec;
   std::filesystem::path base = std::filesystem::temp_directory_path(ec);
   if (ec) base = "/tmp";
   std::string pattern = (base / "ridgeline-run-XXXXXX").string();
   if (mkdtemp(pattern.data())) {
     temporary_ = pattern;
-    store_ = OpenPrefs(temporary_ / "prefs.db");
-    return;
+    file_ = temporary_ / "prefs.db";
+  } else {
+    folderError_ = fmt::format("no temporary folder for the saved keys in {}: {}", base.string(), std::strerror(errno));
   }
-  Log::Error(fmt::format("no temporary folder for the saved keys in {}: {}; keeping them in memory", base.string(),
-                         std::strerror(errno)));
-  store_ = std::make_unique<MemoryPrefs>();
 }
 
 RunPrefs::~RunPrefs() {
-  store_.reset();  // closes the file before its folder goes
+  Close();  // the file closes before its folder goes
   if (temporary_.empty()) return;
   std::error_code ec;
   std::filesystem::remove_all(temporary_, ec);
+}
+
+PrefsStore& RunPrefs::Open() {
+  if (store_) return *store_;
+  if (file_) {
+    store_ = OpenPrefs(*file_);
+  } else {
+    Log::Error(folderError_ + "; progress will not be saved this run");
+    store_ = std::make_unique<MemoryPrefs>();
+  }
+  return *store_;
 }
 
 }  // namespace rl

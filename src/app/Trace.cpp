@@ -4,8 +4,22 @@
 
 namespace rl {
 
+void TraceWriter::Mask(std::string text, std::string shownAs) {
+  if (!text.empty()) masks_.emplace_back(std::move(text), std::move(shownAs));
+}
+
 void TraceWriter::WriteText(std::string_view text) {
-  for (char c : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    bool masked = false;
+    for (const auto& [hidden, shown] : masks_)
+      if (text.compare(i, hidden.size(), hidden) == 0) {
+        out_ << shown;
+        i += hidden.size() - 1;
+        masked = true;
+        break;
+      }
+    if (masked) continue;
+    char c = text[i];
     if (c == '\n') out_ << "\\n";
     else if (c == '\r') out_ << "\\r";
     else out_ << c;
@@ -27,7 +41,9 @@ void TraceWriter::WriteScene(int64_t frame, std::string_view name) {
 void TraceWriter::WriteValue(int64_t frame, std::string_view target, const Value& value) {
   out_ << "VAL " << frame << ' ';
   WriteText(target);
-  out_ << " = " << ToJson(value) << '\n';
+  out_ << " = ";
+  WriteText(ToJson(value));
+  out_ << '\n';
 }
 
 void TraceWriter::WriteEnd(int64_t frame) { out_ << "END " << frame << '\n' << std::flush; }

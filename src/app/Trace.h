@@ -9,7 +9,10 @@
 #include <cstdint>
 #include <functional>
 #include <ostream>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/data/Value.h"
 #include "platform/engine/Log.h"
@@ -27,9 +30,14 @@ class TraceWriter {
   // Flushes the stream: the last record of a run.
   void WriteEnd(int64_t frame);
 
+  // From now on `text` is written as `shownAs` wherever it appears (a temporary folder's name,
+  // which would make two runs of the same inputs differ).
+  void Mask(std::string text, std::string shownAs);
+
  private:
   void WriteText(std::string_view text);
   std::ostream& out_;
+  std::vector<std::pair<std::string, std::string>> masks_;
 };
 
 // Feeds the engine's log into the trace, stamped with the frame the world is in.
