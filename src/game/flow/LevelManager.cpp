@@ -27,6 +27,10 @@ const Objects* LevelManager::Level(int32_t level) const {
   return &(this->*kLevelLists[static_cast<size_t>(level - 1)]);
 }
 
+Objects* LevelManager::Level(int32_t level) {
+  return const_cast<Objects*>(static_cast<const LevelManager*>(this)->Level(level));
+}
+
 GameObject* LevelManager::Group(int32_t level) const {
   const Objects* list = Level(level);
   return list && !list->empty() ? list->front().get() : nullptr;

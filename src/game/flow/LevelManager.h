@@ -36,6 +36,7 @@ class LevelManager final : public Component {
 
   // The list of level 1..10; nullptr for any other number.
   const Objects* Level(int32_t level) const;
+  Objects* Level(int32_t level);
   // The group of a level: the first object of its list, or nullptr when there is none.
   GameObject* Group(int32_t level) const;
   // The start point of a level: entry level - 1 of playerPosition, or nullptr when there is none.

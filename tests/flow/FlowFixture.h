@@ -1,0 +1,110 @@
+#pragma once
+// Shared by the flow tests: a game scene built in code (the same objects and references as the
+// game's scene file), scenes by name for reloads, a saved-keys store and a recording of the
+// calls the screens make to the ad and play-games managers.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/flow/FunctionScript.h"
+#include "game/flow/GameMaster.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/ScreenCalls.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/ui/Text.h"
+
+namespace rl::test {
+
+// Each call as "HideBanner", "ShowSequence(2)", "postScore(7)", in call order.
+class RecordingScreenCalls final : public ScreenCalls {
+ public:
+  bool gateOpen = false;  // what ShowAdsForTimeCheck answers
+  std::vector<std::string> calls;
+
+  void HideBanner() override { calls.push_back("HideBanner"); }
+  void ShowBanner() override { calls.push_back("ShowBanner"); }
+  void HideBanner02() override { calls.push_back("HideBanner02"); }
+  void ShowBanner02() override { calls.push_back("ShowBanner02"); }
+  void HideAdmobBannerRectangle() override { calls.push_back("HideAdmobBannerRectangle"); }
+  bool ShowAdsForTimeCheck() override {
+    calls.push_back("ShowAdsForTimeCheck");
+    return gateOpen;
+  }
+  void ShowSequence(int32_t sequence) override { calls.push_back("ShowSequence(" + std::to_string(sequence) + ")"); }
+  void ShowLeaderboard() override { calls.push_back("ShowLeaderboard"); }
+  void postScore(int32_t score) override { calls.push_back("postScore(" + std::to_string(score) + ")"); }
+};
+
+// Scenes made by functions, so that loads and reloads build them afresh.
+class CodeScenes final : public SceneSource {
+ public:
+  using Builder = std::function<void(World&)>;
+  void Add(std::string name, Builder build) { scenes_[std::move(name)] = std::move(build); }
+
+  bool HasScene(std::string_view name) const override { return scenes_.count(std::string(name)) > 0; }
+  std::unique_ptr<ScenePreparation> PrepareScene(std::string_view name) override;
+  GameObject* InstantiateTemplate(World&, std::string_view, Vec3, Quat) override { return nullptr; }
+
+ private:
+  std::map<std::string, Builder> scenes_;
+};
+
+// The game scene's parts, found by path in the loaded world.
+struct GameScene {
+  GameMaster* gameMaster = nullptr;
+  FunctionScript* panel = nullptr;
+  LevelManager* levels = nullptr;
+  Text* label = nullptr;
+  GameObject* player = nullptr;
+  GameObject* camera = nullptr;
+  GameObject* gamePanel = nullptr;
+  GameObject* pausePanel = nullptr;
+  GameObject* completePanel = nullptr;
+  GameObject* failPanel = nullptr;
+  GameObject* next = nullptr;
+  std::array<GameObject*, 10> groups{};  // Levels/Level1..Level10
+  std::array<GameObject*, 10> starts{};  // Levels/Start1..Start10
+
+  static GameScene Find(World& world);
+};
+
+inline constexpr int kEnemiesPerLevel = 2;
+inline constexpr float kDt = 0.1f;  // ten frames to the second of game time
+inline constexpr int kFramesPerSecond = 10;
+
+// Objects, in scene order: "GameMaster"; "Canvas" (tag "ScriptObject", FunctionScript) holding
+// GamePanel (HealthLabel, Pause), PausePanel (Resume, Restart, Menu), CompletePanel (Next, Menu),
+// FailPanel (Restart, Menu); "ActionCamera"; "Player" (tag "Player"); "Levels" (LevelManager)
+// holding ten inactive groups Level1..Level10 with kEnemiesPerLevel objects tagged "Enemy" each,
+// and ten inactive start points Start1..Start10.
+void BuildGameScene(World& world);
+
+class FlowTest : public ::testing::Test {
+ protected:
+  FlowTest();
+
+  // Writes "LevelDescription" (unless 0 and `writeKey` is false) and loads the game scene now.
+  void LoadGame(int32_t level, bool writeKey = true);
+  void Frames(int count);
+  // Deactivates every enemy in play, as a defeated enemy leaves the count.
+  void RemoveEnemies();
+  bool Active(const GameObject* o) const { return o && o->activeInHierarchy(); }
+  std::vector<std::string> ErrorLines() const;
+
+  World world;
+  MemoryPrefs prefs;
+  RecordingScreenCalls calls;
+  CodeScenes scenes;
+  CaptureLogSink log;
+  ScopedLogSink sink{&log};
+  GameScene scene;
+};
+
+}  // namespace rl::test

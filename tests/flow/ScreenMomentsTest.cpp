@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FlowFixture.h"
+#include "game/flow/ScreenMoments.h"
+
+namespace rl {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+struct MomentCase {
+  const char* name;
+  void (*moment)(World&);
+  Calls gateClosed;  // ads on, release date not reached
+  Calls gateOpen;    // ads on, release date passed
+  Calls adsOff;      // "NOADS" non-zero (either gate)
+};
+
+class ScreenMomentCalls : public ::testing::TestWithParam<MomentCase> {
+ protected:
+  Calls Run(int32_t noAds, bool gateOpen) {
+    World world;
+    MemoryPrefs prefs;
+    test::RecordingScreenCalls calls;
+    prefs.SetInt("NOADS", noAds);
+    prefs.SetInt("Score", 42);
+    calls.gateOpen = gateOpen;
+    world.ProvideService<PrefsStore>(&prefs);
+    world.ProvideService<ScreenCalls>(&calls);
+    GetParam().moment(world);
+    return calls.calls;
+  }
+};
+
+TEST_P(ScreenMomentCalls, MakesTheMomentsCallsInOrderUnderTheAdsFlag) {
+  EXPECT_EQ(Run(0, false), GetParam().gateClosed);
+  EXPECT_EQ(Run(0, true), GetParam().gateOpen);
+  EXPECT_EQ(Run(1, true), GetParam().adsOff);
+  EXPECT_EQ(Run(5, false), GetParam().adsOff) << "any non-zero value turns ads off";
+}
+
+const Calls kMenuBannerClosed{"HideBanner", "HideAdmobBannerRectangle", "ShowAdsForTimeCheck"};
+const Calls kMenuBannerOpen{"HideBanner", "HideAdmobBannerRectangle", "ShowAdsForTimeCheck", "ShowBanner02"};
+const Calls kEndStepClosed{"HideBanner", "HideAdmobBannerRectangle", "ShowSequence(2)", "ShowAdsForTimeCheck"};
+const Calls kEndStepOpen{"HideBanner", "HideAdmobBannerRectangle", "ShowSequence(2)", "ShowAdsForTimeCheck",
+                         "ShowBanner02"};
+
+Calls With(Calls first, const Calls& rest) {
+  first.insert(first.end(), rest.begin(), rest.end());
+  return first;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, ScreenMomentCalls,
+    ::testing::Values(
+        MomentCase{"MainMenuStarted", moments::MainMenuStarted, kMenuBannerClosed, kMenuBannerOpen, {}},
+        MomentCase{"LeaderboardPressed", moments::LeaderboardPressed, {"ShowLeaderboard"}, {"ShowLeaderboard"},
+                   {"ShowLeaderboard"}},
+        MomentCase{"LevelSelectionStarted", moments::LevelSelectionStarted, kMenuBannerClosed, kMenuBannerOpen, {}},
+        MomentCase{"DescriptionShown", moments::DescriptionShown, {"ShowSequence(1)"}, {"ShowSequence(1)"}, {}},
+        MomentCase{"PanelStarted", moments::PanelStarted,
+                   {"HideBanner02", "HideAdmobBannerRectangle", "ShowAdsForTimeCheck"},
+                   {"HideBanner02", "HideAdmobBannerRectangle", "ShowAdsForTimeCheck", "ShowBanner"},
+                   {}},
+        MomentCase{"PausePressed", moments::PausePressed, kEndStepClosed, kEndStepOpen, {}},
+        MomentCase{"GameOverShown", moments::GameOverShown, kEndStepClosed, kEndStepOpen, {}},
+        MomentCase{"LevelCompleteShown", moments::LevelCompleteShown, With({"postScore(42)"}, kEndStepClosed),
+                   With({"postScore(42)"}, kEndStepOpen), {"postScore(42)"}},
+        MomentCase{"MenuPressed", moments::MenuPressed, {"ShowSequence(3)"}, {"ShowSequence(3)"}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ScreenCallsOf, AWorldWithoutManagersGetsCallsThatDoNothing) {
+  World world;
+  MemoryPrefs prefs;
+  world.ProvideService<PrefsStore>(&prefs);
+  ScreenCalls& calls = ScreenCallsOf(world);
+  EXPECT_FALSE(calls.ShowAdsForTimeCheck()) << "no release-date gate: banners stay hidden";
+  moments::LevelCompleteShown(world);
+  moments::PausePressed(world);
+}
+
+}  // namespace
+}  // namespace rl
