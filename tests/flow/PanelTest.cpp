@@ -237,6 +237,40 @@ TEST_F(Panel, MenuFromThePauseScreenLeavesTheVolumeAtZero) {
   Frames(1);
   EXPECT_EQ(world.sceneName(), "MainMenu");
   EXPECT_EQ(world.audioVolume(), 0.0f);
+  EXPECT_EQ(world.time().timeScale, 1.0f) << "the pause screen's last frame does not stop the clock again";
+}
+
+TEST_F(Panel, EveryWayOutOfAFrozenLevelOpensTheNextSceneRunning) {
+  const struct {
+    const char* button;
+    const char* scene;
+  } cases[] = {{"Canvas/FailPanel/Menu", "MainMenu"}, {"Canvas/FailPanel/Restart", "MainGameScene"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    Play(1);
+    Lose();
+    ASSERT_EQ(world.time().timeScale, 0.0f);
+    Press(c.button);
+    Frames(1);  // this frame still shows the fail screen; the load comes at the start of the next
+    EXPECT_EQ(world.time().timeScale, 1.0f);
+    Frames(1);
+    EXPECT_EQ(world.sceneName(), c.scene);
+    EXPECT_EQ(world.time().timeScale, 1.0f);
+  }
+}
+
+TEST_F(Panel, ASceneThatCannotBeLoadedLeavesTheLevelAsItWas) {
+  Play(1);
+  Win();
+  test::CodeScenes onlyThisOne;
+  onlyThisOne.Add("MainGameScene", test::BuildGameScene);
+  world.SetSceneSource(&onlyThisOne);
+  Press("Canvas/CompletePanel/Next");
+  Frames(2);
+  EXPECT_EQ(world.sceneName(), "MainGameScene");
+  EXPECT_TRUE(Active(scene.completePanel));
+  EXPECT_EQ(world.time().timeScale, 0.0f) << "still frozen on the complete screen";
+  EXPECT_EQ(ErrorLines(), std::vector<std::string>{"scene \"LevelSelection\" cannot be loaded: no such scene"});
 }
 
 TEST_F(Panel, NextLoadsTheLevelSelectionAndYesQuits) {

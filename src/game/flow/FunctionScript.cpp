@@ -66,13 +66,24 @@ void FunctionScript::ShowHealth() {
 // The back key freezes like the pause button but makes none of its ad calls.
 void FunctionScript::PauseFromBackKey() {
   isPause = true;
-  world().SetTimeScale(0.0f);
+  StopClock();
   SetActive(actionCamera, false);
 }
 
 void FunctionScript::Freeze() {
   world().SetAudioVolume(0.0f);
-  world().SetTimeScale(0.0f);
+  StopClock();
+}
+
+void FunctionScript::StopClock() {
+  if (!leaving_) world().SetTimeScale(0.0f);
+}
+
+void FunctionScript::Leave(std::string_view scene) {
+  // The engine refuses, with its own error line, a scene it does not have; this scene then stays.
+  const SceneSource* source = world().sceneSource();
+  world().LoadScene(scene);
+  if (source && source->HasScene(scene)) leaving_ = true;
 }
 
 template <class Step>
@@ -115,7 +126,7 @@ void FunctionScript::ShowPlaying() {
 
 void FunctionScript::Pause() {
   isPause = true;
-  world().SetTimeScale(0.0f);
+  StopClock();
   SetActive(actionCamera, false);
   moments::PausePressed(world());
 }
@@ -129,18 +140,18 @@ void FunctionScript::Resume() {
 
 void FunctionScript::Restart() {
   world().SetTimeScale(1.0f);
-  world().ReloadScene();
+  Leave(world().sceneName());
 }
 
 void FunctionScript::Menu() {
   world().SetTimeScale(1.0f);
-  world().LoadScene(kMainMenuScene);
+  Leave(kMainMenuScene);
   moments::MenuPressed(world());
 }
 
 void FunctionScript::Next() {
   world().SetTimeScale(1.0f);
-  world().LoadScene(kLevelSelectionScene);
+  Leave(kLevelSelectionScene);
 }
 
 void FunctionScript::Yes() { world().Quit(); }

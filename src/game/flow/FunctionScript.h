@@ -5,6 +5,7 @@
 // then playing.
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "platform/data/Registry.h"
@@ -56,9 +57,16 @@ class FunctionScript final : public Component {
   void ShowPaused();
   void ShowPlaying();
   void Freeze();
+  void StopClock();
+  // Asks for a scene load (this scene again, or another).
+  void Leave(std::string_view scene);
   // Runs the once-per-load end-of-level step when it has not run yet.
   template <class Step>
   void RunEndOfLevelStepOnce(Step step);
+
+  // Set once a scene load has been asked for: the frozen screens no longer stop the clock, so
+  // that the next scene opens running, as Restart, Menu and Next set it.
+  bool leaving_ = false;
 };
 
 }  // namespace rl
