@@ -48,8 +48,8 @@ bool Prepare(const RunOptions& o, Prepared& p, std::ostream& err) {
     p.device = LoadDeviceProfile(*o.device, error);
     if (!p.device) fail(fmt::format("--device {}: {}", o.device->string(), error));
   }
-  if (o.script) {
-    ScriptParse parse = LoadScript(o.script->string());
+  if (o.script || !o.scriptText.empty()) {
+    ScriptParse parse = o.script ? LoadScript(o.script->string()) : ParseScript(o.scriptText, o.scriptName);
     for (const std::string& e : parse.errors) err << e << '\n';
     if (!parse.ok()) ok = false;
     p.script = std::move(parse.script);

@@ -23,6 +23,8 @@ struct RunOptions {
   std::optional<std::filesystem::path> device;    // device profile for the service stand-ins
   std::optional<LocalDateTime> now;               // device clock at start; default: the machine's
   std::optional<std::filesystem::path> script;
+  std::string scriptText;                         // a built-in script, used when `script` is not given
+  std::string scriptName = "script";              // names `scriptText` in messages
   std::filesystem::path assets;
 };
 
