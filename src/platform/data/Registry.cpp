@@ -60,6 +60,10 @@ std::string DescribeNames(const std::vector<std::string>& names) {
   return s;
 }
 
+std::string EntriesProblem(size_t needed, size_t has) {
+  return fmt::format("needs at least {} {}, has {}", needed, needed == 1 ? "entry" : "entries", has);
+}
+
 bool ReadInt(const Value& v, int64_t lo, int64_t hi, int64_t& out, std::string& error) {
   if (v.isInt()) {
     out = v.asInt();

@@ -42,6 +42,9 @@ struct FieldInfo {
   std::function<Value(const Component&, const RefContext&)> get;
   // On failure leaves the field as it was and says why in `error`.
   std::function<bool(Component&, const Value&, const RefContext&, std::string& error)> set;
+  // For list fields: the fewest entries a loaded object may have (0: no limit). Checked by the
+  // loader and `ridgeline check` like a `validate` hook, as "needs at least N entries, has M".
+  size_t minEntries = 0;
 };
 
 // A problem a type finds in its own loaded fields ("needs at least 1 entry, has 0"), reported
@@ -78,6 +81,9 @@ struct FieldTraits;  // specialised below for the supported field types
 namespace field {
 // "one of \"A\", \"B\"": for enumeration fields.
 std::string DescribeNames(const std::vector<std::string>& names);
+// "needs at least 3 entries, has 2": the words of a list that is too short, for `validate` hooks
+// that check lengths themselves.
+std::string EntriesProblem(size_t needed, size_t has);
 }  // namespace field
 
 template <class T>
@@ -96,6 +102,7 @@ class TypeBuilder {
     f.set = [member](Component& c, const Value& v, const RefContext& ctx, std::string& error) {
       return FieldTraits<M>::Set(static_cast<T&>(c).*member, v, ctx, error);
     };
+    lastField_ = f.name;
     Replace(info_.fields, std::move(f));
     return *this;
   }
@@ -124,11 +131,24 @@ class TypeBuilder {
       error = "expected " + field::DescribeNames(names) + ", got " + (v.isString() ? "\"" + v.asString() + "\"" : v.kindName());
       return false;
     };
+    lastField_ = f.name;
     Replace(info_.fields, std::move(f));
     return *this;
   }
 
-  // Checks run by the loader and `ridgeline check` once the fields are set.
+  // The list field registered just before needs at least `count` entries once loaded:
+  //   r.Add<LevelManager>("LevelManager").Field("level1", &LevelManager::level1).MinEntries(1);
+  TypeBuilder& MinEntries(size_t count) {
+    for (auto& f : info_.fields)
+      if (f.name == lastField_) f.minEntries = count;
+    return *this;
+  }
+
+  // Checks run by the loader and `ridgeline check` once the fields are set and references
+  // resolved (after every object of the file has its fields). Each FieldProblem is reported at
+  // that field's place in the file: where the field is written, else at the component's entry,
+  // else (a field that comes from a template) at the instance. Not run for a component whose
+  // own fields failed to load.
   TypeBuilder& Validate(std::function<void(const T&, std::vector<FieldProblem>&)> fn) {
     info_.validate = [fn = std::move(fn)](const Component& c, std::vector<FieldProblem>& out) {
       fn(static_cast<const T&>(c), out);
@@ -152,6 +172,7 @@ class TypeBuilder {
     list.push_back(std::move(item));
   }
   TypeInfo& info_;
+  std::string lastField_;  // the field MinEntries applies to
 };
 
 class TypeRegistry {

@@ -1,0 +1,149 @@
+#include "platform/data/Assets.h"
+
+#include <system_error>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "platform/data/DataLibrary.h"
+#include "platform/data/FileCheck.h"
+#include "platform/engine/Log.h"
+
+namespace rl {
+namespace {
+
+void LogAll(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) Log::Error(line);
+}
+
+// Builds a checked plan into the game's world, the first root at `place` when given; the whole
+// tree wakes once it is complete. Returns the first root.
+GameObject* BuildChecked(World& world, Plan& plan, const std::pair<Vec3, Quat>* place = nullptr) {
+  PlanBuild build(world, plan, BuildMode::Load);
+  if (place) build.PlaceRoot(place->first, place->second);
+  world.BeginBuild();
+  build.CreateObjects(0, build.size());
+  build.SetFields(0, build.size());
+  world.EndBuild();
+  return plan.roots.empty() ? nullptr : build.object(static_cast<size_t>(plan.roots.front()));
+}
+
+// A scene made ready over frames: the first Advance reads, parses and expands the file, each
+// later one builds kObjectsPerAdvance objects of the check (objects, then fields, then the
+// types' checks) into a private world. Build then makes the real objects, or, when the check
+// found problems, logs them all and makes nothing.
+class ScenePrep final : public ScenePreparation {
+ public:
+  static constexpr size_t kObjectsPerAdvance = 100;
+
+  ScenePrep(std::shared_ptr<DataLibrary> library, const std::filesystem::path& file)
+      : library_(std::move(library)), check_(*library_, file, FileKind::Scene) {}
+
+  float Advance() override {
+    check_.Step(kObjectsPerAdvance);
+    return check_.progress();
+  }
+
+  bool Build(World& world) override {
+    check_.Finish();
+    if (!check_.sound()) {
+      LogAll(check_.ProblemLines());
+      return false;
+    }
+    BuildChecked(world, *check_.plan());
+    return true;
+  }
+
+ private:
+  std::shared_ptr<DataLibrary> library_;  // the preparation may outlive the AssetLibrary
+  FileCheck check_;
+};
+
+}  // namespace
+
+struct AssetLibrary::Impl {
+  std::shared_ptr<DataLibrary> library;
+};
+
+AssetLibrary::AssetLibrary(std::filesystem::path root, const TypeRegistry& registry)
+    : impl_(std::make_unique<Impl>(Impl{std::make_shared<DataLibrary>(std::move(root), registry)})) {}
+
+AssetLibrary::~AssetLibrary() = default;
+
+std::optional<std::string> AssetLibrary::AddSceneFile(const std::filesystem::path& file) {
+  FileCheck check(*impl_->library, file, FileKind::Scene);
+  check.Finish();
+  if (!check.sound()) {
+    LogAll(check.ProblemLines());
+    return std::nullopt;
+  }
+  impl_->library->AddScene(check.name(), file);
+  return check.name();
+}
+
+bool AssetLibrary::HasScene(std::string_view name) const { return impl_->library->ScenePath(name).has_value(); }
+
+std::unique_ptr<ScenePreparation> AssetLibrary::PrepareScene(std::string_view name) {
+  std::optional<std::filesystem::path> file = impl_->library->ScenePath(name);
+  if (!file) {
+    Log::Error(fmt::format("scene \"{}\" not found in {}", name, impl_->library->scenesFolder()));
+    return nullptr;
+  }
+  return std::make_unique<ScenePrep>(impl_->library, *file);
+}
+
+GameObject* AssetLibrary::InstantiateTemplate(World& world, std::string_view name, Vec3 position, Quat rotation) {
+  DataLibrary& library = *impl_->library;
+  TemplateEntry* entry = library.FindTemplate(name);
+  if (!entry) {
+    Log::Error(fmt::format("template \"{}\" not found in {}", name, library.resourcesFolder()));
+    return nullptr;
+  }
+  library.Checked(*entry);
+  if (!entry->problems.empty() || !entry->plan || entry->plan->roots.empty()) {
+    size_t more = entry->problems.size() > 1 ? entry->problems.size() - 1 : 0;
+    std::string first = entry->problems.empty() ? std::string("it is empty") : entry->problems.front().Text();
+    Log::Error(fmt::format("template \"{}\" cannot be used: {}{}", name, first,
+                           more ? fmt::format(" (and {} more)", more) : std::string()));
+    return nullptr;
+  }
+  const std::pair<Vec3, Quat> place{position, rotation};
+  return BuildChecked(world, *entry->plan, &place);
+}
+
+std::vector<std::string> CheckAssets(const std::filesystem::path& root, const TypeRegistry& registry) {
+  DataLibrary library(root, registry);
+  std::vector<std::string> lines;
+  for (const std::filesystem::path& file : library.AllFiles()) {
+    if (library.KindByFolder(file) == FileKind::Template) {
+      TemplateEntry* entry = library.FindTemplate(file.stem().string());
+      if (entry && entry->path == file) {
+        for (const Problem& p : library.Checked(*entry).problems) lines.push_back(p.Text());
+        continue;
+      }
+    }
+    FileCheck check(library, file);
+    check.Finish();
+    if (check.file())
+      for (const Problem& p : check.file()->Problems()) lines.push_back(p.Text());
+  }
+  return lines;
+}
+
+std::vector<std::string> CheckFile(const std::filesystem::path& file, const std::filesystem::path& root,
+                                   const TypeRegistry& registry) {
+  DataLibrary library(root, registry);
+  if (library.KindByFolder(file) == FileKind::Template) {
+    TemplateEntry* entry = library.FindTemplate(file.stem().string());
+    std::error_code ec;
+    if (entry && std::filesystem::equivalent(entry->path, file, ec)) {
+      library.Checked(*entry);
+      return library.ProblemLines(*entry->file, entry->spec.uses);
+    }
+  }
+  FileCheck check(library, file);
+  check.Finish();
+  return check.ProblemLines();
+}
+
+}  // namespace rl

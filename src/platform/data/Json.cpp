@@ -1,0 +1,289 @@
+// The one place where the JSON library is used: text to Value (with or without the line of every
+// value) and Value to text.
+#include "platform/data/Json.h"
+
+#include <cmath>
+#include <cstring>
+#include <iterator>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/data/JsonDocument.h"
+
+namespace rl {
+namespace {
+
+// An iterator over the text that publishes how far the parser has read, so that the SAX handler
+// can tell the line of each value as it arrives.
+class TrackedChar {
+ public:
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = char;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const char*;
+  using reference = const char&;
+
+  TrackedChar() = default;
+  TrackedChar(const char* p, const char** readTo) : p_(p), readTo_(readTo) {}
+  reference operator*() const { return *p_; }
+  TrackedChar& operator++() {
+    *readTo_ = ++p_;
+    return *this;
+  }
+  TrackedChar operator++(int) {
+    TrackedChar before = *this;
+    ++*this;
+    return before;
+  }
+  friend bool operator==(const TrackedChar& a, const TrackedChar& b) { return a.p_ == b.p_; }
+
+ private:
+  const char* p_ = nullptr;
+  const char** readTo_ = nullptr;
+};
+
+// Splits "[json.exception.parse_error.101] parse error at line 2, column 1: what" into its line
+// and "what"; `fallbackLine` when the text has another shape.
+void SplitParserMessage(std::string_view what, uint32_t fallbackLine, uint32_t& line, std::string& message) {
+  line = fallbackLine;
+  message = std::string(what);
+  size_t at = what.find("at line ");
+  if (at == std::string_view::npos) return;
+  uint32_t n = 0;
+  size_t i = at + 8;
+  for (; i < what.size() && what[i] >= '0' && what[i] <= '9'; ++i) n = n * 10 + static_cast<uint32_t>(what[i] - '0');
+  if (n > 0) line = n;
+  size_t colon = what.find(": ", i);
+  if (colon != std::string_view::npos) message = std::string(what.substr(colon + 2));
+}
+
+// Builds a Value bottom-up from the parser's events; with `lines`, also records each value's line.
+class ValueBuilder {
+ public:
+  ValueBuilder(const char* begin, const char* const* readTo, std::vector<ValueLine>* lines)
+      : begin_(begin), scanned_(begin), readTo_(readTo), lines_(lines) {}
+
+  bool null() { return Scalar(Value()); }
+  bool boolean(bool b) { return Scalar(Value(b)); }
+  bool number_integer(int64_t i) { return Scalar(Value(i)); }
+  bool number_unsigned(uint64_t u) {
+    return Scalar(u <= static_cast<uint64_t>(INT64_MAX) ? Value(static_cast<int64_t>(u)) : Value(static_cast<double>(u)));
+  }
+  bool number_float(double d, const std::string&) { return Scalar(Value(d)); }
+  bool string(std::string& s) { return Scalar(Value(std::move(s))); }
+  bool binary(nlohmann::json::binary_t&) { return false; }  // JSON text has no binary values
+  bool start_object(size_t) { return Open(true); }
+  bool start_array(size_t) { return Open(false); }
+  bool key(std::string& k) {
+    frames_.back().key = std::move(k);
+    frames_.back().hasKey = true;
+    return true;
+  }
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
+  bool parse_error(size_t, const std::string&, const nlohmann::detail::exception& ex) {
+    failed_ = true;
+    SplitParserMessage(ex.what(), LineNow(), error_.line, error_.message);
+    error_.pointer = PointerNow();
+    return false;
+  }
+
+  bool failed() const { return failed_; }
+  const JsonSyntaxError& error() const { return error_; }
+  Value TakeRoot() { return std::move(root_); }
+
+ private:
+  struct Frame {
+    bool isObject = false;
+    bool hasKey = false;
+    uint32_t lineIndex = 0;
+    std::string key;
+    Value::List list;
+    Value::Object object;
+  };
+
+  // The line of the value just read. The parser has read the value's last character, or, after a
+  // number, one more (which may be the newline ending the line).
+  uint32_t LineNow() {
+    const char* upto = *readTo_;
+    while (scanned_ < upto) {
+      const void* nl = std::memchr(scanned_, '\n', static_cast<size_t>(upto - scanned_));
+      if (!nl) {
+        scanned_ = upto;
+        break;
+      }
+      ++newlines_;
+      scanned_ = static_cast<const char*>(nl) + 1;
+    }
+    bool endsAtNewline = upto > begin_ && upto[-1] == '\n';
+    return 1 + newlines_ - (endsAtNewline ? 1 : 0);
+  }
+
+  // The pointer of the value being read: each open container, then the pending key or index.
+  std::string PointerNow() const {
+    std::string out;
+    for (const Frame& f : frames_) {
+      if (f.isObject && f.hasKey) out += "/" + EscapePointerSegment(f.key);
+      else if (!f.isObject) out += "/" + std::to_string(f.list.size());
+    }
+    return out;
+  }
+
+  bool Scalar(Value v) {
+    if (lines_) lines_->push_back({LineNow(), 1});
+    Add(std::move(v));
+    return true;
+  }
+
+  bool Open(bool isObject) {
+    if (frames_.size() >= kMaxJsonDepth) {
+      failed_ = true;
+      error_ = {LineNow(), PointerNow(), fmt::format("nesting deeper than {} levels", kMaxJsonDepth)};
+      return false;
+    }
+    Frame& f = frames_.emplace_back();
+    f.isObject = isObject;
+    if (lines_) {
+      f.lineIndex = static_cast<uint32_t>(lines_->size());
+      lines_->push_back({LineNow(), 0});
+    }
+    return true;
+  }
+
+  bool Close() {
+    Frame& f = frames_.back();
+    if (lines_) (*lines_)[f.lineIndex].size = static_cast<uint32_t>(lines_->size() - f.lineIndex);
+    Value v = f.isObject ? Value(std::move(f.object)) : Value(std::move(f.list));
+    frames_.pop_back();
+    Add(std::move(v));
+    return true;
+  }
+
+  void Add(Value v) {
+    if (frames_.empty()) {
+      root_ = std::move(v);
+      return;
+    }
+    Frame& top = frames_.back();
+    if (top.isObject) {
+      top.object.emplace_back(std::move(top.key), std::move(v));
+      top.hasKey = false;
+    } else {
+      top.list.push_back(std::move(v));
+    }
+  }
+
+  const char* begin_;
+  const char* scanned_;
+  uint32_t newlines_ = 0;
+  const char* const* readTo_;
+  std::vector<ValueLine>* lines_;
+  std::vector<Frame> frames_;
+  Value root_;
+  bool failed_ = false;
+  JsonSyntaxError error_;
+};
+
+void WriteJson(const Value& v, std::string& out);
+
+void WriteString(const std::string& s, std::string& out) {
+  out += nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+template <class F>
+void WriteReal(F x, std::string& out) {
+  if (!std::isfinite(x)) {
+    out += "null";  // JSON has no NaN or infinity
+    return;
+  }
+  fmt::format_to(std::back_inserter(out), "{}", x);
+}
+
+void WriteJson(const Value& v, std::string& out) {
+  const Value::Storage& s = v.storage();
+  switch (s.index()) {
+    case 0: out += "null"; break;
+    case 1: out += std::get<bool>(s) ? "true" : "false"; break;
+    case 2: fmt::format_to(std::back_inserter(out), "{}", std::get<int64_t>(s)); break;
+    case 3: WriteReal(std::get<float>(s), out); break;
+    case 4: WriteReal(std::get<double>(s), out); break;
+    case 5: WriteString(std::get<std::string>(s), out); break;
+    case 6: {
+      out += '[';
+      bool first = true;
+      for (const Value& item : std::get<Value::List>(s)) {
+        if (!first) out += ',';
+        first = false;
+        WriteJson(item, out);
+      }
+      out += ']';
+      break;
+    }
+    default: {
+      out += '{';
+      bool first = true;
+      for (const auto& [key, item] : std::get<Value::Object>(s)) {
+        if (!first) out += ',';
+        first = false;
+        WriteString(key, out);
+        out += ':';
+        WriteJson(item, out);
+      }
+      out += '}';
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+std::string EscapePointerSegment(std::string_view segment) {
+  std::string out;
+  out.reserve(segment.size());
+  for (char c : segment) {
+    if (c == '~') out += "~0";
+    else if (c == '/') out += "~1";
+    else out += c;
+  }
+  return out;
+}
+
+bool ParseDocument(std::string_view text, JsonDocument& out, JsonSyntaxError& error) {
+  const char* readTo = text.data();
+  out.lines.clear();
+  out.lines.reserve(text.size() / 8);
+  ValueBuilder builder(text.data(), &readTo, &out.lines);
+  TrackedChar first(text.data(), &readTo), last(text.data() + text.size(), &readTo);
+  bool ok = nlohmann::json::sax_parse(first, last, &builder);
+  if (!ok || builder.failed()) {
+    error = builder.error();
+    out.lines.clear();
+    return false;
+  }
+  out.root = builder.TakeRoot();
+  return true;
+}
+
+std::optional<Value> ParseJson(std::string_view text, std::string* error) {
+  const char* readTo = text.data();
+  ValueBuilder builder(text.data(), &readTo, nullptr);
+  TrackedChar first(text.data(), &readTo), last(text.data() + text.size(), &readTo);
+  bool ok = nlohmann::json::sax_parse(first, last, &builder);
+  if (!ok || builder.failed()) {
+    if (error) {
+      const JsonSyntaxError& e = builder.error();
+      *error = fmt::format("line {}: {}", e.line, e.message);
+    }
+    return std::nullopt;
+  }
+  return builder.TakeRoot();
+}
+
+std::string ToJson(const Value& value) {
+  std::string out;
+  WriteJson(value, out);
+  return out;
+}
+
+}  // namespace rl

@@ -1,0 +1,277 @@
+#include "platform/data/Plan.h"
+
+#include <charconv>
+
+#include <fmt/format.h>
+
+namespace rl {
+namespace {
+
+const std::string kUntagged = "Untagged";
+const std::string kNoName;
+
+// A template root's paths start at the root itself, whose index is known once it is made.
+constexpr int32_t kScopeSelf = -2;
+
+// Where the entries being expanded come from: the plan's own file, or a template whose problems
+// are reported at the instance entry standing in for it.
+struct Origin {
+  bool inFile = true;
+  Loc standInLoc;
+  int32_t standIn = -1;
+};
+
+// Splits "name[3]" into "name" and 3; a plain name has index 0.
+std::pair<std::string_view, size_t> SplitIndex(std::string_view part) {
+  if (part.size() >= 3 && part.back() == ']') {
+    size_t open = part.rfind('[');
+    if (open != std::string_view::npos && open > 0) {
+      size_t index = 0;
+      const char* first = part.data() + open + 1;
+      const char* last = part.data() + part.size() - 1;
+      auto [ptr, ec] = std::from_chars(first, last, index);
+      if (ec == std::errc() && ptr == last && first != last) return {part.substr(0, open), index};
+    }
+  }
+  return {part, 0};
+}
+
+// The candidate named by one path part, as World::FindPath picks it.
+int32_t PickNamed(const Plan& plan, const std::vector<int32_t>& candidates, std::string_view part) {
+  auto [name, index] = SplitIndex(part);
+  size_t seen = 0;
+  for (int32_t c : candidates)
+    if (*plan.objects[static_cast<size_t>(c)].name == name) {
+      if (seen == index) return c;
+      ++seen;
+    }
+  // A literal name that merely looks indexed ("gun[2]") still matches as written.
+  if (name.size() != part.size())
+    for (int32_t c : candidates)
+      if (*plan.objects[static_cast<size_t>(c)].name == part) return c;
+  return -1;
+}
+
+class Expander {
+ public:
+  Expander(TemplateProvider& templates, Plan& plan) : templates_(templates), plan_(plan), file_(*plan.file) {}
+
+  void ExpandFile(const FileSpec& spec) {
+    size_t guess = 0;
+    for (const ObjectSpec& o : spec.objects) guess += 1 + o.children.size();
+    plan_.objects.reserve(guess);
+    for (const ObjectSpec& o : spec.objects) {
+      int32_t root = Add(o, -1, spec.isTemplate ? kScopeSelf : kSceneRoots, Origin{});
+      plan_.roots.push_back(root);
+    }
+    for (size_t i = 0; i < plan_.objects.size(); ++i) {
+      const PlanObject& o = plan_.objects[i];
+      plan_.fieldCount += o.components.size();
+      for (const PlanComponent& c : o.components) plan_.fieldCount += c.fields.size();
+      if (o.persistent && o.parent >= 0) {
+        if (o.persistentWritten) file_.AddProblem(o.persistentLoc, "only a root object can be persistent");
+        else ReportObjectProblem(plan_, static_cast<int32_t>(i), "only a root object can be persistent");
+      }
+    }
+  }
+
+ private:
+  PlanObject& At(int32_t i) { return plan_.objects[static_cast<size_t>(i)]; }
+
+  int32_t Add(const ObjectSpec& spec, int32_t parent, int32_t scope, const Origin& origin) {
+    if (spec.templateName) return AddInstance(spec, parent, scope, origin);
+    int32_t i = NewObject(spec, parent, origin);
+    if (scope == kScopeSelf) scope = i;
+    ApplyKeys(spec, i, origin);
+    for (const ComponentSpec& c : spec.components) At(i).components.push_back(MakeComponent(c, scope, origin));
+    for (const ObjectSpec& child : spec.children) Add(child, i, scope, origin);
+    return i;
+  }
+
+  int32_t AddInstance(const ObjectSpec& spec, int32_t parent, int32_t scope, const Origin& origin) {
+    TemplateVerdict verdict = templates_.Template(*spec.templateName);
+    if (!verdict.root) {
+      // Kept as an empty object with the instance's own keys, so that the rest is still checked.
+      if (origin.inFile) file_.AddProblem(spec.templateLoc, verdict.problem);
+      int32_t i = NewObject(spec, parent, origin);
+      if (scope == kScopeSelf) scope = i;
+      ApplyKeys(spec, i, origin);
+      At(i).incomplete = true;
+      for (const ObjectSpec& child : spec.children) Add(child, i, scope, origin);
+      return i;
+    }
+    if (verdict.file) KeepAlive(verdict.file);
+    int32_t root = static_cast<int32_t>(plan_.objects.size());
+    Origin inner = origin.inFile ? Origin{false, spec.loc, root} : origin;
+    Add(*verdict.root, parent, kScopeSelf, inner);
+    int32_t fileScope = scope == kScopeSelf ? root : scope;
+    ApplyKeys(spec, root, origin);
+    MergeComponents(spec.components, root, fileScope, origin);
+    for (const ObjectSpec& child : spec.children) Add(child, root, fileScope, origin);
+    for (const OverrideSpec& o : spec.overrides) {
+      int32_t target = ResolvePath(plan_, root, *o.path);
+      if (target < 0 || target == root) {
+        if (origin.inFile)
+          file_.AddProblem(o.loc, fmt::format("no object at path \"{}\" in template \"{}\"", *o.path, *spec.templateName));
+        continue;
+      }
+      ApplyKeys(o.keys, target, origin);
+      MergeComponents(o.keys.components, target, fileScope, origin);
+      for (const ObjectSpec& child : o.keys.children) Add(child, target, fileScope, origin);
+    }
+    return root;
+  }
+
+  int32_t NewObject(const ObjectSpec& spec, int32_t parent, const Origin& origin) {
+    int32_t i = static_cast<int32_t>(plan_.objects.size());
+    PlanObject& o = plan_.objects.emplace_back();
+    o.parent = parent;
+    o.name = &kNoName;
+    o.tag = &kUntagged;
+    o.loc = origin.inFile ? spec.loc : origin.standInLoc;
+    o.standIn = origin.inFile ? -1 : origin.standIn;
+    if (parent >= 0) At(parent).children.push_back(i);
+    return i;
+  }
+
+  void ApplyKeys(const ObjectSpec& spec, int32_t i, const Origin& origin) {
+    PlanObject& o = At(i);
+    if (spec.name) o.name = spec.name;
+    if (spec.tag) o.tag = spec.tag;
+    if (spec.layer) o.layer = *spec.layer;
+    if (spec.active) o.active = *spec.active;
+    if (spec.persistent) {
+      o.persistent = *spec.persistent;
+      o.persistentWritten = origin.inFile;
+      o.persistentLoc = origin.inFile ? spec.persistentLoc : origin.standInLoc;
+    }
+    if (spec.position) o.position = *spec.position;
+    if (spec.rotation) o.rotation = *spec.rotation;
+    if (spec.scale) o.scale = *spec.scale;
+    if (spec.incomplete) o.incomplete = true;
+  }
+
+  PlanComponent MakeComponent(const ComponentSpec& c, int32_t scope, const Origin& origin) {
+    PlanComponent out;
+    out.type = c.type;
+    out.enabled = c.enabled.value_or(true);
+    out.loc = origin.inFile ? c.loc : origin.standInLoc;
+    out.written = origin.inFile;
+    out.fields.reserve(c.fields.size());
+    for (const FieldSpec& f : c.fields) out.fields.push_back(MakeField(f, scope, origin));
+    return out;
+  }
+
+  PlanField MakeField(const FieldSpec& f, int32_t scope, const Origin& origin) {
+    return PlanField{f.info, f.value, scope, origin.inFile ? f.loc : origin.standInLoc, origin.inFile};
+  }
+
+  // An entry whose type the object already has changes the first component of that type;
+  // any other entry adds a component.
+  void MergeComponents(const std::vector<ComponentSpec>& specs, int32_t i, int32_t scope, const Origin& origin) {
+    const size_t existing = At(i).components.size();
+    for (const ComponentSpec& c : specs) {
+      std::vector<PlanComponent>& list = At(i).components;
+      PlanComponent* target = nullptr;
+      for (size_t k = 0; k < existing && !target; ++k)
+        if (list[k].type == c.type) target = &list[k];
+      if (!target) {
+        list.push_back(MakeComponent(c, scope, origin));
+        continue;
+      }
+      if (c.enabled) target->enabled = *c.enabled;
+      if (origin.inFile && !target->written) {
+        target->loc = c.loc;
+        target->written = true;
+      }
+      for (const FieldSpec& f : c.fields) {
+        PlanField made = MakeField(f, scope, origin);
+        bool replaced = false;
+        for (PlanField& old : target->fields)
+          if (old.info == f.info) {
+            old = made;
+            replaced = true;
+            break;
+          }
+        if (!replaced) target->fields.push_back(made);
+      }
+    }
+  }
+
+  void KeepAlive(const std::shared_ptr<const DataFile>& file) {
+    for (const auto& kept : plan_.templateFiles)
+      if (kept == file) return;
+    plan_.templateFiles.push_back(file);
+  }
+
+  TemplateProvider& templates_;
+  Plan& plan_;
+  DataFile& file_;
+};
+
+// Names from just below `top` down to `object`, with "[i]" where an earlier sibling shares the name.
+std::string RelativePath(const Plan& plan, int32_t object, int32_t top) {
+  std::vector<std::string> parts;
+  for (int32_t i = object; i >= 0 && i != top; i = plan.objects[static_cast<size_t>(i)].parent) {
+    const PlanObject& o = plan.objects[static_cast<size_t>(i)];
+    size_t earlier = 0;
+    if (o.parent >= 0)
+      for (int32_t sibling : plan.objects[static_cast<size_t>(o.parent)].children) {
+        if (sibling == i) break;
+        if (*plan.objects[static_cast<size_t>(sibling)].name == *o.name) ++earlier;
+      }
+    parts.push_back(earlier ? fmt::format("{}[{}]", *o.name, earlier) : *o.name);
+  }
+  std::string out;
+  for (auto it = parts.rbegin(); it != parts.rend(); ++it) out += (out.empty() ? "" : "/") + *it;
+  return out;
+}
+
+}  // namespace
+
+void ExpandSpec(const FileSpec& spec, TemplateProvider& templates, Plan& plan) { Expander(templates, plan).ExpandFile(spec); }
+
+int32_t ResolvePath(const Plan& plan, int32_t scope, std::string_view path, bool* touchedIncomplete) {
+  auto touch = [&](int32_t i) {
+    if (touchedIncomplete && i >= 0 && plan.objects[static_cast<size_t>(i)].incomplete) *touchedIncomplete = true;
+  };
+  if (scope >= 0) {
+    touch(scope);
+    if (path == ".") return scope;
+    if (path.substr(0, 2) == "./") path.remove_prefix(2);
+  }
+  if (path.empty()) return -1;
+  int32_t current = scope;
+  while (true) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    const std::vector<int32_t>& candidates =
+        current >= 0 ? plan.objects[static_cast<size_t>(current)].children : plan.roots;
+    current = part.empty() ? -1 : PickNamed(plan, candidates, part);
+    if (current < 0) return -1;
+    touch(current);
+    if (slash == std::string_view::npos) return current;
+    path.remove_prefix(slash + 1);
+  }
+}
+
+void ReportObjectProblem(Plan& plan, int32_t object, std::string message) {
+  const PlanObject& o = plan.objects[static_cast<size_t>(object)];
+  if (o.standIn >= 0 && o.standIn != object) message = RelativePath(plan, object, o.standIn) + ": " + message;
+  plan.file->AddProblem(o.loc, std::move(message));
+}
+
+void ReportFieldProblem(Plan& plan, int32_t object, size_t component, std::string_view field, std::string message) {
+  const PlanObject& o = plan.objects[static_cast<size_t>(object)];
+  const PlanComponent& c = o.components[component];
+  for (const PlanField& f : c.fields)
+    if (f.written && f.info->name == field) return plan.file->AddProblem(f.loc, std::move(message));
+  if (c.written) {
+    if (!field.empty()) message = fmt::format("{}: {}", field, message);
+    return plan.file->AddProblem(c.loc, std::move(message));
+  }
+  std::string what = field.empty() ? c.type->name : fmt::format("{}.{}", c.type->name, field);
+  ReportObjectProblem(plan, object, fmt::format("{}: {}", what, message));
+}
+
+}  // namespace rl

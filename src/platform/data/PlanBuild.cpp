@@ -1,0 +1,133 @@
+#include "platform/data/PlanBuild.h"
+
+#include <fmt/format.h>
+
+#include "platform/engine/Log.h"
+
+namespace rl {
+namespace {
+
+// Reference paths of one field, resolved in the plan and mapped to the built objects.
+class PlanRefs final : public RefContext {
+ public:
+  PlanRefs(const Plan& plan, const std::vector<GameObject*>& built, int32_t scope)
+      : plan_(plan), built_(built), scope_(scope) {}
+
+  GameObject* Resolve(std::string_view path) const override {
+    int32_t i = ResolvePath(plan_, scope_, path, &touchedIncomplete);
+    return i >= 0 ? built_[static_cast<size_t>(i)] : nullptr;
+  }
+
+  // The path went through an object with a problem reported already: a failure here follows
+  // from that one and is not reported again.
+  mutable bool touchedIncomplete = false;
+
+ private:
+  const Plan& plan_;
+  const std::vector<GameObject*>& built_;
+  int32_t scope_;
+};
+
+const std::string kUntagged = "Untagged";
+
+// For reading a list field's length; object paths are written the plain way.
+class PlainRefs final : public RefContext {
+ public:
+  GameObject* Resolve(std::string_view) const override { return nullptr; }
+};
+
+}  // namespace
+
+PlanBuild::PlanBuild(World& world, Plan& plan, BuildMode mode)
+    : world_(world), plan_(plan), mode_(mode), built_(plan.objects.size(), nullptr) {
+  firstComponent_.reserve(plan.objects.size());
+  size_t count = 0;
+  for (const PlanObject& o : plan.objects) {
+    firstComponent_.push_back(count);
+    count += o.components.size();
+  }
+  components_.assign(count, nullptr);
+  fieldFailed_.assign(count, 0);
+}
+
+void PlanBuild::PlaceRoot(Vec3 position, Quat rotation) {
+  placeRoot_ = true;
+  rootPosition_ = position;
+  rootRotation_ = rotation;
+}
+
+void PlanBuild::CreateObjects(size_t from, size_t to) {
+  for (size_t i = from; i < to && i < built_.size(); ++i) {
+    const PlanObject& p = plan_.objects[i];
+    Transform* parent = p.parent >= 0 ? &built_[static_cast<size_t>(p.parent)]->transform() : nullptr;
+    GameObject* o = world_.CreateObject(*p.name, parent);
+    built_[i] = o;
+    if (*p.tag != kUntagged) o->SetTag(*p.tag);
+    o->SetLayer(p.layer);
+    Transform& t = o->transform();
+    bool placed = placeRoot_ && !plan_.roots.empty() && static_cast<int32_t>(i) == plan_.roots.front();
+    t.SetLocalPosition(placed ? rootPosition_ : p.position);
+    t.SetLocalRotation(placed ? rootRotation_ : p.rotation);
+    t.SetLocalScale(p.scale);
+    // Made inactive before its children and components exist, so none of them wakes.
+    if (!p.active) o->SetActive(false);
+    if (p.persistent && p.parent < 0) world_.DontDestroyOnLoad(o);
+    for (size_t c = 0; c < p.components.size(); ++c) {
+      const PlanComponent& pc = p.components[c];
+      Component* made = o->AddComponent(pc.type->create());
+      if (!pc.enabled) made->SetEnabled(false);
+      components_[firstComponent_[i] + c] = made;
+    }
+  }
+}
+
+void PlanBuild::SetFields(size_t from, size_t to) {
+  std::string error;
+  for (size_t i = from; i < to && i < built_.size(); ++i) {
+    const PlanObject& p = plan_.objects[i];
+    for (size_t c = 0; c < p.components.size(); ++c) {
+      Component& component = *ComponentAt(i, c);
+      for (const PlanField& f : p.components[c].fields) {
+        PlanRefs refs(plan_, built_, f.scope);
+        error.clear();
+        if (f.info->set(component, *f.value, refs, error)) continue;
+        fieldFailed_[firstComponent_[i] + c] = 1;
+        if (!refs.touchedIncomplete) Report(i, c, f.info->name, error);
+      }
+    }
+  }
+}
+
+void PlanBuild::RunChecks(size_t from, size_t to) {
+  std::vector<FieldProblem> problems;
+  const PlainRefs plain;
+  for (size_t i = from; i < to && i < built_.size(); ++i) {
+    const PlanObject& p = plan_.objects[i];
+    if (p.incomplete) continue;
+    for (size_t c = 0; c < p.components.size(); ++c) {
+      if (fieldFailed_[firstComponent_[i] + c]) continue;
+      const TypeInfo& type = *p.components[c].type;
+      const Component& component = *ComponentAt(i, c);
+      problems.clear();
+      for (const FieldInfo& f : type.fields) {
+        if (f.minEntries == 0) continue;
+        Value v = f.get(component, plain);
+        if (v.isList() && v.asList().size() < f.minEntries)
+          problems.push_back({f.name, field::EntriesProblem(f.minEntries, v.asList().size())});
+      }
+      if (type.validate) type.validate(component, problems);
+      for (FieldProblem& fp : problems) Report(i, c, fp.field, std::move(fp.message));
+    }
+  }
+}
+
+void PlanBuild::Report(size_t object, size_t component, std::string_view field, std::string message) {
+  if (mode_ == BuildMode::Check) {
+    ReportFieldProblem(plan_, static_cast<int32_t>(object), component, field, std::move(message));
+    return;
+  }
+  Log::Error(fmt::format("{}: {}: {}.{}: {}", plan_.file->path(), built_[object]->path(),
+                         plan_.objects[object].components[component].type->name, field, message));
+}
+
+}  // namespace rl
