@@ -1,0 +1,158 @@
+#include "app/Script.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/data/Json.h"
+
+namespace rl {
+namespace {
+
+struct GoodLine {
+  const char* text;
+  int64_t frame;
+  ScriptCommand command;
+  const char* target;  // press, set, print
+  const char* name;    // key, axis
+  float number;        // axis
+  const char* json;    // set: the value as compact JSON
+};
+
+class ScriptLineParse : public testing::TestWithParam<GoodLine> {};
+
+TEST_P(ScriptLineParse, ReadsEveryPart) {
+  const GoodLine& c = GetParam();
+  ScriptParse parse = ParseScript(c.text, "s.scenario");
+  ASSERT_TRUE(parse.ok()) << parse.errors.front();
+  ASSERT_EQ(parse.script.lines.size(), 1u);
+  const ScriptLine& line = parse.script.lines[0];
+  EXPECT_EQ(line.frame, c.frame);
+  EXPECT_EQ(line.line, 1);
+  EXPECT_EQ(line.command, c.command);
+  EXPECT_EQ(line.target.text, c.target);
+  EXPECT_EQ(line.name, c.name);
+  EXPECT_EQ(line.number, c.number);
+  EXPECT_EQ(c.command == ScriptCommand::Set ? ToJson(line.value) : std::string(), c.json);
+}
+
+using C = ScriptCommand;
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScriptLineParse,
+    testing::Values(
+        GoodLine{"5 press \"Canvas/Pause Button:Button.Press\"", 5, C::Press, "Canvas/Pause Button:Button.Press", "", 0, ""},
+        GoodLine{"1 key Escape", 1, C::Key, "", "Escape", 0, ""},
+        GoodLine{"3 axis \"Mouse X\" -0.5", 3, C::Axis, "", "Mouse X", -0.5f, ""},
+        GoodLine{"3\taxis\tHorizontal\t1", 3, C::Axis, "", "Horizontal", 1.0f, ""},
+        GoodLine{"2 set Player:Mover.speed 2.5", 2, C::Set, "Player:Mover.speed", "", 0, "2.5"},
+        GoodLine{"2 set \"Canvas/Label:Text.text\" \"a # b\"  # the comment", 2, C::Set, "Canvas/Label:Text.text", "", 0,
+                 "\"a # b\""},
+        GoodLine{"2 set A:C.list [1, 2, 3]", 2, C::Set, "A:C.list", "", 0, "[1,2,3]"},
+        GoodLine{"2 set A:C.ref null", 2, C::Set, "A:C.ref", "", 0, "null"},
+        GoodLine{"4 set \"Say \\\"hi\\\":C.f\" 1", 4, C::Set, "Say \"hi\":C.f", "", 0, "1"},
+        GoodLine{"0 set pref:LevelDescription 4", 0, C::Set, "pref:LevelDescription", "", 0, "4"},
+        GoodLine{"1 set Door:active false", 1, C::Set, "Door:active", "", 0, "false"},
+        GoodLine{"1 set Player:position [1, 2.5, -3]", 1, C::Set, "Player:position", "", 0, "[1,2.5,-3]"},
+        GoodLine{"1 set time:scale 0", 1, C::Set, "time:scale", "", 0, "0"},
+        GoodLine{"1 set audio:volume 0.5", 1, C::Set, "audio:volume", "", 0, "0.5"},
+        GoodLine{"7 print tag:Enemy", 7, C::Print, "tag:Enemy", "", 0, ""},
+        GoodLine{"  9 quit   # done\r", 9, C::Quit, "", "", 0, ""}));
+
+struct BadLine {
+  const char* text;
+  const char* message;  // after "s.scenario:1: "
+  bool prefix;          // the message goes on with the JSON parser's own words
+};
+
+class ScriptLineRefused : public testing::TestWithParam<BadLine> {};
+
+TEST_P(ScriptLineRefused, ReportsFileLineAndReason) {
+  const BadLine& c = GetParam();
+  ScriptParse parse = ParseScript(c.text, "s.scenario");
+  EXPECT_TRUE(parse.script.lines.empty());
+  ASSERT_EQ(parse.errors.size(), 1u);
+  std::string expected = std::string("s.scenario:1: ") + c.message;
+  if (c.prefix) EXPECT_THAT(parse.errors[0], testing::StartsWith(expected));
+  else EXPECT_EQ(parse.errors[0], expected);
+}
+
+constexpr const char* kFrameZero =
+    "frame 0 takes only \"set pref:<Key> <integer>\" lines (applied before the scene loads)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScriptLineRefused,
+    testing::Values(
+        BadLine{"x press a:C.f", "bad frame number \"x\" (expected a whole number from 0)", false},
+        BadLine{"-1 quit", "bad frame number \"-1\" (expected a whole number from 0)", false},
+        BadLine{"+1 quit", "bad frame number \"+1\" (expected a whole number from 0)", false},
+        BadLine{"1.5 quit", "bad frame number \"1.5\" (expected a whole number from 0)", false},
+        BadLine{"99999999999999999999 quit", "bad frame number \"99999999999999999999\" (expected a whole number from 0)",
+                false},
+        BadLine{"5", "expected a command after the frame number", false},
+        BadLine{"5 jump", "unknown command \"jump\" (expected press, key, axis, set, print or quit)", false},
+        BadLine{"5 press", "press needs a target", false},
+        BadLine{"5 press a:active", "press needs <path>:<Component>.<Operation>, got \"a:active\"", false},
+        BadLine{"5 press Player", "\"Player\" is not a target", true},
+        BadLine{"5 print \"Canvas/Label:Text.text", "unterminated quote", false},
+        BadLine{"5 print \"a\":C.f", "expected a space after the closing quote", false},
+        BadLine{"5 quit now", "unexpected \"now\" after quit", false},
+        BadLine{"5 print tag:A tag:B", "unexpected \"tag:B\" after print", false},
+        BadLine{"5 key", "key needs a key name", false},
+        BadLine{"5 key Escape Space", "unexpected \"Space\" after key", false},
+        BadLine{"5 axis Horizontal", "axis needs a value after the axis name", false},
+        BadLine{"5 axis Horizontal fast", "bad axis value \"fast\" (expected a number)", false},
+        BadLine{"5 axis Horizontal inf", "bad axis value \"inf\" (expected a number)", false},
+        BadLine{"5 set a:C.f", "set needs a JSON value after the target", false},
+        BadLine{"5 set a:C.f   # only a comment", "set needs a JSON value after the target", false},
+        BadLine{"5 set a:C.f [1,", "bad JSON value \"[1,\": ", true},
+        BadLine{"5 set a:C.f hello", "bad JSON value \"hello\": ", true},
+        BadLine{"5 set tag:Enemy 3", "tag:Enemy can be printed but not set", false},
+        BadLine{"5 set time:elapsed 3", "time:elapsed can be printed but not set", false},
+        BadLine{"5 set scene:name \"x\"", "scene:name can be printed but not set", false},
+        BadLine{"5 set pref:Score \"ten\"", "pref:Score takes an integer: expected an integer, got a string", false},
+        BadLine{"5 set pref:Score 3000000000",
+                "pref:Score takes an integer: 3000000000 is out of range (-2147483648 to 2147483647)", false},
+        BadLine{"5 set a:active 1", "a:active takes true or false, got an integer", false},
+        BadLine{"5 set a:position [1, 2]", "a:position takes [x, y, z]: expected [x, y, z], got a list of 2", false},
+        BadLine{"5 set time:scale -1", "time:scale takes a number from 0", false},
+        BadLine{"5 set audio:volume 2", "audio:volume takes a number from 0 to 1", false},
+        BadLine{"0 print tag:Enemy", kFrameZero, false},
+        BadLine{"0 set a:active true", kFrameZero, false},
+        BadLine{"0 quit", kFrameZero, false}));
+
+TEST(ScriptParse, SkipsCommentsAndBlankLinesAndKeepsLineNumbers) {
+  ScriptParse parse = ParseScript("#! --scene Demo --frames 3\n\n# a note\n1 print scene:name\n   \n3 quit\n", "s");
+  ASSERT_TRUE(parse.ok());
+  ASSERT_EQ(parse.script.lines.size(), 2u);
+  EXPECT_EQ(parse.script.lines[0].line, 4);
+  EXPECT_EQ(parse.script.lines[1].line, 6);
+  EXPECT_TRUE(parse.script.hasQuit());
+}
+
+TEST(ScriptParse, ReportsEveryBadLineAtOnce) {
+  ScriptParse parse = ParseScript("1 print scene:name\n3 print tag:A\n2 quit\nnope\n4 fly\n4 quit\n", "run.scenario");
+  EXPECT_THAT(parse.errors, testing::ElementsAre("run.scenario:3: frame 2 comes after frame 3: lines must be in frame order",
+                                                 "run.scenario:4: bad frame number \"nope\" (expected a whole number from 0)",
+                                                 "run.scenario:5: unknown command \"fly\" (expected press, key, axis, set, "
+                                                 "print or quit)"));
+}
+
+TEST(ScriptParse, AllowsSeveralLinesForOneFrameAndPrefsBeforeTheLoad) {
+  ScriptParse parse = ParseScript("0 set pref:L1 1\n0 set pref:Score 5\n1 print pref:L1\n1 print pref:Score\n", "s");
+  ASSERT_TRUE(parse.ok());
+  EXPECT_EQ(parse.script.lines.size(), 4u);
+  EXPECT_FALSE(parse.script.hasQuit());
+}
+
+TEST(ScriptParse, EmptyTextIsAnEmptyScript) {
+  ScriptParse parse = ParseScript("", "s");
+  EXPECT_TRUE(parse.ok());
+  EXPECT_TRUE(parse.script.lines.empty());
+}
+
+TEST(LoadScript, UnreadableFileIsOneError) {
+  ScriptParse parse = LoadScript("/nonexistent/run.scenario");
+  EXPECT_THAT(parse.errors, testing::ElementsAre("/nonexistent/run.scenario: cannot read the script file"));
+}
+
+}  // namespace
+}  // namespace rl

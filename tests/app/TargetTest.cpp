@@ -1,0 +1,87 @@
+#include "app/Target.h"
+
+#include <gtest/gtest.h>
+
+namespace rl {
+namespace {
+
+using Kind = Target::Kind;
+
+struct GoodTarget {
+  const char* text;
+  Kind kind;
+  const char* path;
+  const char* component;
+  const char* name;
+};
+
+class TargetParse : public testing::TestWithParam<GoodTarget> {};
+
+TEST_P(TargetParse, SplitsIntoItsParts) {
+  const GoodTarget& c = GetParam();
+  std::string error;
+  std::optional<Target> t = ParseTarget(c.text, error);
+  ASSERT_TRUE(t) << error;
+  EXPECT_EQ(t->kind, c.kind);
+  EXPECT_EQ(t->text, c.text);
+  EXPECT_EQ(t->path, c.path);
+  EXPECT_EQ(t->component, c.component);
+  EXPECT_EQ(t->name, c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TargetParse,
+    testing::Values(GoodTarget{"GameMaster:GameMaster.totalHealthBarLength", Kind::Member, "GameMaster", "GameMaster",
+                               "totalHealthBarLength"},
+                    GoodTarget{"Canvas/Health Label:Text.text", Kind::Member, "Canvas/Health Label", "Text", "text"},
+                    GoodTarget{"Group[2]/Door:active", Kind::Active, "Group[2]/Door", "", ""},
+                    GoodTarget{"Player:position", Kind::Position, "Player", "", ""},
+                    GoodTarget{"pref:LevelDescription", Kind::Pref, "", "", "LevelDescription"},
+                    GoodTarget{"pref:a:b", Kind::Pref, "", "", "a:b"},
+                    GoodTarget{"tag:Enemy", Kind::Tag, "", "", "Enemy"},
+                    GoodTarget{"time:scale", Kind::TimeScale, "", "", ""},
+                    GoodTarget{"time:elapsed", Kind::TimeElapsed, "", "", ""},
+                    GoodTarget{"audio:volume", Kind::AudioVolume, "", "", ""},
+                    GoodTarget{"scene:name", Kind::SceneName, "", "", ""},
+                    // Only the exact world targets are reserved: an object may be called "time".
+                    GoodTarget{"time:active", Kind::Active, "time", "", ""},
+                    // The last ':' separates the member, so object names may hold one.
+                    GoodTarget{"a:b:Comp.f", Kind::Member, "a:b", "Comp", "f"}));
+
+struct BadTarget {
+  const char* text;
+  const char* error;
+};
+
+class TargetRefused : public testing::TestWithParam<BadTarget> {};
+
+TEST_P(TargetRefused, SaysWhy) {
+  std::string error;
+  EXPECT_FALSE(ParseTarget(GetParam().text, error));
+  EXPECT_EQ(error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TargetRefused,
+    testing::Values(
+        BadTarget{"", "empty target"},
+        BadTarget{"Player", "\"Player\" is not a target (expected <path>:<member>, pref:<Key>, tag:<Tag>, time:scale, "
+                            "time:elapsed, audio:volume or scene:name)"},
+        BadTarget{":active", "\":active\" has no object path before ':'"},
+        BadTarget{"pref:", "\"pref:\" names no key"},
+        BadTarget{"tag:", "\"tag:\" names no tag"},
+        BadTarget{"Player:speed", "expected \"active\", \"position\" or <Component>.<name> after ':', got \"speed\""},
+        BadTarget{"Player:.speed", "expected <Component>.<name> after ':', got \".speed\""},
+        BadTarget{"Player:Mover.", "expected <Component>.<name> after ':', got \"Mover.\""},
+        BadTarget{"Player:Mover.a.b", "expected <Component>.<name> after ':', got \"Mover.a.b\""}));
+
+TEST(TargetWritable, OnlyCountsElapsedTimeAndSceneNameAreReadOnly) {
+  std::string error;
+  for (const char* text : {"a:C.f", "a:active", "a:position", "pref:K", "time:scale", "audio:volume"})
+    EXPECT_TRUE(ParseTarget(text, error)->writable()) << text;
+  for (const char* text : {"tag:Enemy", "time:elapsed", "scene:name"})
+    EXPECT_FALSE(ParseTarget(text, error)->writable()) << text;
+}
+
+}  // namespace
+}  // namespace rl

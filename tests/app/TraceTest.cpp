@@ -1,0 +1,64 @@
+#include "app/Trace.h"
+
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+namespace rl {
+namespace {
+
+TEST(TraceWriter, WritesOneRecordALineInTheOrderGiven) {
+  std::ostringstream out;
+  TraceWriter trace(out);
+  trace.WriteScene(0, "MainGameScene");
+  trace.WriteLog(0, LogLevel::Info, "Level 3 set up");
+  trace.WriteLog(2, LogLevel::Error, "scene \"X\" cannot be loaded: no such scene");
+  trace.WriteValue(4, "Canvas/Health Label:Text.text", Value("100"));
+  trace.WriteValue(4, "Player:position", Value(Value::List{Value(1.5f), Value(0.1f), Value(-2)}));
+  trace.WriteEnd(5);
+  EXPECT_EQ(out.str(),
+            "SCENE 0 MainGameScene\n"
+            "LOG 0 Level 3 set up\n"
+            "ERR 2 scene \"X\" cannot be loaded: no such scene\n"
+            "VAL 4 Canvas/Health Label:Text.text = \"100\"\n"
+            "VAL 4 Player:position = [1.5,0.1,-2]\n"
+            "END 5\n");
+}
+
+TEST(TraceWriter, KeepsLineBreaksInsideOneRecord) {
+  std::ostringstream out;
+  TraceWriter trace(out);
+  trace.WriteLog(1, LogLevel::Info, "two\nlines\r");
+  EXPECT_EQ(out.str(), "LOG 1 two\\nlines\\r\n");
+}
+
+TEST(TraceWriter, MaskedTextIsWrittenAsItsStandIn) {
+  std::ostringstream out;
+  TraceWriter trace(out);
+  trace.Mask("/tmp/run-8SeIpm", "<temporary>");
+  trace.WriteLog(0, LogLevel::Info, "prefs: saving to '/tmp/run-8SeIpm/prefs.db'");
+  trace.WriteValue(1, "A:C.path", Value("/tmp/run-8SeIpm"));
+  trace.WriteLog(2, LogLevel::Info, "/tmp/run-8Se");
+  EXPECT_EQ(out.str(),
+            "LOG 0 prefs: saving to '<temporary>/prefs.db'\n"
+            "VAL 1 A:C.path = \"<temporary>\"\n"
+            "LOG 2 /tmp/run-8Se\n");
+}
+
+TEST(TraceLogSink, StampsEngineLinesWithTheCurrentFrame) {
+  std::ostringstream out;
+  TraceWriter trace(out);
+  int64_t frame = 0;
+  TraceLogSink sink(trace, [&] { return frame; });
+  {
+    ScopedLogSink scoped(&sink);
+    Log::Info("awake");
+    frame = 7;
+    Log::Error("lost");
+  }
+  Log::Info("after the run");
+  EXPECT_EQ(out.str(), "LOG 0 awake\nERR 7 lost\n");
+}
+
+}  // namespace
+}  // namespace rl
