@@ -168,10 +168,12 @@ TemplateVerdict DataLibrary::Verdict(std::string_view name, std::string_view sel
   return {&entry->spec.objects.front(), entry->file, {}};
 }
 
-std::vector<std::string> DataLibrary::ProblemLines(const DataFile& file, const std::vector<TemplateUse>& uses) {
+std::vector<std::string> DataLibrary::ProblemLines(const DataFile& file, const std::vector<TemplateUse>& uses,
+                                                   std::string_view self) {
   std::vector<std::string> lines;
   for (const Problem& p : file.Problems()) lines.push_back(p.Text());
   std::vector<std::string> visited;
+  if (!self.empty()) visited.emplace_back(self);
   AddTemplateLines(uses, visited, lines);
   return lines;
 }

@@ -60,8 +60,9 @@ class DataLibrary {
   TemplateVerdict Verdict(std::string_view name, std::string_view self);
 
   // The problems to log for a file: its own, then those of the templates it uses that have
-  // problems (and so on down), each file once.
-  std::vector<std::string> ProblemLines(const DataFile& file, const std::vector<TemplateUse>& uses);
+  // problems (and so on down), each file once. `self` is the file's own template name, if any.
+  std::vector<std::string> ProblemLines(const DataFile& file, const std::vector<TemplateUse>& uses,
+                                        std::string_view self = {});
 
  private:
   TemplateEntry& EnsureRead(TemplateEntry& entry);

@@ -82,7 +82,7 @@ bool FileCheck::sound() const { return done() && file_ && !file_->hasProblems();
 
 std::vector<std::string> FileCheck::ProblemLines() const {
   if (!file_) return {};
-  return library_.ProblemLines(*file_, spec_->uses);
+  return library_.ProblemLines(*file_, spec_->uses, kind_ == FileKind::Template ? name_ : std::string());
 }
 
 void FileCheck::ReadAndExpand() {

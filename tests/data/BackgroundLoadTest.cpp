@@ -1,0 +1,108 @@
+// Background loads: the preparation spreads its work over several calls, reporting growing
+// progress, and a broken file ends in a failed load that made nothing.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include "TempAssets.h"
+#include "TestTypes.h"
+#include "platform/data/Assets.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
+
+namespace rl::test {
+namespace {
+
+// A scene of `count` objects in chains of five, each pointing at the one before.
+std::string ChainScene(int count) {
+  std::string objects;
+  for (int i = 0; i < count; ++i) {
+    std::string target = i ? fmt::format("\"Object {}\"", i - 1) : "null";
+    objects += fmt::format(R"({}{{ "name": "Object {}", "components": [ {{ "type": "Probe", "fields": {{ "count": {}, "target": {} }} }} ] }})",
+                           i ? ",\n" : "", i, i, target);
+  }
+  return "{ \"objects\": [\n" + objects + "\n] }";
+}
+
+class BackgroundLoadTest : public testing::Test {
+ protected:
+  void SetUp() override { RegisterDataTestTypes(); }
+  TempAssets assets_;
+  CaptureLogSink log_;
+  ScopedLogSink scoped_{&log_};
+};
+
+TEST_F(BackgroundLoadTest, ProgressGrowsToOneOverSeveralCalls) {
+  assets_.Write("scenes/Big.json", ChainScene(300));
+  AssetLibrary library(assets_.root());
+  std::unique_ptr<ScenePreparation> prep = library.PrepareScene("Big");
+  ASSERT_TRUE(prep);
+  std::vector<float> progress;
+  for (float p = 0.0f; p < 1.0f;) {
+    p = prep->Advance();
+    progress.push_back(p);
+    ASSERT_LT(progress.size(), 100u);
+  }
+  EXPECT_GT(progress.size(), 3u);
+  for (size_t i = 1; i < progress.size(); ++i) EXPECT_GT(progress[i], progress[i - 1]) << i;
+  EXPECT_GT(progress.front(), 0.0f);
+  EXPECT_EQ(progress.back(), 1.0f);
+  World world;
+  ASSERT_TRUE(prep->Build(world));
+  EXPECT_EQ(world.objectCount(), 300u);
+  EXPECT_EQ(world.FindPath("Object 299")->GetComponent<Probe>()->target.get(), world.FindPath("Object 298"));
+  EXPECT_TRUE(log_.lines.empty());
+}
+
+TEST_F(BackgroundLoadTest, TheWorldSwitchesWhenThePreparationIsDone) {
+  assets_.Write("scenes/Big.json", ChainScene(300));
+  AssetLibrary library(assets_.root());
+  World world;
+  world.SetSceneSource(&library);
+  std::shared_ptr<const AsyncLoad> load = world.LoadSceneAsync("Big");
+  std::vector<float> seen;
+  int frames = 0;
+  while (!load->isDone && !load->failed && frames < 100) {
+    world.RunFrame(0.02f);
+    seen.push_back(load->progress);
+    ++frames;
+  }
+  EXPECT_TRUE(load->isDone);
+  EXPECT_GT(frames, 3);
+  EXPECT_LT(seen.front(), 1.0f);
+  EXPECT_EQ(world.sceneName(), "Big");
+  EXPECT_EQ(world.objectCount(), 300u);
+}
+
+TEST_F(BackgroundLoadTest, AnEmptySceneIsReadyAtOnce) {
+  assets_.Write("scenes/Empty.json", "{}");
+  AssetLibrary library(assets_.root());
+  std::unique_ptr<ScenePreparation> prep = library.PrepareScene("Empty");
+  ASSERT_TRUE(prep);
+  EXPECT_EQ(prep->Advance(), 1.0f);
+  World world;
+  EXPECT_TRUE(prep->Build(world));
+  EXPECT_EQ(world.objectCount(), 0u);
+}
+
+TEST_F(BackgroundLoadTest, ABrokenSceneFailsWithItsProblemsAndMakesNothing) {
+  std::string text = ChainScene(150);
+  text.replace(text.find("\"count\": 7,"), 11, "\"count\": \"seven\",");
+  assets_.Write("scenes/Bad.json", text);
+  AssetLibrary library(assets_.root());
+  World world;
+  world.SetSceneSource(&library);
+  Waker::awakened = 0;
+  std::shared_ptr<const AsyncLoad> load = world.LoadSceneAsync("Bad");
+  for (int frames = 0; !load->isDone && !load->failed && frames < 100; ++frames) world.RunFrame(0.02f);
+  EXPECT_TRUE(load->failed);
+  EXPECT_FALSE(load->isDone);
+  EXPECT_EQ(world.objectCount(), 0u);
+  EXPECT_EQ(world.sceneName(), "");
+  ASSERT_EQ(log_.lines.size(), 1u);
+  EXPECT_EQ(log_.lines[0].text,
+            assets_.Expand("{root}/scenes/Bad.json:9: /objects/7/components/0/fields/count: expected an integer, got a string"));
+}
+
+}  // namespace
+}  // namespace rl::test

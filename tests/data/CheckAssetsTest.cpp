@@ -1,0 +1,64 @@
+// `ridgeline check` over a whole assets folder: every file, in sorted order, each problem once.
+#include <gtest/gtest.h>
+
+#include "TempAssets.h"
+#include "TestTypes.h"
+#include "platform/data/Assets.h"
+
+namespace rl::test {
+namespace {
+
+const std::filesystem::path kFixtures = std::filesystem::path(RIDGELINE_TEST_DATA) / "fixtures" / "assets";
+
+TEST(CheckAssets, SoundAssetsHaveNoProblems) {
+  RegisterDataTestTypes();
+  EXPECT_EQ(CheckAssets(kFixtures), std::vector<std::string>{});
+  EXPECT_EQ(CheckFile(kFixtures / "scenes" / "Patrol.json", kFixtures), std::vector<std::string>{});
+  EXPECT_EQ(CheckFile(kFixtures / "resources" / "Squad.json", kFixtures), std::vector<std::string>{});
+}
+
+TEST(CheckAssets, ListsEveryFilesOwnProblemsInPathOrder) {
+  RegisterDataTestTypes();
+  TempAssets assets;
+  assets.Write("scenes/B.json", R"({ "objects": [ { "name": "x", "tag": 1 } ] })");
+  assets.Write("scenes/A.json", R"({ "objects": [ { "template": "Crate", "name": "c" } ] })");
+  assets.Write("resources/Crate.json", R"({ "object": { "name": "Crate", "layer": "high" } })");
+  assets.Write("resources/Lid.json", R"({ "object": { "name": "Lid" } })");
+  assets.Write("resources/FireSound.ogg", "not JSON at all {");
+  assets.Write("resources/props/Lid.json", R"({ "object": { "name": "Lid" } })");
+  assets.Write("scenes/notes.txt", "ignored");
+  std::vector<std::string> expected = {
+      "{root}/resources/Crate.json:1: /object/layer: expected an integer, got a string",
+      "{root}/resources/Lid.json:1: /: duplicate template name \"Lid\" (also in {root}/resources/props/Lid.json)",
+      "{root}/resources/props/Lid.json:1: /: duplicate template name \"Lid\" (also in {root}/resources/Lid.json)",
+      "{root}/scenes/A.json:1: /objects/0/template: template \"Crate\" has 1 problem ({root}/resources/Crate.json)",
+      "{root}/scenes/B.json:1: /objects/0/tag: expected a string, got an integer",
+  };
+  for (std::string& line : expected) line = assets.Expand(line);
+  EXPECT_EQ(CheckAssets(assets.root()), expected);
+}
+
+TEST(CheckAssets, CheckingOneFileListsTheProblemsOfTheTemplatesItUses) {
+  RegisterDataTestTypes();
+  TempAssets assets;
+  auto scene = assets.Write("scenes/A.json", R"({ "objects": [ { "template": "Crate", "name": "c" } ] })");
+  assets.Write("resources/Crate.json", R"({ "object": { "name": "Crate", "children": [ { "template": "Lid", "name": "l" } ] } })");
+  assets.Write("resources/Lid.json", R"({ "object": { "name": "Lid", "tag": false } })");
+  std::vector<std::string> expected = {
+      "{root}/scenes/A.json:1: /objects/0/template: template \"Crate\" has 1 problem ({root}/resources/Crate.json)",
+      "{root}/resources/Crate.json:1: /object/children/0/template: template \"Lid\" has 1 problem ({root}/resources/Lid.json)",
+      "{root}/resources/Lid.json:1: /object/tag: expected a string, got a boolean",
+  };
+  for (std::string& line : expected) line = assets.Expand(line);
+  EXPECT_EQ(CheckFile(scene, assets.root()), expected);
+}
+
+TEST(CheckAssets, AMissingFolderOrFileIsSaidSo) {
+  TempAssets assets;
+  EXPECT_EQ(CheckAssets(assets.root() / "nowhere"), std::vector<std::string>{});
+  EXPECT_EQ(CheckFile(assets.root() / "scenes" / "Gone.json", assets.root()),
+            std::vector<std::string>{assets.Expand("{root}/scenes/Gone.json:1: /: cannot read the file")});
+}
+
+}  // namespace
+}  // namespace rl::test

@@ -1,0 +1,150 @@
+// Loading sound scenes: every key and field kind lands as written, references resolve (forward
+// ones too), and the tree wakes only once it is complete.
+#include <gtest/gtest.h>
+
+#include "TempAssets.h"
+#include "TestTypes.h"
+#include "platform/data/Assets.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
+
+namespace rl::test {
+namespace {
+
+const std::filesystem::path kFixtures = std::filesystem::path(RIDGELINE_TEST_DATA) / "fixtures" / "assets";
+
+void ExpectVec(Vec3 got, Vec3 want) {
+  EXPECT_NEAR(got.x, want.x, 1e-5f);
+  EXPECT_NEAR(got.y, want.y, 1e-5f);
+  EXPECT_NEAR(got.z, want.z, 1e-5f);
+}
+
+void ExpectRotation(Quat got, Vec3 eulerDegrees) {
+  EXPECT_NEAR(std::abs(glm::dot(got, EulerDegrees(eulerDegrees))), 1.0f, 1e-5f);
+}
+
+class SceneLoadTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterDataTestTypes();
+    world_.SetSceneSource(&library_);
+    Waker::awakened = 0;
+  }
+  GameObject& At(std::string_view path) {
+    GameObject* o = world_.FindPath(path);
+    EXPECT_TRUE(o) << path;
+    if (!o) throw std::runtime_error("missing object");
+    return *o;
+  }
+
+  AssetLibrary library_{kFixtures};
+  World world_;
+  CaptureLogSink log_;
+  ScopedLogSink scoped_{&log_};
+};
+
+TEST_F(SceneLoadTest, ObjectKeysAreSetAsWritten) {
+  ASSERT_TRUE(world_.LoadSceneNow("Fields"));
+  EXPECT_TRUE(log_.lines.empty());
+  EXPECT_EQ(world_.sceneName(), "Fields");
+  GameObject& holder = At("Holder");
+  EXPECT_EQ(holder.tag(), "Player");
+  EXPECT_EQ(holder.layer(), 3);
+  ExpectVec(holder.transform().localPosition(), {1, 2, 3});
+  ExpectRotation(holder.transform().localRotation(), {0, 90, 0});
+  ExpectVec(holder.transform().localScale(), {2, 2, 2});
+  // Defaults for what is not written.
+  GameObject& later = At("Later");
+  EXPECT_EQ(later.tag(), "Untagged");
+  EXPECT_EQ(later.layer(), 0);
+  ExpectVec(later.transform().localScale(), {1, 1, 1});
+  EXPECT_FALSE(later.activeSelf());
+  EXPECT_FALSE(At("Later/Child").activeInHierarchy());
+  EXPECT_FALSE(later.GetComponent<Probe>()->enabled());
+  EXPECT_EQ(At("Later/Child[1]").tag(), "Second");
+  EXPECT_EQ(world_.FindGameObjectsWithTag("Player").size(), 1u);
+}
+
+TEST_F(SceneLoadTest, FieldsOfEveryKindAreSetAsWritten) {
+  ASSERT_TRUE(world_.LoadSceneNow("Fields"));
+  const Probe& p = *At("Holder").GetComponent<Probe>();
+  EXPECT_EQ(p.count, 7);
+  EXPECT_FLOAT_EQ(p.speed, 0.1f);
+  EXPECT_TRUE(p.flag);
+  EXPECT_EQ(p.label, "hello");
+  ExpectVec(p.offset, {1.5f, -2.0f, 0.25f});
+  ExpectRotation(p.turn, {0, 90, 0});
+  EXPECT_EQ(p.mode, Mode::Fast);
+  EXPECT_EQ(p.numbers, (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(p.names, (std::vector<std::string>{"a", "b"}));
+  // References written before the objects they name.
+  EXPECT_EQ(p.target.get(), &At("Later/Child"));
+  EXPECT_EQ(p.partner.get(), At("Later").GetComponent<Probe>());
+  ASSERT_EQ(p.targets.size(), 4u);
+  EXPECT_EQ(p.targets[0].get(), &At("Later"));
+  EXPECT_FALSE(p.targets[1]);
+  EXPECT_EQ(p.targets[2].get(), &At("Holder"));
+  EXPECT_EQ(p.targets[3].get(), &At("Later/Child[1]"));
+  const Probe& q = *At("Later").GetComponent<Probe>();
+  EXPECT_EQ(q.mode, Mode::Slow);  // by number
+  EXPECT_FALSE(q.target);
+}
+
+TEST_F(SceneLoadTest, PersistentRootsSurviveTheNextLoad) {
+  ASSERT_TRUE(world_.LoadSceneNow("Fields"));
+  GameObject* keeper = world_.FindPath("Keeper");
+  ASSERT_TRUE(keeper);
+  ASSERT_TRUE(world_.LoadSceneNow("Patrol"));
+  EXPECT_EQ(world_.FindPath("Keeper"), keeper);
+  EXPECT_FALSE(world_.FindPath("Holder"));
+}
+
+TEST_F(SceneLoadTest, TheTreeWakesOnceWithItsReferencesSet) {
+  // A behaviour that reads its reference in Awake sees it set.
+  struct Reader : Component {
+    Ref<GameObject> target;
+    std::string seen;
+    void Awake() override { seen = target ? target->name() : "(none)"; }
+  };
+  TypeRegistry registry;
+  registry.Add<Reader>("Reader").Field("target", &Reader::target);
+  TempAssets assets;
+  assets.Write("scenes/S.json", R"({ "objects": [
+      { "name": "First", "components": [ { "type": "Reader", "fields": { "target": "Second" } } ] },
+      { "name": "Second", "active": false, "components": [ { "type": "Reader", "fields": { "target": "First" } } ] } ] })");
+  AssetLibrary library(assets.root(), registry);
+  World world;
+  world.SetSceneSource(&library);
+  ASSERT_TRUE(world.LoadSceneNow("S"));
+  EXPECT_EQ(world.FindPath("First")->GetComponent<Reader>()->seen, "Second");
+  EXPECT_EQ(world.FindPath("Second")->GetComponent<Reader>()->seen, "");  // inactive: not awake
+}
+
+TEST_F(SceneLoadTest, AFileOutsideTheScenesFolderLoadsByItsSceneName) {
+  TempAssets assets;
+  auto file = assets.Write("outside/Some.json", R"({ "scene": "Elsewhere", "objects": [ { "name": "Only" } ] })");
+  std::optional<std::string> name = library_.AddSceneFile(file);
+  ASSERT_EQ(name, "Elsewhere");
+  EXPECT_TRUE(library_.HasScene("Elsewhere"));
+  ASSERT_TRUE(world_.LoadSceneNow("Elsewhere"));
+  EXPECT_TRUE(world_.FindPath("Only"));
+}
+
+TEST_F(SceneLoadTest, ABrokenFileOutsideIsNotAdded) {
+  TempAssets assets;
+  auto file = assets.Write("outside/Bad.json", R"({ "objects": [ { "name": "Only", "tag": 3 } ] })");
+  EXPECT_FALSE(library_.AddSceneFile(file));
+  EXPECT_FALSE(library_.HasScene("Bad"));
+  ASSERT_EQ(log_.lines.size(), 1u);
+  EXPECT_EQ(log_.lines[0].text, file.string() + ":1: /objects/0/tag: expected a string, got an integer");
+}
+
+TEST_F(SceneLoadTest, AnUnknownSceneIsOneErrorAndNoPreparation) {
+  EXPECT_FALSE(library_.HasScene("Nowhere"));
+  EXPECT_FALSE(library_.PrepareScene("Nowhere"));
+  ASSERT_EQ(log_.lines.size(), 1u);
+  EXPECT_EQ(log_.lines[0].text, "scene \"Nowhere\" not found in " + (kFixtures / "scenes").string());
+}
+
+}  // namespace
+}  // namespace rl::test
