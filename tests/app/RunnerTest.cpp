@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/DemoRun.h"
+#include "app/GameTypes.h"
 #include "app/HeadlessRunner.h"
 #include "app/RunPrefs.h"
 
@@ -100,6 +102,19 @@ TEST_F(RunnerTest, ScriptThatCannotBeParsedListsEveryBadLineAndRunsNothing) {
   EXPECT_EQ(err.str(), file + ":2: bad frame number \"five\" (expected a whole number from 0)\n" + file +
                            ":3: unknown command \"fly\" (expected press, key, axis, set, print or quit)\n");
   EXPECT_EQ(out.str(), "");
+}
+
+TEST(DemoRun, PlaysToItsQuitTheSameWayEveryTime) {
+  RegisterGameTypes();
+  std::ostringstream first, second, err;
+  EXPECT_EQ(RunHeadless(DemoRunOptions(), first, err), kRunOk);
+  EXPECT_EQ(RunHeadless(DemoRunOptions(), second, err), kRunOk);
+  EXPECT_EQ(err.str(), "");
+  EXPECT_EQ(first.str(), second.str());
+  EXPECT_THAT(first.str(), testing::HasSubstr("SCENE 0 Demo\n"));
+  EXPECT_THAT(first.str(), testing::HasSubstr("VAL 210 pref:L1 = 1\n"));
+  EXPECT_THAT(first.str(), testing::Not(testing::HasSubstr("ERR ")));
+  EXPECT_THAT(first.str(), testing::EndsWith("END 220\n"));
 }
 
 TEST(LoadDeviceProfile, KeepsTheObject) {

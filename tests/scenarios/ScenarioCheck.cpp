@@ -61,10 +61,22 @@ std::vector<std::string> SplitWords(const std::string& text) {
   return words;
 }
 
-// A trailing '*' makes a pattern match every line that starts with the text before it.
+// '*' in a pattern matches any run of characters (none included); everything else as written.
 bool Matches(const std::string& pattern, const std::string& line) {
-  if (!pattern.empty() && pattern.back() == '*') return line.compare(0, pattern.size() - 1, pattern, 0, pattern.size() - 1) == 0;
-  return pattern == line;
+  size_t star = pattern.find('*');
+  if (star == std::string::npos) return pattern == line;
+  if (line.compare(0, star, pattern, 0, star) != 0) return false;
+  size_t at = star;  // in `line`
+  for (size_t from = star + 1;;) {
+    size_t next = pattern.find('*', from);
+    std::string piece = pattern.substr(from, next == std::string::npos ? std::string::npos : next - from);
+    if (next == std::string::npos)  // the last piece ends the line
+      return line.size() >= at + piece.size() && line.compare(line.size() - piece.size(), piece.size(), piece) == 0;
+    size_t found = line.find(piece, at);
+    if (found == std::string::npos) return false;
+    at = found + piece.size();
+    from = next + 1;
+  }
 }
 
 bool ParseExpect(const fs::path& file, Expectation& e, std::string& error) {
