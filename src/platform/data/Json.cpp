@@ -124,8 +124,9 @@ class ValueBuilder {
   std::string PointerNow() const {
     std::string out;
     for (const Frame& f : frames_) {
-      if (f.isObject && f.hasKey) out += "/" + EscapePointerSegment(f.key);
-      else if (!f.isObject) out += "/" + std::to_string(f.list.size());
+      if (f.isObject && !f.hasKey) continue;
+      out += '/';
+      out += f.isObject ? EscapePointerSegment(f.key) : std::to_string(f.list.size());
     }
     return out;
   }

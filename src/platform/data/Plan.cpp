@@ -36,9 +36,19 @@ std::pair<std::string_view, size_t> SplitIndex(std::string_view part) {
   return {part, 0};
 }
 
+// Sibling lists shorter than this are searched one by one.
+constexpr size_t kIndexedSiblings = 16;
+
 // The candidate named by one path part, as World::FindPath picks it.
-int32_t PickNamed(const Plan& plan, const std::vector<int32_t>& candidates, std::string_view part) {
+int32_t PickNamed(const Plan& plan, int32_t parent, const std::vector<int32_t>& candidates, std::string_view part) {
   auto [name, index] = SplitIndex(part);
+  if (auto byName = plan.siblingsByName.find(parent); byName != plan.siblingsByName.end()) {
+    auto it = byName->second.find(name);
+    if (it != byName->second.end() && index < it->second.size()) return it->second[index];
+    if (name.size() == part.size()) return -1;
+    it = byName->second.find(part);
+    return it == byName->second.end() ? -1 : it->second.front();
+  }
   size_t seen = 0;
   for (int32_t c : candidates)
     if (*plan.objects[static_cast<size_t>(c)].name == name) {
@@ -50,6 +60,12 @@ int32_t PickNamed(const Plan& plan, const std::vector<int32_t>& candidates, std:
     for (int32_t c : candidates)
       if (*plan.objects[static_cast<size_t>(c)].name == part) return c;
   return -1;
+}
+
+void IndexSiblings(Plan& plan, int32_t parent, const std::vector<int32_t>& siblings) {
+  if (siblings.size() < kIndexedSiblings) return;
+  auto& byName = plan.siblingsByName[parent];
+  for (int32_t s : siblings) byName[*plan.objects[static_cast<size_t>(s)].name].push_back(s);
 }
 
 class Expander {
@@ -64,10 +80,10 @@ class Expander {
       int32_t root = Add(o, -1, spec.isTemplate ? kScopeSelf : kSceneRoots, Origin{});
       plan_.roots.push_back(root);
     }
+    IndexSiblings(plan_, kSceneRoots, plan_.roots);
     for (size_t i = 0; i < plan_.objects.size(); ++i) {
       const PlanObject& o = plan_.objects[i];
-      plan_.fieldCount += o.components.size();
-      for (const PlanComponent& c : o.components) plan_.fieldCount += c.fields.size();
+      IndexSiblings(plan_, static_cast<int32_t>(i), o.children);
       if (o.persistent && o.parent >= 0) {
         if (o.persistentWritten) file_.AddProblem(o.persistentLoc, "only a root object can be persistent");
         else ReportObjectProblem(plan_, static_cast<int32_t>(i), "only a root object can be persistent");
@@ -247,7 +263,7 @@ int32_t ResolvePath(const Plan& plan, int32_t scope, std::string_view path, bool
     std::string_view part = path.substr(0, slash);
     const std::vector<int32_t>& candidates =
         current >= 0 ? plan.objects[static_cast<size_t>(current)].children : plan.roots;
-    current = part.empty() ? -1 : PickNamed(plan, candidates, part);
+    current = part.empty() ? -1 : PickNamed(plan, current, candidates, part);
     if (current < 0) return -1;
     touch(current);
     if (slash == std::string_view::npos) return current;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/data/Specs.h"
@@ -55,7 +56,9 @@ struct Plan {
   std::vector<std::shared_ptr<const DataFile>> templateFiles;  // keep the values pointed at alive
   std::vector<PlanObject> objects;
   std::vector<int32_t> roots;
-  size_t fieldCount = 0;
+  // Long sibling lists (by parent index, kSceneRoots for the roots) indexed by name, so that
+  // resolving the paths of a scene with thousands of roots stays linear.
+  std::unordered_map<int32_t, std::unordered_map<std::string_view, std::vector<int32_t>>> siblingsByName;
 };
 
 // What expanding an instance needs to know about the template it names.
