@@ -4,6 +4,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <fmt/format.h>
+
+#include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 
 namespace rl {
@@ -65,6 +68,15 @@ void Transform::LookAt(Vec3 target, Vec3 worldUp) {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_ || parent == this || (parent && parent->IsChildOf(*this))) return;
+  // A dying object stays where its destruction found it.
+  if (owner_->dead_) return;
+  if (parent && parent->owner_->dead_) {
+    Log::Error(fmt::format("\"{}\" cannot be moved under \"{}\", which is being destroyed", owner_->path(),
+                           parent->owner_->path()));
+    return;
+  }
+  // Objects leaving a tree that survives scene loads keep surviving them, as a root of their own.
+  const bool persistent = root()->owner_->persistent_;
   Vec3 pos = position();
   Quat rot = rotation();
   Vec3 scale = lossyScale();
@@ -74,6 +86,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   }
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  owner_->persistent_ = !parent_ && persistent;
   if (worldPositionStays) {
     SetPosition(pos);
     SetRotation(rot);

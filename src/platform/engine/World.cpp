@@ -25,6 +25,12 @@ World::~World() {
 // --- Objects ---------------------------------------------------------------------------------
 
 GameObject* World::CreateObject(std::string name, Transform* parent) {
+  if (parent && parent->owner_->dead_) {
+    // The dying parent is deleted at the end of this frame's destruction: it cannot hold a child.
+    Log::Error(fmt::format("object \"{}\" cannot be made under \"{}\", which is being destroyed; made as a root",
+                           name, parent->owner_->path()));
+    parent = nullptr;
+  }
   objects_.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name))));
   GameObject* object = objects_.back().get();
   if (parent) {
@@ -37,7 +43,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
 
 void World::Destroy(GameObject* object, float delaySeconds) {
   if (!object || object->dead_) return;
-  if (delaySeconds <= 0.0f) {
+  if (!(delaySeconds > 0.0f)) {  // zero, negative and NaN delays mean now
     if (!object->destroyPending_) {
       object->destroyPending_ = true;
       destroyQueue_.push_back(object);
@@ -51,7 +57,9 @@ void World::Destroy(GameObject* object, float delaySeconds) {
     it->second = due;
   }
   Ref<GameObject> ref(object);
-  Timer t{due, nextTimerSeq_++, 0, nullptr, [this, ref, due] {
+  TimerId id = nextTimerSeq_++;
+  pendingTimers_.insert(id);
+  Timer t{due, id, id, nullptr, [this, ref, due] {
             GameObject* o = ref.get();
             if (!o) return;
             auto found = removalDue_.find(o);
@@ -95,7 +103,10 @@ void World::EndBuild() {
 
 void World::OnComponentAdded(Component* component) {
   components_.push_back(component);
-  if (component->owner_->activeInHierarchy_ && buildDepth_ == 0) Wake(*component);
+  if (!component->owner_->activeInHierarchy_) return;
+  // An already awake object is not in the build's list yet: queue it so the new component wakes.
+  if (buildDepth_ > 0) pendingWake_.push_back(component->owner_);
+  else Wake(*component);
 }
 
 void World::OnActiveChanged(GameObject& object, bool nowActive) {
@@ -113,14 +124,16 @@ void World::OnActiveChanged(GameObject& object, bool nowActive) {
 }
 
 void World::OnEnabledChanged(Component& component) {
-  if (!component.owner_->activeInHierarchy_ || buildDepth_ > 0) return;
-  if (component.enabled_) Wake(component);
-  else Disable(component);
+  if (!component.owner_->activeInHierarchy_) return;
+  if (!component.enabled_) Disable(component);
+  else if (buildDepth_ > 0) pendingWake_.push_back(component.owner_);
+  else Wake(component);
 }
 
 // Awake once at first activation, then OnEnable each time the component becomes active and enabled.
 void World::Wake(Component& c) {
-  if (c.dead_) return;
+  // An earlier hook may have deactivated the object: the rest wake when it comes back.
+  if (c.dead_ || !c.owner_->activeInHierarchy_) return;
   if (!c.awoken_) {
     c.awoken_ = true;
     c.Awake();
@@ -141,16 +154,13 @@ void World::Disable(Component& c) {
 }
 
 void World::OnTagChanged(GameObject& object, const std::string& oldTag) {
-  if (!object.activeInHierarchy_ || object.dead_) return;
-  std::string newTag = object.tag_;
-  object.tag_ = oldTag;
-  UnindexTag(object);
-  object.tag_ = std::move(newTag);
-  IndexTag(object);
+  if (object.tagSlot_ == SIZE_MAX) return;  // not indexed, so nothing to move
+  RemoveFromBucket(object, oldTag);
+  if (object.activeInHierarchy_ && !object.dead_) IndexTag(object);
 }
 
 void World::IndexTag(GameObject& object) {
-  if (object.tagSlot_ != SIZE_MAX) return;
+  if (object.tagSlot_ != SIZE_MAX || object.dead_) return;
   auto it = tags_.find(object.tag_);
   if (it == tags_.end()) it = tags_.emplace(object.tag_, TagBucket{}).first;
   object.tagSlot_ = it->second.size();
@@ -158,8 +168,11 @@ void World::IndexTag(GameObject& object) {
 }
 
 void World::UnindexTag(GameObject& object) {
-  if (object.tagSlot_ == SIZE_MAX) return;
-  TagBucket& bucket = tags_.find(object.tag_)->second;
+  if (object.tagSlot_ != SIZE_MAX) RemoveFromBucket(object, object.tag_);
+}
+
+void World::RemoveFromBucket(GameObject& object, const std::string& tag) {
+  TagBucket& bucket = tags_.find(tag)->second;
   GameObject* last = bucket.back();
   bucket[object.tagSlot_] = last;
   last->tagSlot_ = object.tagSlot_;
@@ -249,13 +262,12 @@ std::vector<GameObject*> World::Roots() const {
 
 TimerId World::StartTimer(Component* owner, float seconds, std::function<void()> fn) {
   TimerId id = nextTimerSeq_++;
+  pendingTimers_.insert(id);
   timers_.push(Timer{time_.time + std::max(0.0f, seconds), id, id, owner ? owner->lifeToken() : nullptr, std::move(fn)});
   return id;
 }
 
-void World::CancelTimer(TimerId id) {
-  if (id != 0) cancelled_.push_back(id);
-}
+void World::CancelTimer(TimerId id) { pendingTimers_.erase(id); }
 
 void World::CancelTimers(const Component* owner) {
   if (!owner) return;
@@ -265,6 +277,7 @@ void World::CancelTimers(const Component* owner) {
     Timer t = timers_.top();
     timers_.pop();
     if (t.owner != owner->lifeToken()) keep.push_back(std::move(t));
+    else pendingTimers_.erase(t.id);
   }
   for (Timer& t : keep) timers_.push(std::move(t));
 }
@@ -277,14 +290,9 @@ void World::RunTimers() {
     timers_.pop();
   }
   for (Timer& t : due) {
+    // Erased here, so an earlier callback of this batch can still cancel a later one.
+    if (pendingTimers_.erase(t.id) == 0) continue;
     if (t.owner && !t.owner->alive) continue;
-    if (t.id != 0) {
-      auto c = std::find(cancelled_.begin(), cancelled_.end(), t.id);
-      if (c != cancelled_.end()) {
-        cancelled_.erase(c);
-        continue;
-      }
-    }
     t.fn();
   }
 }
@@ -292,6 +300,17 @@ void World::RunTimers() {
 // --- Scenes ----------------------------------------------------------------------------------
 
 bool World::LoadSceneNow(std::string_view name) {
+  if (busy_ > 0) {
+    // Unloading now would delete objects whose hooks are still running.
+    Log::Error(fmt::format("scene \"{}\" loads at the start of the next frame: LoadSceneNow was called during a frame",
+                           name));
+    LoadScene(name);
+    return hasPendingLoad_;
+  }
+  return LoadNow(name);
+}
+
+bool World::LoadNow(std::string_view name) {
   if (!source_) {
     Log::Error(fmt::format("scene \"{}\" cannot be loaded: no scenes are available", name));
     return false;
@@ -334,7 +353,7 @@ void World::ApplyPendingLoad() {
     if (asyncLoad_) asyncLoad_->failed = true;
     asyncLoad_.reset();
     asyncPrep_.reset();
-    LoadSceneNow(pendingLoad_);
+    LoadNow(pendingLoad_);
     return;
   }
   if (asyncLoad_) {
@@ -348,20 +367,29 @@ void World::ApplyPendingLoad() {
 }
 
 bool World::SwitchTo(ScenePreparation& prep, const std::string& name) {
-  UnloadScene();
-  if (!prep.Build(*this)) return false;
+  // The new scene is built first and sleeps until the old one is gone, so that a scene that
+  // fails to build leaves the current one as it was (and none of its own objects behind).
+  std::vector<GameObject*> old;
+  for (GameObject* root : Roots())
+    if (!root->persistent_) old.push_back(root);
+  const size_t firstNew = objects_.size();
+  BeginBuild();
+  const bool built = prep.Build(*this);
+  std::vector<GameObject*> doomed;
+  if (built) {
+    doomed = std::move(old);
+  } else {
+    for (size_t i = firstNew; i < objects_.size(); ++i) doomed.push_back(objects_[i].get());
+  }
+  for (GameObject* o : doomed) DestroyTree(*o);
+  DeleteDead();
+  EndBuild();
+  if (!built) return false;
   sceneName_ = name;
   if (sceneLoaded_) sceneLoaded_(sceneName_);
   return true;
 }
 
-void World::UnloadScene() {
-  for (GameObject* root : Roots())
-    if (!root->persistent_) DestroyTree(*root);
-  DeleteDead();
-  destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(), [](GameObject* o) { return o->dead_; }),
-                      destroyQueue_.end());
-}
 
 // --- The frame -------------------------------------------------------------------------------
 
@@ -377,6 +405,7 @@ void World::DispatchCollision(GameObject& object, const Collision& collision) {
 }
 
 void World::RunFrame(float realDeltaTime, FrameHooks* hooks) {
+  ++busy_;
   ++time_.frameCount;
   time_.unscaledDeltaTime = realDeltaTime;
   time_.deltaTime = realDeltaTime * time_.timeScale;
@@ -409,6 +438,7 @@ void World::RunFrame(float realDeltaTime, FrameHooks* hooks) {
   // 8. End-of-frame destruction.
   FlushDestroyed();
   if (hooks) hooks->EndOfFrame(*this);
+  --busy_;
 }
 
 void World::RunStarts() {
@@ -425,7 +455,7 @@ void World::RunStarts() {
 void World::RunUpdates() {
   // Behaviours added during this pass have not started and wait for the next frame.
   const size_t count = components_.size();
-  for (size_t i = 0; i < count; ++i) {
+  for (size_t i = 0; i < count && i < components_.size(); ++i) {
     Component* c = components_[i];
     if (c->started_ && c->enabled_ && !c->dead_ && c->owner_->activeInHierarchy_) c->Update();
   }
@@ -458,23 +488,33 @@ void World::DestroyTree(GameObject& root) {
     siblings.erase(std::remove(siblings.begin(), siblings.end(), &root.transform_), siblings.end());
     root.transform_.parent_ = nullptr;
   }
-  std::vector<GameObject*> tree{&root};
-  for (size_t i = 0; i < tree.size(); ++i)
-    for (Transform* c : tree[i]->transform_.children_) tree.push_back(c->owner_);
-  for (GameObject* o : tree) {
-    if (o->activeInHierarchy_) {
-      o->activeInHierarchy_ = false;
-      UnindexTag(*o);
-      for (size_t i = 0; i < o->components_.size(); ++i) Disable(*o->components_[i]);
-    }
+  // Hierarchy order (each object, then its children's trees), as a deactivation goes.
+  std::vector<GameObject*> tree;
+  std::vector<GameObject*> stack{&root};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    tree.push_back(o);
+    const auto& children = o->transform_.children_;
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back((*it)->owner_);
   }
+  // The whole tree is dead and out of the tag index before any hook runs, so that no hook can
+  // revive, re-tag, re-parent or add children to a part of it.
+  std::vector<GameObject*> wasActive;
+  for (GameObject* o : tree) {
+    o->dead_ = true;
+    if (o->activeInHierarchy_) wasActive.push_back(o);
+    o->activeInHierarchy_ = false;
+    UnindexTag(*o);
+  }
+  for (GameObject* o : wasActive)
+    for (size_t i = 0; i < o->components_.size(); ++i) Disable(*o->components_[i]);
   for (GameObject* o : tree) {
     for (size_t i = 0; i < o->components_.size(); ++i) {
       Component* c = o->components_[i].get();
       if (c->awoken_ && !c->dead_) c->OnDestroy();
       c->dead_ = true;
     }
-    o->dead_ = true;
     removalDue_.erase(o);
   }
   anyDead_ = true;
@@ -483,11 +523,17 @@ void World::DestroyTree(GameObject& root) {
 void World::DeleteDead() {
   if (!anyDead_) return;
   anyDead_ = false;
-  auto deadComponent = [](Component* c) { return c->dead_; };
+  // A component added to a dying object by one of its hooks goes with the object.
+  auto deadComponent = [](Component* c) { return c->dead_ || c->owner_->dead_; };
+  auto deadObject = [](GameObject* o) { return o->dead_; };
+  // Nothing queued may point at what is deleted below (a load can run while objects are queued).
+  destroyQueue_.erase(std::remove_if(destroyQueue_.begin(), destroyQueue_.end(), deadObject), destroyQueue_.end());
+  componentDestroyQueue_.erase(
+      std::remove_if(componentDestroyQueue_.begin(), componentDestroyQueue_.end(), deadComponent),
+      componentDestroyQueue_.end());
   components_.erase(std::remove_if(components_.begin(), components_.end(), deadComponent), components_.end());
   pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), deadComponent), pendingStart_.end());
-  pendingWake_.erase(std::remove_if(pendingWake_.begin(), pendingWake_.end(), [](GameObject* o) { return o->dead_; }),
-                     pendingWake_.end());
+  pendingWake_.erase(std::remove_if(pendingWake_.begin(), pendingWake_.end(), deadObject), pendingWake_.end());
   for (const auto& o : objects_) {
     if (o->dead_) continue;
     auto& list = o->components_;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/engine/Clock.h"
@@ -108,7 +109,8 @@ class World {
   // --- Scenes ------------------------------------------------------------------------------
   void SetSceneSource(SceneSource* source) { source_ = source; }
   SceneSource* sceneSource() const { return source_; }
-  // Loads at once (outside the frame loop: the runner's and the game's first scene).
+  // Loads at once (outside the frame loop: the runner's and the game's first scene). Called
+  // during a frame it logs an error and acts as LoadScene.
   bool LoadSceneNow(std::string_view name);
   // Takes effect at the start of the next frame; the current frame runs to its end.
   void LoadScene(std::string_view name);
@@ -169,10 +171,11 @@ class World {
   void Disable(Component& component);
   void IndexTag(GameObject& object);
   void UnindexTag(GameObject& object);
+  void RemoveFromBucket(GameObject& object, const std::string& tag);  // `tag`: the bucket it is in
 
+  bool LoadNow(std::string_view name);
   void ApplyPendingLoad();
   bool SwitchTo(ScenePreparation& prep, const std::string& name);
-  void UnloadScene();
   void RunStarts();
   void RunUpdates();
   void RunTimers();
@@ -189,9 +192,10 @@ class World {
   std::map<std::string, TagBucket, std::less<>> tags_;
   std::map<const GameObject*, double> removalDue_;
   std::priority_queue<Timer, std::vector<Timer>, TimerLater> timers_;
-  std::vector<TimerId> cancelled_;
+  std::unordered_set<TimerId> pendingTimers_;  // started and neither run nor cancelled
   uint64_t nextTimerSeq_ = 1;
   int buildDepth_ = 0;
+  int busy_ = 0;  // inside RunFrame: objects may have hooks on the stack
   bool anyDead_ = false;
 
   Time time_;
