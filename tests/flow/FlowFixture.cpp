@@ -29,8 +29,10 @@ GameObject* Child(World& world, const char* name, GameObject* parent, bool activ
   return o;
 }
 
-void AddButton(World& world, const char* name, GameObject* parent, GameObject* panelObject, const char* action) {
-  Child(world, name, parent)->AddComponent<Button>()->onClick.push_back({panelObject, "FunctionScript", action});
+GameObject* AddButton(World& world, const char* name, GameObject* parent, GameObject* panelObject, const char* action) {
+  GameObject* button = Child(world, name, parent);
+  button->AddComponent<Button>()->onClick.push_back({panelObject, "FunctionScript", action});
+  return button;
 }
 
 // The game types are registered once for the whole program, as the game does at start-up.
@@ -70,7 +72,7 @@ void BuildGameScene(World& world) {
   AddButton(world, "Restart", pausePanel, canvas, "Restart");
   AddButton(world, "Menu", pausePanel, canvas, "Menu");
   GameObject* completePanel = Child(world, "CompletePanel", canvas, false);
-  AddButton(world, "Next", completePanel, canvas, "Next");
+  GameObject* next = AddButton(world, "Next", completePanel, canvas, "Next");
   AddButton(world, "Menu", completePanel, canvas, "Menu");
   GameObject* failPanel = Child(world, "FailPanel", canvas, false);
   AddButton(world, "Restart", failPanel, canvas, "Restart");
@@ -101,7 +103,7 @@ void BuildGameScene(World& world) {
   panel->completePanel = completePanel;
   panel->failPanel = failPanel;
   panel->TimeLabel = label;
-  panel->next = world.FindPath("Canvas/CompletePanel/Next");
+  panel->next = next;
   panel->gameMaster = gameMaster;
   panel->actionCamera = camera;
 }

@@ -117,6 +117,17 @@ TEST_F(LevelSetUp, WithoutThePlayerTheLevelIsStillActivated) {
                               "LevelManager on \"Levels\": player is not set; it stays where the scene put it"});
 }
 
+TEST_F(LevelSetUp, EveryLevelListNeedsAGroup) {
+  const TypeInfo* type = TypeRegistry::Global().Find("LevelManager");
+  ASSERT_NE(type, nullptr);
+  for (int level = 1; level <= 10; ++level) {
+    const FieldInfo* list = type->Field("level" + std::to_string(level));
+    ASSERT_NE(list, nullptr) << level;
+    EXPECT_EQ(list->minEntries, 1u) << level;
+  }
+  EXPECT_EQ(type->Field("playerPosition")->minEntries, 0u) << "its exact count is checked by the validation";
+}
+
 // The problems the registered validation finds in a LevelManager, as "field: message".
 std::vector<std::string> Problems(const LevelManager& m) {
   std::vector<FieldProblem> problems;
@@ -130,14 +141,12 @@ TEST_F(LevelSetUp, ValidationNamesEveryListTheSetUpCouldNotUse) {
   LoadGame(1);
   LevelManager& m = *scene.levels;
   EXPECT_TRUE(Problems(m).empty()) << "the fixture scene is sound";
-  m.level3.clear();
   m.level7.push_back(nullptr);
   m.level9.front()->SetActive(true);
   m.playerPosition.pop_back();
   m.playerPosition[4] = nullptr;
   m.player = nullptr;
   EXPECT_EQ(Problems(m), (std::vector<std::string>{
-                             "level3: needs at least 1 entry, has 0",
                              "level7: entry 1 is not set",
                              "level9: the group \"Level9\" must be saved inactive",
                              "playerPosition: needs 10 entries, has 9",

@@ -113,6 +113,7 @@ TEST_F(Panel, StartingSetsTheVolumeFromTheSoundKeyAndMakesTheStartCalls) {
 TEST_F(Panel, CompletingALevelWritesItsKeyAndRunsTheEndOfLevelStepOnce) {
   prefs.SetInt("Score", 17);
   Play(4);
+  EXPECT_TRUE(scene.next->activeSelf());
   Win();
   EXPECT_TRUE(Active(scene.completePanel));
   EXPECT_EQ(prefs.GetInt("L4"), 1);
@@ -127,7 +128,7 @@ TEST_F(Panel, CompletingALevelWritesItsKeyAndRunsTheEndOfLevelStepOnce) {
 
 TEST_F(Panel, LevelTenHidesNextThroughoutAndWritesNoKeyButStillPostsTheScore) {
   Play(10);
-  EXPECT_FALSE(Active(scene.next));
+  EXPECT_FALSE(scene.next->activeSelf()) << "hidden while playing, before its panel shows";
   Win();
   EXPECT_TRUE(Active(scene.completePanel));
   EXPECT_FALSE(Active(scene.next));

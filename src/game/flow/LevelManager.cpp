@@ -85,13 +85,12 @@ void LevelManager::Register(TypeRegistry& registry) {
   static const std::array<const char*, keys::kLevelCount> kNames{"level1", "level2", "level3", "level4", "level5",
                                                                  "level6", "level7", "level8", "level9", "level10"};
   TypeBuilder<LevelManager> type = registry.Add<LevelManager>("LevelManager");
-  for (size_t i = 0; i < kLevelLists.size(); ++i) type.Field(kNames[i], kLevelLists[i]);
+  for (size_t i = 0; i < kLevelLists.size(); ++i) type.Field(kNames[i], kLevelLists[i]).MinEntries(1);
   type.Field("playerPosition", &LevelManager::playerPosition)
       .Field("player", &LevelManager::player)
       .Validate([](const LevelManager& m, std::vector<FieldProblem>& problems) {
         for (size_t i = 0; i < kLevelLists.size(); ++i) {
           const Objects& list = m.*kLevelLists[i];
-          if (list.empty()) problems.push_back({kNames[i], "needs at least 1 entry, has 0"});
           CheckEntries(kNames[i], list, problems);
           if (!list.empty() && list.front() && list.front()->activeSelf())
             problems.push_back({kNames[i], fmt::format("the group \"{}\" must be saved inactive", list.front()->name())});
