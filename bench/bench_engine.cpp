@@ -1,0 +1,68 @@
+// The engine's frame loop and tag lookups at the sizes of a busy level and beyond.
+
+#include <benchmark/benchmark.h>
+
+#include "platform/engine/World.h"
+
+namespace rl {
+namespace {
+
+// About the least a behaviour can do each frame, so the frame loop's own cost shows.
+class Spinner : public Behaviour {
+ public:
+  void Update() override { turns += 1; }
+  int turns = 0;
+};
+
+// One frame (World::RunFrame) of a world of objects that each carry one trivial behaviour.
+void BM_RunFrame(benchmark::State& state) {
+  World world;
+  const auto objects = static_cast<int>(state.range(0));
+  for (int i = 0; i < objects; ++i) world.CreateObject("o")->AddComponent<Spinner>();
+  world.RunFrame(0.02f);  // the first frame runs every Start
+  for (auto _ : state) world.RunFrame(0.02f);
+  state.counters["objects"] = objects;
+}
+BENCHMARK(BM_RunFrame)->Arg(20'000)->Unit(benchmark::kMicrosecond);
+
+// A world with 50 active "Enemy" objects among `untagged` others, half of them inactive, some
+// tagged objects inactive too, as a level with its other groups switched off.
+struct TaggedWorld {
+  explicit TaggedWorld(int untagged) {
+    for (int i = 0; i < untagged; ++i) {
+      GameObject* o = world.CreateObject("prop");
+      if (i % 2 == 1) o->SetActive(false);
+    }
+    GameObject* hidden = world.CreateObject("hiddenGroup");
+    hidden->SetActive(false);
+    for (int i = 0; i < 50; ++i) {
+      world.CreateObject("enemy")->SetTag("Enemy");
+      world.CreateObject("sleeper", &hidden->transform())->SetTag("Enemy");
+    }
+  }
+  World world;
+};
+
+void BM_CountWithTag(benchmark::State& state) {
+  TaggedWorld w(static_cast<int>(state.range(0)));
+  if (w.world.CountWithTag("Enemy") != 50) state.SkipWithError("the world does not hold 50 active enemies");
+  for (auto _ : state) benchmark::DoNotOptimize(w.world.CountWithTag("Enemy"));
+  state.counters["untagged"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_CountWithTag)->Arg(2'000)->Arg(20'000)->Arg(200'000)->Unit(benchmark::kNanosecond);
+
+void BM_FindGameObjectsWithTag(benchmark::State& state) {
+  TaggedWorld w(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    const auto& found = w.world.FindGameObjectsWithTag("Enemy");
+    benchmark::DoNotOptimize(found.data());
+    if (found.size() != 50) state.SkipWithError("the lookup did not find the 50 active enemies");
+  }
+  state.counters["untagged"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_FindGameObjectsWithTag)->Arg(2'000)->Arg(20'000)->Arg(200'000)->Unit(benchmark::kNanosecond);
+
+}  // namespace
+}  // namespace rl
+
+BENCHMARK_MAIN();
