@@ -25,7 +25,8 @@ size_t CountJsonFiles(const std::filesystem::path& folder) {
 }  // namespace
 
 int RunAssetCheck(const std::filesystem::path& assets, std::ostream& out, std::ostream& err) {
-  if (!std::filesystem::is_directory(assets)) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(assets, ec)) {
     err << "ridgeline check: --assets " << assets.string() << ": no such folder\n";
     return 2;
   }

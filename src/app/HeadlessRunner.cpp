@@ -4,6 +4,7 @@
 #include <memory>
 #include <ostream>
 #include <sstream>
+#include <system_error>
 
 #include <fmt/format.h>
 
@@ -31,6 +32,16 @@ struct Prepared {
   std::optional<Value> device;  // kept for the service stand-ins
 };
 
+bool IsFile(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+bool IsFolder(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::is_directory(path, ec);
+}
+
 bool Prepare(const RunOptions& o, Prepared& p, std::ostream& err) {
   bool ok = true;
   auto fail = [&](const std::string& message) {
@@ -38,11 +49,11 @@ bool Prepare(const RunOptions& o, Prepared& p, std::ostream& err) {
     ok = false;
   };
   if (o.scene.empty() == !o.sceneFile) fail("give exactly one of --scene NAME or --scene-file PATH");
-  if (o.sceneFile && !std::filesystem::is_regular_file(*o.sceneFile))
+  if (o.sceneFile && !IsFile(*o.sceneFile))
     fail(fmt::format("--scene-file {}: no such file", o.sceneFile->string()));
   if (!(o.dt > 0.0f)) fail(fmt::format("--dt {}: must be more than 0", o.dt));
   if (o.frames && *o.frames < 0) fail(fmt::format("--frames {}: must be 0 or more", *o.frames));
-  if (!std::filesystem::is_directory(o.assets)) fail(fmt::format("--assets {}: no such folder", o.assets.string()));
+  if (!IsFolder(o.assets)) fail(fmt::format("--assets {}: no such folder", o.assets.string()));
   if (o.device) {
     std::string error;
     p.device = LoadDeviceProfile(*o.device, error);

@@ -186,6 +186,7 @@ class LineParser {
       case Target::Kind::Pref: {
         int64_t i;
         if (!field::ReadInt(v, INT32_MIN, INT32_MAX, i, why)) return Fail(error, t.text + " takes an integer: " + why);
+        out_.value = Value(i);  // 3.0 is read as 3: the player reads it back as an integer
         return true;
       }
       case Target::Kind::Active:

@@ -97,12 +97,19 @@ int main(int argc, char** argv) {
     return status == 0 ? 0 : 2;
   }
 
-  rl::RegisterGameTypes();
-  if (*check) {
-    std::filesystem::path assets = checkAssets.empty() ? rl::DefaultAssetsFolder() : std::filesystem::path(checkAssets);
-    return rl::RunAssetCheck(assets, std::cout, std::cerr);
+  // Anything thrown past the game is a fault of ours; it still ends with a message, not a crash.
+  try {
+    rl::RegisterGameTypes();
+    if (*check) {
+      std::filesystem::path assets = checkAssets.empty() ? rl::DefaultAssetsFolder() : std::filesystem::path(checkAssets);
+      return rl::RunAssetCheck(assets, std::cout, std::cerr);
+    }
+    if (!*run) return rl::RunHeadless(rl::DemoRunOptions(), std::cout, std::cerr);
+    runArgs.framesGiven = run->count("--frames") > 0;
+    return rl::RunHeadless(Finish(runArgs), std::cout, std::cerr);
+  } catch (const std::exception& e) {
+    std::cout << std::flush;
+    std::cerr << "ridgeline: internal error: " << e.what() << '\n';
+    return 3;
   }
-  if (!*run) return rl::RunHeadless(rl::DemoRunOptions(), std::cout, std::cerr);
-  runArgs.framesGiven = run->count("--frames") > 0;
-  return rl::RunHeadless(Finish(runArgs), std::cout, std::cerr);
 }

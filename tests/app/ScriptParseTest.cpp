@@ -50,6 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"2 set A:C.ref null", 2, C::Set, "A:C.ref", "", 0, "null"},
         GoodLine{"4 set \"Say \\\"hi\\\":C.f\" 1", 4, C::Set, "Say \"hi\":C.f", "", 0, "1"},
         GoodLine{"0 set pref:LevelDescription 4", 0, C::Set, "pref:LevelDescription", "", 0, "4"},
+        GoodLine{"0 set pref:Score 3.0", 0, C::Set, "pref:Score", "", 0, "3"},
         GoodLine{"1 set Door:active false", 1, C::Set, "Door:active", "", 0, "false"},
         GoodLine{"1 set Player:position [1, 2.5, -3]", 1, C::Set, "Player:position", "", 0, "[1,2.5,-3]"},
         GoodLine{"1 set time:scale 0", 1, C::Set, "time:scale", "", 0, "0"},

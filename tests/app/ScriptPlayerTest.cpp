@@ -119,7 +119,7 @@ TEST_F(ScriptPlayerTest, SetsAndPrintsEveryKindOfTarget) {
       "1 set Probe:Probe.marks [3, 1]\n"
       "1 set Group/Child:active false\n"
       "1 set Group:position [1, 2.5, -3]\n"
-      "1 set pref:Level 4\n"
+      "1 set pref:Level 4.0\n"
       "1 set time:scale 0\n"
       "1 set audio:volume 0.25\n"
       "2 print Probe:Probe.label\n"
