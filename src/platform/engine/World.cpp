@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -405,6 +406,12 @@ void World::DispatchCollision(GameObject& object, const Collision& collision) {
 }
 
 void World::RunFrame(float realDeltaTime, FrameHooks* hooks) {
+  if (!std::isfinite(realDeltaTime) || realDeltaTime < 0.0f) {
+    // One bad frame time would spoil every due time after it.
+    Log::Error(fmt::format("frame {}: frame time {} is not a finite number of seconds from 0 up; counted as 0",
+                           time_.frameCount + 1, realDeltaTime));
+    realDeltaTime = 0.0f;
+  }
   ++busy_;
   ++time_.frameCount;
   time_.unscaledDeltaTime = realDeltaTime;
