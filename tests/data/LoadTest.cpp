@@ -90,6 +90,24 @@ TEST_F(SceneLoadTest, FieldsOfEveryKindAreSetAsWritten) {
   EXPECT_FALSE(q.target);
 }
 
+// The example of docs/scene-format.md.
+TEST_F(SceneLoadTest, TheDocumentedExampleLoads) {
+  ASSERT_TRUE(world_.LoadSceneNow("Outpost"));
+  EXPECT_TRUE(log_.lines.empty());
+  const Probe& tower = *At("Tower").GetComponent<Probe>();
+  EXPECT_EQ(tower.target.get(), &At("Gate/Post"));
+  EXPECT_EQ(tower.partner.get(), At("Sentry 1").GetComponent<Probe>());
+  EXPECT_FALSE(At("Tower/Lamp").activeSelf());
+  const Probe& sentry = *At("Sentry 1").GetComponent<Probe>();
+  EXPECT_FLOAT_EQ(sentry.speed, 2.5f);
+  EXPECT_EQ(sentry.target.get(), &At("Sentry 1/Body/Gun"));
+  EXPECT_EQ(sentry.partner.get(), &sentry);
+  ASSERT_EQ(sentry.targets.size(), 1u);
+  EXPECT_EQ(sentry.targets[0].get(), &At("Gate/Post[1]"));
+  EXPECT_FALSE(At("Sentry 1/Body/Gun").activeSelf());
+  EXPECT_EQ(At("Sentry 1").tag(), "Enemy");
+}
+
 TEST_F(SceneLoadTest, PersistentRootsSurviveTheNextLoad) {
   ASSERT_TRUE(world_.LoadSceneNow("Fields"));
   GameObject* keeper = world_.FindPath("Keeper");
