@@ -76,7 +76,8 @@ const std::vector<BrokenCase>& Cases() {
         "count": "three",
         "offset": [1, 2],
         "mode": "Sideways",
-        "names": ["a", 2] } }
+        "names": ["a", 2] } },
+      { "type": "Probe", "fields": { "mode": 2 } }
     ] }
   ]
 })"}},
@@ -85,7 +86,8 @@ const std::vector<BrokenCase>& Cases() {
         "{root}/scenes/S.json:6: /objects/0/components/0/fields/count: expected an integer, got a string",
         "{root}/scenes/S.json:7: /objects/0/components/0/fields/offset: expected [x, y, z], got a list of 2",
         "{root}/scenes/S.json:8: /objects/0/components/0/fields/mode: expected one of \"Slow\", \"Fast\", got \"Sideways\"",
-        "{root}/scenes/S.json:9: /objects/0/components/0/fields/names: entry 1: expected a string, got an integer"}},
+        "{root}/scenes/S.json:9: /objects/0/components/0/fields/names: entry 1: expected a string, got an integer",
+        "{root}/scenes/S.json:10: /objects/0/components/1/fields/mode: expected one of \"Slow\", \"Fast\", got 2"}},
 
       {"UnresolvedReferences",
        {{"scenes/S.json", R"({

@@ -118,7 +118,8 @@ class TypeBuilder {
       return i >= 0 && static_cast<size_t>(i) < names.size() ? Value(names[static_cast<size_t>(i)]) : Value(i);
     };
     f.set = [member, names](Component& c, const Value& v, const RefContext&, std::string& error) {
-      if (v.isInt()) {
+      // A number must name a member: game code indexes tables by these values.
+      if (v.isInt() && v.asInt() >= 0 && static_cast<uint64_t>(v.asInt()) < names.size()) {
         static_cast<T&>(c).*member = static_cast<E>(v.asInt());
         return true;
       }
@@ -128,7 +129,8 @@ class TypeBuilder {
             static_cast<T&>(c).*member = static_cast<E>(i);
             return true;
           }
-      error = "expected " + field::DescribeNames(names) + ", got " + (v.isString() ? "\"" + v.asString() + "\"" : v.kindName());
+      error = "expected " + field::DescribeNames(names) + ", got " +
+              (v.isString() ? "\"" + v.asString() + "\"" : v.isInt() ? std::to_string(v.asInt()) : v.kindName());
       return false;
     };
     lastField_ = f.name;
