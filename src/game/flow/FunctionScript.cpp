@@ -16,7 +16,6 @@ namespace rl {
 namespace {
 constexpr const char* kMainMenuScene = "MainMenu";
 constexpr const char* kLevelSelectionScene = "LevelSelection";
-constexpr int32_t kLastLevel = 10;
 
 // A reference the scene failed to set is reported once at start and skipped from then on.
 void SetActive(const Ref<GameObject>& object, bool active) {
@@ -53,7 +52,7 @@ void FunctionScript::Update() {
   else if (isLevelCompleted) ShowLevelComplete();
   else if (isPause) ShowPaused();
   else ShowPlaying();
-  SetActive(next, ChosenLevel(SavedKeyStore(world())) != kLastLevel);
+  SetActive(next, ChosenLevel(SavedKeyStore(world())) != keys::kLevelCount);
 }
 
 void FunctionScript::ShowHealth() {
