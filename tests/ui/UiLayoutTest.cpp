@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AnchorCase{UiAnchor::BottomLeft, {100, 40}, {0, 0}, {0, 680, 100, 40}},
                       AnchorCase{UiAnchor::Bottom, {300, 60}, {0, -20}, {490, 640, 300, 60}},
                       AnchorCase{UiAnchor::BottomRight, {100, 40}, {0, 0}, {1180, 680, 100, 40}},
-                      // A number a script wrote outside the enumeration counts as Center.
+                      // A value outside the enumeration counts as Center.
                       AnchorCase{static_cast<UiAnchor>(42), {100, 40}, {0, 0}, {590, 340, 100, 40}}));
 
 TEST(CanvasRect, NestsInsideTheNearestAncestorWithALayout) {

@@ -23,15 +23,13 @@ void UiLayout::Register(TypeRegistry& registry) {
       .Field("size", &UiLayout::size)
       .Field("offset", &UiLayout::offset)
       .Validate([](const UiLayout& l, std::vector<FieldProblem>& problems) {
-        if (static_cast<int>(l.anchor) < 0 || static_cast<int>(l.anchor) > static_cast<int>(UiAnchor::BottomRight))
-          problems.push_back({"anchor", "must be a number from 0 to 8"});
         if (l.size.x < 0.0f || l.size.y < 0.0f) problems.push_back({"size", "must not be negative"});
       });
 }
 
 namespace {
-// Fractions of the width and height at which an anchor sits: 0, 0.5 or 1. An anchor number
-// outside the enumeration (set by a script) counts as Center.
+// Fractions of the width and height at which an anchor sits: 0, 0.5 or 1. An anchor outside the
+// enumeration (only code can make one) counts as Center.
 UiVector AnchorFraction(UiAnchor anchor) {
   const int i = static_cast<int>(anchor);
   if (i < 0 || i > static_cast<int>(UiAnchor::BottomRight)) return {0.5f, 0.5f};
