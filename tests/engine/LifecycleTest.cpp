@@ -211,9 +211,9 @@ TEST(Lifecycle, UpdateRunsInSceneOrderForEnabledBehavioursOfActiveObjects) {
 
 TEST(Lifecycle, OneFrameRunsItsPhasesInOrder) {
   HookLog log;
+  RecordingSystem physics(log, "physics"), animation(log, "animation");  // outlive the world
   World world;
   RecordingHooks hooks(log);
-  RecordingSystem physics(log, "physics"), animation(log, "animation");
   world.AddSystem(SystemPhase::Animation, &animation);
   world.AddSystem(SystemPhase::Physics, &physics);
   Recorder* victim = AddRecorded(world, log, "victim");

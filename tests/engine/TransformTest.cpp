@@ -8,6 +8,11 @@
 
 #include "EngineTestSupport.h"
 
+namespace glm {
+// Readable parameters in test names and failure messages.
+void PrintTo(const vec3& v, std::ostream* os) { *os << fmt::format("({}, {}, {})", v.x, v.y, v.z); }
+}  // namespace glm
+
 namespace rl::test {
 namespace {
 
