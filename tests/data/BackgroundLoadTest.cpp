@@ -74,6 +74,18 @@ TEST_F(BackgroundLoadTest, TheWorldSwitchesWhenThePreparationIsDone) {
   EXPECT_EQ(world.objectCount(), 300u);
 }
 
+TEST_F(BackgroundLoadTest, BuildFinishesAnUnfinishedPreparation) {
+  assets_.Write("scenes/Big.json", ChainScene(300));
+  AssetLibrary library(assets_.root());
+  std::unique_ptr<ScenePreparation> prep = library.PrepareScene("Big");
+  ASSERT_TRUE(prep);
+  prep->Advance();
+  EXPECT_LT(prep->Advance(), 1.0f);
+  World world;
+  ASSERT_TRUE(prep->Build(world));
+  EXPECT_EQ(world.objectCount(), 300u);
+}
+
 TEST_F(BackgroundLoadTest, AnEmptySceneIsReadyAtOnce) {
   assets_.Write("scenes/Empty.json", "{}");
   AssetLibrary library(assets_.root());

@@ -38,29 +38,29 @@ FileCheck::~FileCheck() {
 
 bool FileCheck::Step(size_t objects) {
   const size_t n = plan_ ? plan_->objects.size() : 0;
-  const size_t end = std::min(n, cursor_ + std::max<size_t>(objects, 1));
+  const size_t end = cursor_ + std::min(std::max<size_t>(objects, 1), n - std::min(cursor_, n));
   switch (stage_) {
     case Stage::Read:
       ReadAndExpand();
-      break;
+      return done();
     case Stage::CreateObjects:
       build_->CreateObjects(cursor_, end);
-      cursor_ = end;
-      if (cursor_ == n) stage_ = Stage::SetFields, cursor_ = 0;
       break;
     case Stage::SetFields:
       build_->SetFields(cursor_, end);
-      cursor_ = end;
-      if (cursor_ == n) stage_ = Stage::RunChecks, cursor_ = 0;
       break;
     case Stage::RunChecks:
       build_->RunChecks(cursor_, end);
-      cursor_ = end;
-      if (cursor_ == n) EndBuild();
       break;
     case Stage::Done:
-      break;
+      return true;
   }
+  cursor_ = end;
+  if (cursor_ < n) return false;
+  cursor_ = 0;
+  if (stage_ == Stage::CreateObjects) stage_ = Stage::SetFields;
+  else if (stage_ == Stage::SetFields) stage_ = Stage::RunChecks;
+  else EndBuild();
   return done();
 }
 
