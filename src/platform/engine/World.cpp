@@ -19,6 +19,7 @@ World::World() = default;
 
 World::~World() {
   // Everything goes, persistent objects too, with the usual OnDisable/OnDestroy calls.
+  ++busy_;
   for (GameObject* root : Roots()) DestroyTree(*root);
   DeleteDead();
 }
@@ -93,11 +94,18 @@ void World::EndBuild() {
   if (buildDepth_ == 0 || --buildDepth_ > 0) return;
   std::vector<GameObject*> batch;
   batch.swap(pendingWake_);
-  for (GameObject* object : batch) {
-    if (object->dead_ || !object->activeInHierarchy_) continue;
-    // Components added by an earlier object's Awake are woken by AddComponent itself.
-    for (size_t i = 0; i < object->components_.size(); ++i) Wake(*object->components_[i]);
-  }
+  std::unordered_set<GameObject*> waiting(batch.begin(), batch.end());
+  ++busy_;
+  for (GameObject* object : batch) WakeBuilt(*object, waiting);
+  --busy_;
+}
+
+// Parents wake before their children, whatever order the build made or activated them in.
+void World::WakeBuilt(GameObject& object, std::unordered_set<GameObject*>& waiting) {
+  if (Transform* parent = object.transform_.parent_) WakeBuilt(*parent->owner_, waiting);
+  if (waiting.erase(&object) == 0 || object.dead_ || !object.activeInHierarchy_) return;
+  // Components added by an earlier object's Awake are woken by AddComponent itself.
+  for (size_t i = 0; i < object.components_.size(); ++i) Wake(*object.components_[i]);
 }
 
 // --- Engine-side reactions to object changes -----------------------------------------------------
@@ -370,6 +378,7 @@ void World::ApplyPendingLoad() {
 bool World::SwitchTo(ScenePreparation& prep, const std::string& name) {
   // The new scene is built first and sleeps until the old one is gone, so that a scene that
   // fails to build leaves the current one as it was (and none of its own objects behind).
+  ++busy_;
   std::vector<GameObject*> old;
   for (GameObject* root : Roots())
     if (!root->persistent_) old.push_back(root);
@@ -385,6 +394,7 @@ bool World::SwitchTo(ScenePreparation& prep, const std::string& name) {
   for (GameObject* o : doomed) DestroyTree(*o);
   DeleteDead();
   EndBuild();
+  --busy_;
   if (!built) return false;
   sceneName_ = name;
   if (sceneLoaded_) sceneLoaded_(sceneName_);

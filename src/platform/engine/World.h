@@ -110,7 +110,8 @@ class World {
   void SetSceneSource(SceneSource* source) { source_ = source; }
   SceneSource* sceneSource() const { return source_; }
   // Loads at once (outside the frame loop: the runner's and the game's first scene). Called
-  // during a frame it logs an error and acts as LoadScene.
+  // from inside a frame, a scene switch or a build's wake-up, it logs an error and acts as
+  // LoadScene, since unloading there would delete objects whose hooks are running.
   bool LoadSceneNow(std::string_view name);
   // Takes effect at the start of the next frame; the current frame runs to its end.
   void LoadScene(std::string_view name);
@@ -168,6 +169,7 @@ class World {
   void OnTagChanged(GameObject& object, const std::string& oldTag);
   void OnEnabledChanged(Component& component);
   void Wake(Component& component);
+  void WakeBuilt(GameObject& object, std::unordered_set<GameObject*>& waiting);
   void Disable(Component& component);
   void IndexTag(GameObject& object);
   void UnindexTag(GameObject& object);
@@ -195,7 +197,7 @@ class World {
   std::unordered_set<TimerId> pendingTimers_;  // started and neither run nor cancelled
   uint64_t nextTimerSeq_ = 1;
   int buildDepth_ = 0;
-  int busy_ = 0;  // inside RunFrame: objects may have hooks on the stack
+  int busy_ = 0;  // inside a frame, a scene switch or a build's wake-up: hooks are on the stack
   bool anyDead_ = false;
 
   Time time_;
