@@ -35,6 +35,8 @@ struct OrderCase {
   HookLog expected;
 };
 
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
+
 class HookOrder : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(HookOrder, FollowsTheFrameOrder) {
