@@ -13,18 +13,28 @@
 
 namespace rl {
 
+// Every file is checked whole before anything of it is built: a build into a private world that
+// never wakes sets every field, resolves every reference and runs the types' checks. Only a file
+// with no problem is built into the game's world.
 class AssetLibrary final : public SceneSource {
  public:
-  // `root` is the assets folder (holding scenes/ and resources/).
+  // `root` is the assets folder (holding scenes/ and resources/); its file names are read now.
+  // Messages name files by paths below `root` as given.
   explicit AssetLibrary(std::filesystem::path root, const TypeRegistry& registry = TypeRegistry::Global());
   ~AssetLibrary() override;
 
-  // Makes a scene file outside assets/scenes loadable; returns its scene name, or empty with
-  // the problems logged as errors.
+  // Makes a scene file outside assets/scenes loadable (checking it whole); returns its scene
+  // name ("scene", else the file name), or empty with the problems logged as errors.
   std::optional<std::string> AddSceneFile(const std::filesystem::path& file);
 
   bool HasScene(std::string_view name) const override;
+  // Null with one error for an unknown name. Otherwise a preparation whose first Advance reads,
+  // parses and expands the file and whose later calls check 100 objects each; its Build logs
+  // every problem (the file's, then those of the templates it uses) and creates nothing when the
+  // check found any, else creates the whole scene and wakes it.
   std::unique_ptr<ScenePreparation> PrepareScene(std::string_view name) override;
+  // Each template is read and checked once, then kept. Null with one error line (not found, or
+  // its first problem and how many more) when it is missing or has problems.
   GameObject* InstantiateTemplate(World& world, std::string_view name, Vec3 position, Quat rotation) override;
 
  private:
@@ -32,10 +42,13 @@ class AssetLibrary final : public SceneSource {
   std::unique_ptr<Impl> impl_;
 };
 
-// Validates every scene and template under `root`; one "file:line: pointer: message" line per
-// problem, all problems of every file, in file order. Empty when everything is sound.
+// Validates every scene and template under `root` (JSON files only, subfolders too); one
+// "file:line: pointer: message" line per problem, each file's own problems, files in sorted path
+// order, lines in line order. A scene using a template with problems says so once at the
+// instance; the template's problems are listed under its own file. Empty when all is sound.
 std::vector<std::string> CheckAssets(const std::filesystem::path& root, const TypeRegistry& registry = TypeRegistry::Global());
-// The same for one scene or template file.
+// The same for one scene or template file (kind by folder, else by content), followed by the
+// problems of the templates it uses: what a load of it would log.
 std::vector<std::string> CheckFile(const std::filesystem::path& file, const std::filesystem::path& root,
                                    const TypeRegistry& registry = TypeRegistry::Global());
 

@@ -84,17 +84,13 @@ class SpecReader {
       return false;
     }
     out.loc = file_.LocOf(n);
-    const Node* overrides = nullptr;
-    Node overridesNode;
+    // Overrides are read last: whether they are allowed depends on "template", wherever it stands.
+    std::optional<Node> overrides;
     KeySet keys;
     file_.ForEachMember(n, [&](const std::string& key, const Node& m) {
       if (!keys.Insert(key)) return file_.AddProblem(m, "duplicate key " + Quoted(key));
-      if (key == "overrides") {
-        overridesNode = m;
-        overrides = &overridesNode;
-        return;
-      }
-      ReadObjectKey(key, m, kind, out);
+      if (key == "overrides") overrides = m;
+      else ReadObjectKey(key, m, kind, out);
     });
     if (overrides) {
       if (kind == EntryKind::Override) file_.AddProblem(*overrides, "\"overrides\" is not allowed in an override");
