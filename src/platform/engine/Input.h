@@ -50,11 +50,13 @@ class Input {
   bool pointerHeld() const { return GetKey(KeyCode::Mouse0); }
   bool pointerPressed() const { return GetKeyDown(KeyCode::Mouse0); }
 
-  // Feeding, for backends.
-  void BeginFrame();  // forgets this frame's key edges and axis values
+  // Feeding, for backends: during FrameHooks::SampleInput or between frames.
+  // Forgets the key edges and axis values of the frame that ended; the world calls it at the end
+  // of each frame, so that what is fed before or at the start of a frame counts for that frame.
+  void BeginFrame();
   void PressKey(KeyCode key);
   void ReleaseKey(KeyCode key);
-  void SetAxis(std::string_view name, float value);  // for this frame only
+  void SetAxis(std::string_view name, float value);  // for the coming (or current) frame only
   void SetPointer(glm::vec2 position) { pointer_ = position; }
 
  private:

@@ -433,8 +433,7 @@ void World::RunFrame(float realDeltaTime, FrameHooks* hooks) {
   // 1. A scene load asked for during the previous frame.
   ApplyPendingLoad();
 
-  // 2. Input for this frame.
-  input_.BeginFrame();
+  // 2. Input for this frame (on top of what arrived since the last frame ended).
   if (hooks) hooks->SampleInput(*this);
 
   // 3. Start, once, for every enabled behaviour of an active object that has not started.
@@ -454,6 +453,8 @@ void World::RunFrame(float realDeltaTime, FrameHooks* hooks) {
 
   // 8. End-of-frame destruction.
   FlushDestroyed();
+  // Key edges and axis values were this frame's; input that arrives from here on is the next one's.
+  input_.BeginFrame();
   if (hooks) hooks->EndOfFrame(*this);
   --busy_;
 }

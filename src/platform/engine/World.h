@@ -76,7 +76,8 @@ class World {
   // Object names separated by "/" from a root object, active or not; "name[i]" picks the i-th
   // of the siblings with that name, counted from 0.
   GameObject* FindPath(std::string_view path) const;
-  // Active objects with the tag (kept in an index; no scan of all objects).
+  // Active objects with the tag (kept in an index; no scan of all objects). The list is the
+  // index itself, in no set order: copy it before activating, re-tagging or re-parenting any.
   const std::vector<GameObject*>& FindGameObjectsWithTag(std::string_view tag) const;
   GameObject* FindWithTag(std::string_view tag) const;
   size_t CountWithTag(std::string_view tag) const { return FindGameObjectsWithTag(tag).size(); }
