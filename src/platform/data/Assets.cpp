@@ -138,7 +138,7 @@ std::vector<std::string> CheckFile(const std::filesystem::path& file, const std:
     std::error_code ec;
     if (entry && std::filesystem::equivalent(entry->path, file, ec)) {
       library.Checked(*entry);
-      return library.ProblemLines(*entry->file, entry->spec.uses, entry->name);
+      return library.ProblemLines(*entry->file, entry->blueprint.uses, entry->name);
     }
   }
   FileCheck check(library, file);

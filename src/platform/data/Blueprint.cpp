@@ -1,4 +1,4 @@
-#include "platform/data/Specs.h"
+#include "platform/data/Blueprint.h"
 
 #include <algorithm>
 #include <set>
@@ -11,7 +11,9 @@ namespace {
 
 std::string Quoted(std::string_view s) { return fmt::format("\"{}\"", s); }
 
-std::string Expected(const char* what, const Value& got) { return fmt::format("expected {}, got {}", what, got.kindName()); }
+std::string Expected(const char* what, const Value& got) {
+  return fmt::format("expected {}, got {}", what, got.kindName());
+}
 
 // Keys seen in one JSON object, to report repeats.
 class KeySet {
@@ -31,17 +33,17 @@ enum class EntryKind {
   Override,  // the keys applied to a deeper object of an instance
 };
 
-class SpecReader {
+class BlueprintReader {
  public:
-  SpecReader(DataFile& file, const TypeRegistry& registry) : file_(file), registry_(registry) {}
+  BlueprintReader(DataFile& file, const TypeRegistry& registry) : file_(file), registry_(registry) {}
 
-  FileSpec Read(bool isTemplate) {
-    FileSpec spec;
-    spec.isTemplate = isTemplate;
+  FileBlueprint Read(bool isTemplate) {
+    FileBlueprint blueprint;
+    blueprint.isTemplate = isTemplate;
     Node root = file_.root();
     if (!root.value->isObject()) {
       file_.AddProblem(root, Expected("an object", *root.value));
-      return spec;
+      return blueprint;
     }
     KeySet keys;
     bool hasObject = false;
@@ -50,35 +52,35 @@ class SpecReader {
       const char* nameKey = isTemplate ? "template" : "scene";
       if (key == nameKey) {
         if (!n.value->isString()) return file_.AddProblem(n, Expected("a string", *n.value));
-        spec.name = n.value->asString();
-        spec.nameLoc = file_.LocOf(n);
+        blueprint.name = n.value->asString();
+        blueprint.nameLoc = file_.LocOf(n);
       } else if (isTemplate && key == "object") {
         hasObject = true;
-        ObjectSpec object;
-        if (ReadEntry(n, EntryKind::Object, object)) spec.objects.push_back(std::move(object));
+        ObjectEntry object;
+        if (ReadEntry(n, EntryKind::Object, object)) blueprint.objects.push_back(std::move(object));
       } else if (!isTemplate && key == "objects") {
-        ReadEntryList(n, spec.objects);
+        ReadEntryList(n, blueprint.objects);
       } else {
         file_.AddProblem(n, "unknown key " + Quoted(key));
       }
     });
     if (isTemplate && !hasObject) file_.AddProblem(root, "missing \"object\"");
-    spec.uses = std::move(uses_);
-    return spec;
+    blueprint.uses = std::move(uses_);
+    return blueprint;
   }
 
  private:
-  void ReadEntryList(const Node& n, std::vector<ObjectSpec>& out) {
+  void ReadEntryList(const Node& n, std::vector<ObjectEntry>& out) {
     if (!n.value->isList()) return file_.AddProblem(n, Expected("a list", *n.value));
     out.reserve(n.value->asList().size());
     file_.ForEachEntry(n, [&](size_t, const Node& entry) {
-      ObjectSpec object;
+      ObjectEntry object;
       if (ReadEntry(entry, EntryKind::Object, object)) out.push_back(std::move(object));
     });
   }
 
   // False when the entry is not a JSON object at all.
-  bool ReadEntry(const Node& n, EntryKind kind, ObjectSpec& out) {
+  bool ReadEntry(const Node& n, EntryKind kind, ObjectEntry& out) {
     if (!n.value->isObject()) {
       file_.AddProblem(n, Expected("an object", *n.value));
       return false;
@@ -107,7 +109,7 @@ class SpecReader {
     return true;
   }
 
-  void ReadObjectKey(const std::string& key, const Node& m, EntryKind kind, ObjectSpec& out) {
+  void ReadObjectKey(const std::string& key, const Node& m, EntryKind kind, ObjectEntry& out) {
     const Value& v = *m.value;
     std::string error;
     if (key == "name" || key == "tag" || key == "template") {
@@ -143,33 +145,33 @@ class SpecReader {
     }
   }
 
-  void UseTemplate(const std::string& name, const Node& m, ObjectSpec& out) {
+  void UseTemplate(const std::string& name, const Node& m, ObjectEntry& out) {
     out.templateName = &name;
     out.templateLoc = file_.LocOf(m);
     if (usedNames_.insert(name).second) uses_.push_back({name, out.templateLoc});
   }
 
-  void ReadOverrides(const Node& n, ObjectSpec& out) {
+  void ReadOverrides(const Node& n, ObjectEntry& out) {
     if (!n.value->isObject()) return file_.AddProblem(n, Expected("an object", *n.value));
     file_.ForEachMember(n, [&](const std::string& path, const Node& m) {
-      OverrideSpec o;
+      OverrideEntry o;
       o.path = &path;
       o.loc = file_.LocOf(m);
       if (ReadEntry(m, EntryKind::Override, o.keys)) out.overrides.push_back(std::move(o));
     });
   }
 
-  void ReadComponents(const Node& n, ObjectSpec& out) {
+  void ReadComponents(const Node& n, ObjectEntry& out) {
     if (!n.value->isList()) return file_.AddProblem(n, Expected("a list", *n.value));
     out.components.reserve(n.value->asList().size());
     file_.ForEachEntry(n, [&](size_t, const Node& entry) {
-      ComponentSpec c;
+      ComponentEntry c;
       if (ReadComponent(entry, c)) out.components.push_back(std::move(c));
       else out.incomplete = true;
     });
   }
 
-  bool ReadComponent(const Node& n, ComponentSpec& out) {
+  bool ReadComponent(const Node& n, ComponentEntry& out) {
     if (!n.value->isObject()) {
       file_.AddProblem(n, Expected("an object", *n.value));
       return false;
@@ -203,7 +205,7 @@ class SpecReader {
     return out.type != nullptr && sound;
   }
 
-  void ReadFields(const Node& n, ComponentSpec& out) {
+  void ReadFields(const Node& n, ComponentEntry& out) {
     if (!n.value->isObject()) return file_.AddProblem(n, Expected("an object", *n.value));
     out.fields.reserve(n.value->asObject().size());
     KeySet keys;
@@ -223,8 +225,8 @@ class SpecReader {
 
 }  // namespace
 
-FileSpec ReadFileSpec(DataFile& file, bool isTemplate, const TypeRegistry& registry) {
-  return SpecReader(file, registry).Read(isTemplate);
+FileBlueprint ReadBlueprint(DataFile& file, bool isTemplate, const TypeRegistry& registry) {
+  return BlueprintReader(file, registry).Read(isTemplate);
 }
 
 bool LooksLikeTemplate(const DataFile& file) {

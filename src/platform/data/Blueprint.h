@@ -1,7 +1,7 @@
 #pragma once
 // What a scene or template file says, checked for known keys, value kinds, component types and
 // field names, before any template is expanded. Values are pointers into the file's parsed
-// values, which outlive the specs. Internal to the data layer.
+// values, which outlive the entries. Internal to the data layer.
 
 #include <optional>
 #include <string>
@@ -12,23 +12,23 @@
 
 namespace rl {
 
-struct FieldSpec {
+struct FieldEntry {
   const FieldInfo* info = nullptr;
   const Value* value = nullptr;
   Loc loc;
 };
 
-struct ComponentSpec {
+struct ComponentEntry {
   const TypeInfo* type = nullptr;
   std::optional<bool> enabled;
-  std::vector<FieldSpec> fields;
+  std::vector<FieldEntry> fields;
   Loc loc;
 };
 
-struct OverrideSpec;
+struct OverrideEntry;
 
 // One object entry. Unset optionals keep the defaults, or what the template gives.
-struct ObjectSpec {
+struct ObjectEntry {
   Loc loc;
   const std::string* templateName = nullptr;  // an instance of this template
   Loc templateLoc;
@@ -42,16 +42,16 @@ struct ObjectSpec {
   std::optional<Quat> rotation;
   std::optional<Vec3> scale;
   bool incomplete = false;  // a component entry was left out for a problem
-  std::vector<ComponentSpec> components;
-  std::vector<ObjectSpec> children;
-  std::vector<OverrideSpec> overrides;
+  std::vector<ComponentEntry> components;
+  std::vector<ObjectEntry> children;
+  std::vector<OverrideEntry> overrides;
 };
 
 // A deeper object of an instance, named by its path below the instance root.
-struct OverrideSpec {
+struct OverrideEntry {
   const std::string* path = nullptr;
   Loc loc;
-  ObjectSpec keys;
+  ObjectEntry keys;
 };
 
 // A template named somewhere in a file, for following includes.
@@ -60,17 +60,17 @@ struct TemplateUse {
   Loc loc;
 };
 
-struct FileSpec {
+struct FileBlueprint {
   bool isTemplate = false;
   std::string name;  // the "scene" or "template" name; empty when not written
   Loc nameLoc;
-  std::vector<ObjectSpec> objects;  // a template file has exactly one, its root
+  std::vector<ObjectEntry> objects;  // a template file has exactly one, its root
   std::vector<TemplateUse> uses;    // first use of each template, in file order
 };
 
 // Reads a scene file (`isTemplate` false) or a template file. Every problem is added to `file`;
 // entries with problems are left out and the rest is read on.
-FileSpec ReadFileSpec(DataFile& file, bool isTemplate, const TypeRegistry& registry);
+FileBlueprint ReadBlueprint(DataFile& file, bool isTemplate, const TypeRegistry& registry);
 
 // Whether a parsed file looks like a template file (a "template" or "object" key at the top).
 bool LooksLikeTemplate(const DataFile& file);

@@ -50,7 +50,8 @@ PointerId DataFile::ChildPointer(PointerId parent, size_t position) {
 
 std::string DataFile::PointerText(PointerId id) const {
   std::vector<PointerId> chain;
-  for (PointerId p = id; p > kRootPointer && static_cast<size_t>(p) < links_.size(); p = links_[static_cast<size_t>(p)].parent)
+  for (PointerId p = id; p > kRootPointer && static_cast<size_t>(p) < links_.size();
+       p = links_[static_cast<size_t>(p)].parent)
     chain.push_back(p);
   std::string out;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {

@@ -107,7 +107,7 @@ std::vector<fs::path> DataLibrary::OtherTemplates(std::string_view name, const f
 TemplateEntry& DataLibrary::EnsureRead(TemplateEntry& entry) {
   if (entry.state != TemplateEntry::State::Unread) return entry;
   entry.file = std::make_shared<DataFile>(entry.path.string());
-  if (entry.file->Load()) entry.spec = ReadFileSpec(*entry.file, true, registry_);
+  if (entry.file->Load()) entry.blueprint = ReadBlueprint(*entry.file, true, registry_);
   entry.state = TemplateEntry::State::Read;
   return entry;
 }
@@ -133,7 +133,7 @@ std::vector<std::string> DataLibrary::IncludePath(const std::string& from, const
     stack.pop_back();
     TemplateEntry* entry = FindTemplate(current);
     if (!entry) continue;
-    for (const TemplateUse& use : EnsureRead(*entry).spec.uses) {
+    for (const TemplateUse& use : EnsureRead(*entry).blueprint.uses) {
       if (use.name == to) {
         std::vector<std::string> path{to};
         for (std::string at = current; !at.empty(); at = parent[at]) path.push_back(at);
@@ -165,7 +165,7 @@ TemplateVerdict DataLibrary::Verdict(std::string_view name, std::string_view sel
     return {nullptr, nullptr,
             fmt::format("template \"{}\" has {} ({})", name, Plural(entry->problems.size(), "problem", "problems"),
                         entry->path.string())};
-  return {&entry->spec.objects.front(), entry->file, {}};
+  return {&entry->blueprint.objects.front(), entry->file, {}};
 }
 
 std::vector<std::string> DataLibrary::ProblemLines(const DataFile& file, const std::vector<TemplateUse>& uses,
@@ -186,7 +186,7 @@ void DataLibrary::AddTemplateLines(const std::vector<TemplateUse>& uses, std::ve
     TemplateEntry* entry = FindTemplate(use.name);
     if (!entry || Checked(*entry).problems.empty()) continue;
     for (const Problem& p : entry->problems) lines.push_back(p.Text());
-    AddTemplateLines(entry->spec.uses, visited, lines);
+    AddTemplateLines(entry->blueprint.uses, visited, lines);
   }
 }
 

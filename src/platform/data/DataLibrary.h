@@ -21,7 +21,7 @@ struct TemplateEntry {
   std::string name;
   std::filesystem::path path;
   std::shared_ptr<DataFile> file;  // read once
-  FileSpec spec;
+  FileBlueprint blueprint;
   enum class State { Unread, Read, Checking, Checked } state = State::Unread;
   std::shared_ptr<Plan> plan;      // the template alone, once checked
   std::vector<Problem> problems;   // its own problems, once checked; empty when it is sound

@@ -26,7 +26,7 @@ FileCheck::FileCheck(DataLibrary& library, std::filesystem::path path, std::opti
 FileCheck::FileCheck(DataLibrary& library, TemplateEntry& entry)
     : library_(library), path_(entry.path), givenKind_(FileKind::Template) {
   file_ = entry.file;
-  spec_ = &entry.spec;
+  blueprint_ = &entry.blueprint;
   alreadyRead_ = true;
 }
 
@@ -82,7 +82,7 @@ bool FileCheck::sound() const { return done() && file_ && !file_->hasProblems();
 
 std::vector<std::string> FileCheck::ProblemLines() const {
   if (!file_) return {};
-  return library_.ProblemLines(*file_, spec_->uses, kind_ == FileKind::Template ? name_ : std::string());
+  return library_.ProblemLines(*file_, blueprint_->uses, kind_ == FileKind::Template ? name_ : std::string());
 }
 
 void FileCheck::ReadAndExpand() {
@@ -96,7 +96,7 @@ void FileCheck::ReadAndExpand() {
   if (givenKind_) kind_ = *givenKind_;
   else if (auto byFolder = library_.KindByFolder(path_)) kind_ = *byFolder;
   else kind_ = LooksLikeTemplate(*file_) ? FileKind::Template : FileKind::Scene;
-  if (!alreadyRead_) ownSpec_ = ReadFileSpec(*file_, kind_ == FileKind::Template, library_.registry());
+  if (!alreadyRead_) ownBlueprint_ = ReadBlueprint(*file_, kind_ == FileKind::Template, library_.registry());
   CheckNames();
   Expand();
   StartBuild();
@@ -108,21 +108,22 @@ void FileCheck::CheckNames() {
   const bool inOwnFolder = library_.KindByFolder(path_) == kind_;
   const char* what = isTemplate ? "template" : "scene";
   // In its own folder a file is known by its file name; elsewhere by the name it gives itself.
-  if (inOwnFolder && !spec_->name.empty() && spec_->name != stem)
-    file_->AddProblem(spec_->nameLoc, fmt::format("{} name \"{}\" does not match the file name \"{}\"", what,
-                                                  spec_->name, stem));
-  name_ = inOwnFolder || spec_->name.empty() ? stem : spec_->name;
+  if (inOwnFolder && !blueprint_->name.empty() && blueprint_->name != stem)
+    file_->AddProblem(blueprint_->nameLoc,
+                      fmt::format("{} name \"{}\" does not match the file name \"{}\"", what, blueprint_->name, stem));
+  name_ = inOwnFolder || blueprint_->name.empty() ? stem : blueprint_->name;
   std::vector<std::filesystem::path> others =
       isTemplate ? library_.OtherTemplates(name_, path_) : library_.OtherScenes(name_, path_);
   for (const auto& other : others)
-    file_->AddProblem(spec_->nameLoc, fmt::format("duplicate {} name \"{}\" (also in {})", what, name_, other.string()));
+    file_->AddProblem(blueprint_->nameLoc,
+                      fmt::format("duplicate {} name \"{}\" (also in {})", what, name_, other.string()));
 }
 
 void FileCheck::Expand() {
   plan_ = std::make_shared<Plan>();
   plan_->file = file_;
   FileTemplates templates(library_, kind_ == FileKind::Template ? name_ : std::string());
-  ExpandSpec(*spec_, templates, *plan_);
+  ExpandBlueprint(*blueprint_, templates, *plan_);
 }
 
 void FileCheck::StartBuild() {

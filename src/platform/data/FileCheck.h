@@ -38,7 +38,7 @@ class FileCheck {
   FileKind kind() const { return kind_; }
   const std::string& name() const { return name_; }  // the scene or template name
   const std::shared_ptr<DataFile>& file() const { return file_; }
-  const FileSpec& spec() const { return *spec_; }
+  const FileBlueprint& blueprint() const { return *blueprint_; }
   // The expanded file, ready to build into the game's world once the check is sound.
   const std::shared_ptr<Plan>& plan() const { return plan_; }
   // What a load of this file logs: its problems, then those of the templates it uses.
@@ -59,8 +59,8 @@ class FileCheck {
   FileKind kind_ = FileKind::Scene;
   std::string name_;
   std::shared_ptr<DataFile> file_;
-  FileSpec ownSpec_;
-  const FileSpec* spec_ = &ownSpec_;
+  FileBlueprint ownBlueprint_;
+  const FileBlueprint* blueprint_ = &ownBlueprint_;
   std::shared_ptr<Plan> plan_;
   Stage stage_ = Stage::Read;
   bool alreadyRead_ = false;

@@ -68,7 +68,9 @@ class ValueBuilder {
   bool boolean(bool b) { return Scalar(Value(b)); }
   bool number_integer(int64_t i) { return Scalar(Value(i)); }
   bool number_unsigned(uint64_t u) {
-    return Scalar(u <= static_cast<uint64_t>(INT64_MAX) ? Value(static_cast<int64_t>(u)) : Value(static_cast<double>(u)));
+    // Beyond int64 a whole number is kept as a double.
+    return Scalar(u <= static_cast<uint64_t>(INT64_MAX) ? Value(static_cast<int64_t>(u))
+                                                        : Value(static_cast<double>(u)));
   }
   bool number_float(double d, const std::string&) { return Scalar(Value(d)); }
   bool string(std::string& s) { return Scalar(Value(std::move(s))); }

@@ -72,12 +72,12 @@ class Expander {
  public:
   Expander(TemplateProvider& templates, Plan& plan) : templates_(templates), plan_(plan), file_(*plan.file) {}
 
-  void ExpandFile(const FileSpec& spec) {
+  void ExpandFile(const FileBlueprint& blueprint) {
     size_t guess = 0;
-    for (const ObjectSpec& o : spec.objects) guess += 1 + o.children.size();
+    for (const ObjectEntry& o : blueprint.objects) guess += 1 + o.children.size();
     plan_.objects.reserve(guess);
-    for (const ObjectSpec& o : spec.objects) {
-      int32_t root = Add(o, -1, spec.isTemplate ? kScopeSelf : kSceneRoots, Origin{});
+    for (const ObjectEntry& o : blueprint.objects) {
+      int32_t root = Add(o, -1, blueprint.isTemplate ? kScopeSelf : kSceneRoots, Origin{});
       plan_.roots.push_back(root);
     }
     IndexSiblings(plan_, kSceneRoots, plan_.roots);
@@ -94,99 +94,100 @@ class Expander {
  private:
   PlanObject& At(int32_t i) { return plan_.objects[static_cast<size_t>(i)]; }
 
-  int32_t Add(const ObjectSpec& spec, int32_t parent, int32_t scope, const Origin& origin) {
-    if (spec.templateName) return AddInstance(spec, parent, scope, origin);
-    int32_t i = NewObject(spec, parent, origin);
+  int32_t Add(const ObjectEntry& entry, int32_t parent, int32_t scope, const Origin& origin) {
+    if (entry.templateName) return AddInstance(entry, parent, scope, origin);
+    int32_t i = NewObject(entry, parent, origin);
     if (scope == kScopeSelf) scope = i;
-    ApplyKeys(spec, i, origin);
-    for (const ComponentSpec& c : spec.components) At(i).components.push_back(MakeComponent(c, scope, origin));
-    for (const ObjectSpec& child : spec.children) Add(child, i, scope, origin);
+    ApplyKeys(entry, i, origin);
+    for (const ComponentEntry& c : entry.components) At(i).components.push_back(MakeComponent(c, scope, origin));
+    for (const ObjectEntry& child : entry.children) Add(child, i, scope, origin);
     return i;
   }
 
-  int32_t AddInstance(const ObjectSpec& spec, int32_t parent, int32_t scope, const Origin& origin) {
-    TemplateVerdict verdict = templates_.Template(*spec.templateName);
+  int32_t AddInstance(const ObjectEntry& entry, int32_t parent, int32_t scope, const Origin& origin) {
+    TemplateVerdict verdict = templates_.Template(*entry.templateName);
     if (!verdict.root) {
       // Kept as an empty object with the instance's own keys, so that the rest is still checked.
-      if (origin.inFile) file_.AddProblem(spec.templateLoc, verdict.problem);
-      int32_t i = NewObject(spec, parent, origin);
+      if (origin.inFile) file_.AddProblem(entry.templateLoc, verdict.problem);
+      int32_t i = NewObject(entry, parent, origin);
       if (scope == kScopeSelf) scope = i;
-      ApplyKeys(spec, i, origin);
+      ApplyKeys(entry, i, origin);
       At(i).incomplete = true;
-      for (const ObjectSpec& child : spec.children) Add(child, i, scope, origin);
+      for (const ObjectEntry& child : entry.children) Add(child, i, scope, origin);
       return i;
     }
     if (verdict.file) KeepAlive(verdict.file);
     int32_t root = static_cast<int32_t>(plan_.objects.size());
-    Origin inner = origin.inFile ? Origin{false, spec.loc, root} : origin;
+    Origin inner = origin.inFile ? Origin{false, entry.loc, root} : origin;
     Add(*verdict.root, parent, kScopeSelf, inner);
     int32_t fileScope = scope == kScopeSelf ? root : scope;
-    ApplyKeys(spec, root, origin);
-    MergeComponents(spec.components, root, fileScope, origin);
-    for (const ObjectSpec& child : spec.children) Add(child, root, fileScope, origin);
-    for (const OverrideSpec& o : spec.overrides) {
+    ApplyKeys(entry, root, origin);
+    MergeComponents(entry.components, root, fileScope, origin);
+    for (const ObjectEntry& child : entry.children) Add(child, root, fileScope, origin);
+    for (const OverrideEntry& o : entry.overrides) {
       int32_t target = ResolvePath(plan_, root, *o.path);
       if (target < 0 || target == root) {
         if (origin.inFile)
-          file_.AddProblem(o.loc, fmt::format("no object at path \"{}\" in template \"{}\"", *o.path, *spec.templateName));
+          file_.AddProblem(o.loc,
+                           fmt::format("no object at path \"{}\" in template \"{}\"", *o.path, *entry.templateName));
         continue;
       }
       ApplyKeys(o.keys, target, origin);
       MergeComponents(o.keys.components, target, fileScope, origin);
-      for (const ObjectSpec& child : o.keys.children) Add(child, target, fileScope, origin);
+      for (const ObjectEntry& child : o.keys.children) Add(child, target, fileScope, origin);
     }
     return root;
   }
 
-  int32_t NewObject(const ObjectSpec& spec, int32_t parent, const Origin& origin) {
+  int32_t NewObject(const ObjectEntry& entry, int32_t parent, const Origin& origin) {
     int32_t i = static_cast<int32_t>(plan_.objects.size());
     PlanObject& o = plan_.objects.emplace_back();
     o.parent = parent;
     o.name = &kNoName;
     o.tag = &kUntagged;
-    o.loc = origin.inFile ? spec.loc : origin.standInLoc;
+    o.loc = origin.inFile ? entry.loc : origin.standInLoc;
     o.standIn = origin.inFile ? -1 : origin.standIn;
     if (parent >= 0) At(parent).children.push_back(i);
     return i;
   }
 
-  void ApplyKeys(const ObjectSpec& spec, int32_t i, const Origin& origin) {
+  void ApplyKeys(const ObjectEntry& entry, int32_t i, const Origin& origin) {
     PlanObject& o = At(i);
-    if (spec.name) o.name = spec.name;
-    if (spec.tag) o.tag = spec.tag;
-    if (spec.layer) o.layer = *spec.layer;
-    if (spec.active) o.active = *spec.active;
-    if (spec.persistent) {
-      o.persistent = *spec.persistent;
+    if (entry.name) o.name = entry.name;
+    if (entry.tag) o.tag = entry.tag;
+    if (entry.layer) o.layer = *entry.layer;
+    if (entry.active) o.active = *entry.active;
+    if (entry.persistent) {
+      o.persistent = *entry.persistent;
       o.persistentWritten = origin.inFile;
-      o.persistentLoc = origin.inFile ? spec.persistentLoc : origin.standInLoc;
+      o.persistentLoc = origin.inFile ? entry.persistentLoc : origin.standInLoc;
     }
-    if (spec.position) o.position = *spec.position;
-    if (spec.rotation) o.rotation = *spec.rotation;
-    if (spec.scale) o.scale = *spec.scale;
-    if (spec.incomplete) o.incomplete = true;
+    if (entry.position) o.position = *entry.position;
+    if (entry.rotation) o.rotation = *entry.rotation;
+    if (entry.scale) o.scale = *entry.scale;
+    if (entry.incomplete) o.incomplete = true;
   }
 
-  PlanComponent MakeComponent(const ComponentSpec& c, int32_t scope, const Origin& origin) {
+  PlanComponent MakeComponent(const ComponentEntry& c, int32_t scope, const Origin& origin) {
     PlanComponent out;
     out.type = c.type;
     out.enabled = c.enabled.value_or(true);
     out.loc = origin.inFile ? c.loc : origin.standInLoc;
     out.written = origin.inFile;
     out.fields.reserve(c.fields.size());
-    for (const FieldSpec& f : c.fields) out.fields.push_back(MakeField(f, scope, origin));
+    for (const FieldEntry& f : c.fields) out.fields.push_back(MakeField(f, scope, origin));
     return out;
   }
 
-  PlanField MakeField(const FieldSpec& f, int32_t scope, const Origin& origin) {
+  PlanField MakeField(const FieldEntry& f, int32_t scope, const Origin& origin) {
     return PlanField{f.info, f.value, scope, origin.inFile ? f.loc : origin.standInLoc, origin.inFile};
   }
 
   // An entry whose type the object already has changes the first component of that type;
   // any other entry adds a component.
-  void MergeComponents(const std::vector<ComponentSpec>& specs, int32_t i, int32_t scope, const Origin& origin) {
+  void MergeComponents(const std::vector<ComponentEntry>& entries, int32_t i, int32_t scope, const Origin& origin) {
     const size_t existing = At(i).components.size();
-    for (const ComponentSpec& c : specs) {
+    for (const ComponentEntry& c : entries) {
       std::vector<PlanComponent>& list = At(i).components;
       PlanComponent* target = nullptr;
       for (size_t k = 0; k < existing && !target; ++k)
@@ -200,7 +201,7 @@ class Expander {
         target->loc = c.loc;
         target->written = true;
       }
-      for (const FieldSpec& f : c.fields) {
+      for (const FieldEntry& f : c.fields) {
         PlanField made = MakeField(f, scope, origin);
         bool replaced = false;
         for (PlanField& old : target->fields)
@@ -245,7 +246,9 @@ std::string RelativePath(const Plan& plan, int32_t object, int32_t top) {
 
 }  // namespace
 
-void ExpandSpec(const FileSpec& spec, TemplateProvider& templates, Plan& plan) { Expander(templates, plan).ExpandFile(spec); }
+void ExpandBlueprint(const FileBlueprint& blueprint, TemplateProvider& templates, Plan& plan) {
+  Expander(templates, plan).ExpandFile(blueprint);
+}
 
 int32_t ResolvePath(const Plan& plan, int32_t scope, std::string_view path, bool* touchedIncomplete) {
   auto touch = [&](int32_t i) {

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/data/Specs.h"
+#include "platform/data/Blueprint.h"
 
 namespace rl {
 
@@ -63,7 +63,7 @@ struct Plan {
 
 // What expanding an instance needs to know about the template it names.
 struct TemplateVerdict {
-  const ObjectSpec* root = nullptr;         // the template's root entry; null when it can't be used
+  const ObjectEntry* root = nullptr;         // the template's root entry; null when it can't be used
   std::shared_ptr<const DataFile> file;     // the template's file, kept alive by plans using it
   std::string problem;                      // when it can't be used: what to report at the instance
 };
@@ -75,9 +75,9 @@ class TemplateProvider {
   virtual TemplateVerdict Template(std::string_view name) = 0;
 };
 
-// Expands `spec` (read from `plan.file`) into `plan`, reporting instance problems to the file. A
+// Expands `blueprint` (read from `plan.file`) into `plan`, reporting instance problems to the file. A
 // template file's plan has its root at index 0, and the root is where its paths start.
-void ExpandSpec(const FileSpec& spec, TemplateProvider& templates, Plan& plan);
+void ExpandBlueprint(const FileBlueprint& blueprint, TemplateProvider& templates, Plan& plan);
 
 // The object at `path` from `scope` (an object's index, or kSceneRoots): names separated by "/",
 // "name[i]" the i-th sibling of that name from 0, "." the scope object itself. -1 when nothing is

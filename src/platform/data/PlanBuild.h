@@ -34,7 +34,9 @@ class PlanBuild {
   const std::vector<GameObject*>& objects() const { return built_; }
 
  private:
-  Component* ComponentAt(size_t object, size_t component) const { return components_[firstComponent_[object] + component]; }
+  Component* ComponentAt(size_t object, size_t component) const {
+    return components_[firstComponent_[object] + component];
+  }
   void Report(size_t object, size_t component, std::string_view field, std::string message);
 
   World& world_;
