@@ -12,6 +12,7 @@
 #include "app/Script.h"
 #include "app/ScriptPlayer.h"
 #include "app/Trace.h"
+#include "app/TraceScreenCalls.h"
 #include "platform/data/Assets.h"
 #include "platform/data/Json.h"
 #include "platform/engine/Log.h"
@@ -120,6 +121,8 @@ int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
   world = std::make_unique<World>();
   world->SetSceneSource(&assets);
   world->ProvideService<PrefsStore>(&prefs.store());
+  TraceScreenCalls screenCalls(trace, frame);
+  world->ProvideService<ScreenCalls>(&screenCalls);
   world->random().Seed(o.seed);
   world->clock().SetStart(o.now ? *o.now : DeviceClock().Now());
   world->SetSceneLoadedListener([&](const std::string& name) { trace.WriteScene(frame(), name); });

@@ -190,6 +190,7 @@ class LineParser {
         return true;
       }
       case Target::Kind::Active:
+      case Target::Kind::ActiveSelf:
         if (!v.isBool()) return Fail(error, fmt::format("{} takes true or false, got {}", t.text, v.kindName()));
         return true;
       case Target::Kind::Position: {

@@ -116,6 +116,7 @@ void ScriptPlayer::Set(World& world, const ScriptLine& line) {
       return;
     }
     case Target::Kind::Active:
+    case Target::Kind::ActiveSelf:
       if (GameObject* o = FindObject(world, line)) o->SetActive(line.value.asBool());
       return;
     case Target::Kind::Position:
@@ -156,6 +157,9 @@ void ScriptPlayer::Print(World& world, const ScriptLine& line) {
     }
     case Target::Kind::Active:
       if (GameObject* o = FindObject(world, line)) trace_.WriteValue(frame, t.text, o->activeInHierarchy());
+      return;
+    case Target::Kind::ActiveSelf:
+      if (GameObject* o = FindObject(world, line)) trace_.WriteValue(frame, t.text, o->activeSelf());
       return;
     case Target::Kind::Position:
       if (GameObject* o = FindObject(world, line)) trace_.WriteValue(frame, t.text, field::WriteVec3(o->transform().position()));

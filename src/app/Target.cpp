@@ -21,7 +21,7 @@ bool HasPrefix(std::string_view text, std::string_view prefix) { return text.sub
 bool ParseMember(std::string_view member, Target& t, std::string& error) {
   size_t dot = member.find('.');
   if (dot == std::string_view::npos) {
-    error = "expected \"active\", \"position\" or <Component>.<name> after ':', got \"" + std::string(member) + "\"";
+    error = "expected \"active\", \"activeSelf\", \"position\" or <Component>.<name> after ':', got \"" + std::string(member) + "\"";
     return false;
   }
   t.component = std::string(member.substr(0, dot));
@@ -76,6 +76,8 @@ std::optional<Target> ParseTarget(std::string_view text, std::string& error) {
   std::string_view member = text.substr(colon + 1);
   if (member == "active") {
     t.kind = Kind::Active;
+  } else if (member == "activeSelf") {
+    t.kind = Kind::ActiveSelf;
   } else if (member == "position") {
     t.kind = Kind::Position;
   } else {

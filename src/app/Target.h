@@ -11,7 +11,8 @@ namespace rl {
 struct Target {
   enum class Kind {
     Member,       // "<path>:<Component>.<name>": a registered field, or an operation for press
-    Active,       // "<path>:active"
+    Active,       // "<path>:active", active in the hierarchy
+    ActiveSelf,   // "<path>:activeSelf", the object's own flag
     Position,     // "<path>:position", world coordinates
     Pref,         // "pref:<Key>"
     Tag,          // "tag:<Tag>", the number of active objects with that tag

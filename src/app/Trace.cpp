@@ -46,6 +46,12 @@ void TraceWriter::WriteValue(int64_t frame, std::string_view target, const Value
   out_ << '\n';
 }
 
+void TraceWriter::WriteCall(int64_t frame, std::string_view call) {
+  out_ << "CALL " << frame << ' ';
+  WriteText(call);
+  out_ << '\n';
+}
+
 void TraceWriter::WriteEnd(int64_t frame) { out_ << "END " << frame << '\n' << std::flush; }
 
 }  // namespace rl

@@ -4,6 +4,7 @@
 //   ERR <frame> <text>    an error line (the engine's, or a script line that names nothing)
 //   SCENE <frame> <name>  a scene has become the loaded scene (frame 0 for the first load)
 //   VAL <frame> <target> = <json>
+//   CALL <frame> <operation> [<argument>]   a screen's call into the ad or play-games manager
 //   END <frame>
 
 #include <cstdint>
@@ -27,6 +28,7 @@ class TraceWriter {
   void WriteLog(int64_t frame, LogLevel level, std::string_view text);
   void WriteScene(int64_t frame, std::string_view name);
   void WriteValue(int64_t frame, std::string_view target, const Value& value);
+  void WriteCall(int64_t frame, std::string_view call);
   // Flushes the stream: the last record of a run.
   void WriteEnd(int64_t frame);
 

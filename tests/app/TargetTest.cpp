@@ -36,6 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                     GoodTarget{"Canvas/Health Label:Text.text", Kind::Member, "Canvas/Health Label", "Text", "text"},
                     GoodTarget{"Group[2]/Door:active", Kind::Active, "Group[2]/Door", "", ""},
                     GoodTarget{"Player:position", Kind::Position, "Player", "", ""},
+                    GoodTarget{"Canvas/Next:activeSelf", Kind::ActiveSelf, "Canvas/Next", "", ""},
                     GoodTarget{"pref:LevelDescription", Kind::Pref, "", "", "LevelDescription"},
                     GoodTarget{"pref:a:b", Kind::Pref, "", "", "a:b"},
                     GoodTarget{"tag:Enemy", Kind::Tag, "", "", "Enemy"},
@@ -70,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadTarget{":active", "\":active\" has no object path before ':'"},
         BadTarget{"pref:", "\"pref:\" names no key"},
         BadTarget{"tag:", "\"tag:\" names no tag"},
-        BadTarget{"Player:speed", "expected \"active\", \"position\" or <Component>.<name> after ':', got \"speed\""},
+        BadTarget{"Player:speed", "expected \"active\", \"activeSelf\", \"position\" or <Component>.<name> after ':', got \"speed\""},
         BadTarget{"Player:.speed", "expected <Component>.<name> after ':', got \".speed\""},
         BadTarget{"Player:Mover.", "expected <Component>.<name> after ':', got \"Mover.\""},
         BadTarget{"Player:Mover.a.b", "expected <Component>.<name> after ':', got \"Mover.a.b\""}));
