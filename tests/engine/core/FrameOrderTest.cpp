@@ -37,9 +37,9 @@ struct OrderCase {
 
 void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
 
-class HookOrder : public ::testing::TestWithParam<OrderCase> {};
+class CoreHookOrder : public ::testing::TestWithParam<OrderCase> {};
 
-TEST_P(HookOrder, FollowsTheFrameOrder) {
+TEST_P(CoreHookOrder, FollowsTheFrameOrder) {
   HookLog log;  // outlives the world: its destruction still calls hooks
   World world;
   Stage stage{world, log, {}};
@@ -171,7 +171,7 @@ const OrderCase kOrderCases[] = {
       "killer.Update"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, HookOrder, ::testing::ValuesIn(kOrderCases),
+INSTANTIATE_TEST_SUITE_P(Cases, CoreHookOrder, ::testing::ValuesIn(kOrderCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Writes "<name>.Step" for each step of a world system, and the objects it is told about.
@@ -196,7 +196,7 @@ class PhaseHooks : public FrameHooks {
   HookLog& log_;
 };
 
-TEST(FramePhases, RunInTheirNumberedOrder) {
+TEST(CoreFramePhases, RunInTheirNumberedOrder) {
   HookLog log;
   World world;
   PhaseSystem physics(log, "physics"), animation(log, "animation");
@@ -226,7 +226,7 @@ TEST(FramePhases, RunInTheirNumberedOrder) {
                           "fresh.Update", "animation.Step(0.25)", "end"}));
 }
 
-TEST(FramePhases, CollisionsReachEnabledStartedBehavioursOfActiveObjectsOnly) {
+TEST(CoreFramePhases, CollisionsReachEnabledStartedBehavioursOfActiveObjectsOnly) {
   HookLog log;
   World world;
   GameObject* o = world.CreateObject("o");

@@ -24,9 +24,9 @@ struct RemovalCase {
 
 void PrintTo(const RemovalCase& c, std::ostream* os) { *os << c.name; }
 
-class DelayedRemoval : public ::testing::TestWithParam<RemovalCase> {};
+class CoreDelayedRemoval : public ::testing::TestWithParam<RemovalCase> {};
 
-TEST_P(DelayedRemoval, HappensAtTheEarliestRequestedTime) {
+TEST_P(CoreDelayedRemoval, HappensAtTheEarliestRequestedTime) {
   World world;
   Ref<GameObject> object(world.CreateObject("o"));
   int gone = 0;
@@ -50,7 +50,7 @@ const RemovalCase kRemovalCases[] = {
     {"NegativeDelayMeansNow", {{2, -1.0f}}, 3},
 };
 
-INSTANTIATE_TEST_SUITE_P(Requests, DelayedRemoval, ::testing::ValuesIn(kRemovalCases),
+INSTANTIATE_TEST_SUITE_P(Requests, CoreDelayedRemoval, ::testing::ValuesIn(kRemovalCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CoreRemoval, DelayedRemovalOfAChildGoesEarlierWithItsParent) {

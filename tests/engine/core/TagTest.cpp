@@ -54,9 +54,9 @@ struct TagCase {
 
 void PrintTo(const TagCase& c, std::ostream* os) { *os << c.name; }
 
-class TagIndex : public ::testing::TestWithParam<TagCase> {};
+class CoreTagIndex : public ::testing::TestWithParam<TagCase> {};
 
-TEST_P(TagIndex, CountsActiveTaggedObjects) {
+TEST_P(CoreTagIndex, CountsActiveTaggedObjects) {
   World world;
   GameObject& p = *world.CreateObject("p");
   GameObject& c = *world.CreateObject("c", &p.transform());
@@ -115,14 +115,14 @@ const TagCase kTagCases[] = {
       {[](World&, GameObject& p, GameObject&) { p.SetActive(true); }, 3}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Changes, TagIndex, ::testing::ValuesIn(kTagCases),
+INSTANTIATE_TEST_SUITE_P(Changes, CoreTagIndex, ::testing::ValuesIn(kTagCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Random changes to a world, some made by hooks while objects deactivate or are destroyed;
 // after each one the index must list exactly what a scan of all objects finds.
-class TagIndexUnderRandomChanges : public ::testing::TestWithParam<unsigned> {};
+class CoreTagIndexUnderRandomChanges : public ::testing::TestWithParam<unsigned> {};
 
-TEST_P(TagIndexUnderRandomChanges, MatchesAScanAfterEveryStep) {
+TEST_P(CoreTagIndexUnderRandomChanges, MatchesAScanAfterEveryStep) {
   HookLog log;
   std::mt19937 rng(GetParam());
   std::vector<Ref<GameObject>> pool;
@@ -186,7 +186,7 @@ TEST_P(TagIndexUnderRandomChanges, MatchesAScanAfterEveryStep) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, TagIndexUnderRandomChanges, ::testing::Values(1u, 17u, 256u, 9001u));
+INSTANTIATE_TEST_SUITE_P(Seeds, CoreTagIndexUnderRandomChanges, ::testing::Values(1u, 17u, 256u, 9001u));
 
 TEST(CoreTags, FindWithTagGivesAnActiveTaggedObjectOrNothing) {
   World world;

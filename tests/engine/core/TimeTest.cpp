@@ -24,9 +24,9 @@ struct ClockCase {
 
 void PrintTo(const ClockCase& c, std::ostream* os) { *os << c.name; }
 
-class ScaledTime : public ::testing::TestWithParam<ClockCase> {};
+class CoreScaledTime : public ::testing::TestWithParam<ClockCase> {};
 
-TEST_P(ScaledTime, SumsScaledAndRealFrameTimes) {
+TEST_P(CoreScaledTime, SumsScaledAndRealFrameTimes) {
   World world;
   for (const Tick& t : GetParam().ticks) {
     world.SetTimeScale(t.scale);
@@ -47,7 +47,7 @@ const ClockCase kClockCases[] = {
     {"UnevenFrames", {{0.01f, 1}, {0.05f, 1}, {0.03f, 0}}, 0.06, 0.09, 0.0f},
 };
 
-INSTANTIATE_TEST_SUITE_P(Clocks, ScaledTime, ::testing::ValuesIn(kClockCases),
+INSTANTIATE_TEST_SUITE_P(Clocks, CoreScaledTime, ::testing::ValuesIn(kClockCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CoreTime, ZeroScaleFreezesTimersAndDelayedRemovalsUntilTimeRunsAgain) {
@@ -105,9 +105,9 @@ struct OwnerCase {
 
 void PrintTo(const OwnerCase& c, std::ostream* os) { *os << c.name; }
 
-class TimerOwner : public ::testing::TestWithParam<OwnerCase> {};
+class CoreTimerOwner : public ::testing::TestWithParam<OwnerCase> {};
 
-TEST_P(TimerOwner, DecidesWhetherTheTimerRuns) {
+TEST_P(CoreTimerOwner, DecidesWhetherTheTimerRuns) {
   HookLog log;
   World world;
   Probe& owner = AddProbe(world, log, "owner");
@@ -142,7 +142,7 @@ const OwnerCase kOwnerCases[] = {
      true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Fates, TimerOwner, ::testing::ValuesIn(kOwnerCases),
+INSTANTIATE_TEST_SUITE_P(Fates, CoreTimerOwner, ::testing::ValuesIn(kOwnerCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CoreTimers, CancelTimerStopsThatTimerOnly) {
