@@ -23,7 +23,8 @@ Vec3 ToEulerDegrees(const Quat& q) {
   double cx = std::sqrt(m[2][0] * m[2][0] + m[2][2] * m[2][2]);
   double x = std::atan2(sx, cx);
   double y = 0.0, z = 0.0;
-  if (cx > 1e-9) {
+  // Below this, cos(pitch) is rounding noise of a float rotation at +-90 degrees of pitch.
+  if (cx > 1e-6) {
     y = std::atan2(m[2][0], m[2][2]);
     z = std::atan2(m[0][1], m[1][1]);
   } else {
