@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "FlowFixture.h"
 #include "game/flow/SavedKeys.h"
@@ -72,6 +74,28 @@ TEST(LevelKeys, ClearingWritesOneUnderTheLevelsKey) {
   MarkLevelCleared(store, 4);
   MarkLevelCleared(store, 4);
   EXPECT_EQ(store.All(), (std::vector<std::pair<std::string, int32_t>>{{"L4", 1}}));
+}
+
+// Counts the writes that reach the store.
+class CountingPrefs final : public PrefsStore {
+ public:
+  int32_t GetInt(std::string_view key) const override { return inner.GetInt(key); }
+  void SetInt(std::string_view key, int32_t value) override {
+    ++writes;
+    inner.SetInt(key, value);
+  }
+  bool HasKey(std::string_view key) const override { return inner.HasKey(key); }
+  std::vector<std::pair<std::string, int32_t>> All() const override { return inner.All(); }
+  MemoryPrefs inner;
+  int writes = 0;
+};
+
+TEST(LevelKeys, ClearingEveryFrameWritesTheDiskOnlyWhenTheKeyIsNotYetOne) {
+  CountingPrefs store;
+  store.inner.SetInt("L3", 2);  // a stored 2 does not count as cleared: it must become 1
+  for (int frame = 0; frame < 50; ++frame) MarkLevelCleared(store, 3);
+  EXPECT_EQ(store.GetInt("L3"), 1);
+  EXPECT_EQ(store.writes, 1);
 }
 
 TEST(ChosenLevel, OnlyOneToTenIsALevel) {

@@ -32,7 +32,8 @@ bool IsLevelOpen(const PrefsStore& store, int32_t level) {
 
 void MarkLevelCleared(PrefsStore& store, int32_t level) {
   const std::string key = LevelKey(level);
-  if (!key.empty()) store.SetInt(key, 1);
+  // The complete screen asks every frame; a key already at 1 needs no new write to disk.
+  if (!key.empty() && store.GetInt(key) != 1) store.SetInt(key, 1);
 }
 
 PrefsStore& SavedKeyStore(World& world) {
