@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <system_error>
@@ -113,6 +114,10 @@ int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
   auto frame = [&] { return world ? world->time().frameCount : lastFrame; };
   TraceLogSink sink(trace, frame);
   ScopedLogSink logToTrace(&sink);
+  std::optional<FileLogSink> fileSink;
+  if (o.logFile) fileSink.emplace(o.logFile->string());
+  std::optional<ScopedLogSink> logToFile;
+  if (fileSink) logToFile.emplace(&*fileSink);
 
   ScriptPlayer player(prepared.script, trace);
   player.ApplyBeforeLoad(prefs.Open());

@@ -26,6 +26,7 @@ struct RunOptions {
   std::string scriptText;                         // a built-in script, used when `script` is not given
   std::string scriptName = "script";              // names `scriptText` in messages
   std::filesystem::path assets;
+  std::optional<std::filesystem::path> logFile;   // the engine's log is also appended here
 };
 
 enum RunExit : int {

@@ -16,7 +16,7 @@ namespace {
 
 struct RunArguments {
   rl::RunOptions options;
-  std::string sceneFile, prefs, device, now, script, assets;
+  std::string sceneFile, prefs, device, now, script, assets, log;
   int64_t frames = 0;
   bool framesGiven = false;
 };
@@ -64,6 +64,7 @@ CLI::App* AddRun(CLI::App& app, RunArguments& a) {
   run->add_option("--now", a.now, "Device clock at start (default: the machine's local time)")->check(DateTime());
   run->add_option("--script", a.script, "Scenario script")->check(CLI::ExistingFile);
   run->add_option("--assets", a.assets, "Assets folder")->check(CLI::ExistingDirectory);
+  run->add_option("--log", a.log, "Also append the engine's log to this file");
   return run;
 }
 
@@ -75,6 +76,7 @@ rl::RunOptions Finish(RunArguments& a) {
   if (!a.device.empty()) o.device = a.device;
   if (!a.now.empty()) o.now = rl::LocalDateTime::Parse(a.now);
   if (!a.script.empty()) o.script = a.script;
+  if (!a.log.empty()) o.logFile = a.log;
   o.assets = a.assets.empty() ? rl::DefaultAssetsFolder() : std::filesystem::path(a.assets);
   return o;
 }

@@ -36,4 +36,19 @@ void ConsoleLogSink::Write(LogLevel level, std::string_view text) {
                text.data());
 }
 
+FileLogSink::FileLogSink(const std::string& path) : file_(std::fopen(path.c_str(), "a")) {
+  if (!file_) std::fprintf(stderr, "[error] cannot open the log file '%s' for writing\n", path.c_str());
+}
+
+FileLogSink::~FileLogSink() {
+  if (file_) std::fclose(file_);
+}
+
+void FileLogSink::Write(LogLevel level, std::string_view text) {
+  if (!file_) return;
+  std::fprintf(file_, "%s %.*s\n", level == LogLevel::Error ? "[error]" : "[info]", static_cast<int>(text.size()),
+               text.data());
+  std::fflush(file_);
+}
+
 }  // namespace rl

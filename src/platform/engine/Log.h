@@ -2,6 +2,7 @@
 // The engine's log: information and error lines, kept exactly as written, fanned out to sinks
 // (console, a file, the headless trace). One log for the whole process, main thread only.
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,21 @@ class CaptureLogSink : public LogSink {
 class ConsoleLogSink : public LogSink {
  public:
   void Write(LogLevel level, std::string_view text) override;
+};
+
+// Appends "[info] text" / "[error] text" lines to a file, each flushed as it is written, so the
+// log survives the process dying. A file that cannot be opened is reported once on standard error.
+class FileLogSink : public LogSink {
+ public:
+  explicit FileLogSink(const std::string& path);
+  ~FileLogSink() override;
+  FileLogSink(const FileLogSink&) = delete;
+  FileLogSink& operator=(const FileLogSink&) = delete;
+  bool isOpen() const { return file_ != nullptr; }
+  void Write(LogLevel level, std::string_view text) override;
+
+ private:
+  std::FILE* file_ = nullptr;
 };
 
 }  // namespace rl
