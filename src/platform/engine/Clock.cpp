@@ -67,8 +67,16 @@ LocalDateTime LocalDateTime::FromSeconds(long long seconds) {
   return t;
 }
 
+void DeviceClock::Advance(double unscaledSeconds) {
+  if (std::isfinite(unscaledSeconds)) elapsedMicros_ += std::llround(unscaledSeconds * 1e6);
+}
+
 LocalDateTime DeviceClock::Now() const {
-  if (fixed_) return LocalDateTime::FromSeconds(fixed_->ToSeconds() + static_cast<long long>(std::floor(elapsed_)));
+  if (fixed_) {
+    long long micros = elapsedMicros_;
+    long long whole = micros >= 0 ? micros / 1000000 : -((-micros + 999999) / 1000000);
+    return LocalDateTime::FromSeconds(fixed_->ToSeconds() + whole);
+  }
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);

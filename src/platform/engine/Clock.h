@@ -26,15 +26,16 @@ class DeviceClock {
   void UseSystemTime() { fixed_.reset(); }
   void SetStart(LocalDateTime start) {
     fixed_ = start;
-    elapsed_ = 0.0;
+    elapsedMicros_ = 0;
   }
-  // Called by the world once per frame with the real frame time.
-  void Advance(double unscaledSeconds) { elapsed_ += unscaledSeconds; }
+  // Called by the world once per frame with the real frame time, counted in whole microseconds
+  // so that frame times like 0.02 s (not exact as floats) add up to whole seconds on time.
+  void Advance(double unscaledSeconds);
   LocalDateTime Now() const;
 
  private:
   std::optional<LocalDateTime> fixed_;
-  double elapsed_ = 0.0;
+  long long elapsedMicros_ = 0;
 };
 
 }  // namespace rl
