@@ -1,0 +1,135 @@
+// Key names, key edges per frame, however the frontend feeds them, and the axes.
+
+#include <gtest/gtest.h>
+
+#include "CoreSupport.h"
+
+namespace rl::coretest {
+namespace {
+
+TEST(CoreKeyNames, EveryNamedCodeRoundTripsAndNamesAreUnique) {
+  std::set<std::string> names;
+  int named = 0;
+  for (int code = -2; code < 700; ++code) {
+    const std::string name = KeyName(KeyCode(code));
+    if (name == "None") continue;
+    ++named;
+    EXPECT_TRUE(names.insert(name).second) << name << " names two codes";
+    EXPECT_EQ(KeyFromName(name), KeyCode(code)) << name;
+  }
+  EXPECT_EQ(named, 13 + 26 + 10);
+  for (const char* name : {"Escape", "Space", "Return", "A", "Z", "Alpha0", "Alpha9", "UpArrow", "Mouse0", "Mouse1"})
+    EXPECT_EQ(KeyName(*KeyFromName(name)), name);
+  EXPECT_EQ(static_cast<int>(*KeyFromName("Escape")), 27);
+  for (const char* bad : {"", "esc", "a", "Alpha", "Alpha10", "AlphaX", "Mouse9", " A", "A ", "UpArrow2"})
+    EXPECT_EQ(KeyFromName(bad), std::nullopt) << '"' << bad << '"';
+}
+
+// When the frontend feeds a key relative to the frame that should see it.
+enum class FeedAt { SampleInputOfTheFrame, BetweenFrames, EndOfTheFrameBefore };
+
+class FeedingHooks : public FrameHooks {
+ public:
+  FeedingHooks(FeedAt at, std::function<void(Input&, int64_t frame)> feed) : at_(at), feed_(std::move(feed)) {}
+  void SampleInput(World& w) override {
+    if (at_ == FeedAt::SampleInputOfTheFrame) feed_(w.input(), w.time().frameCount);
+  }
+  void EndOfFrame(World& w) override {
+    if (at_ == FeedAt::EndOfTheFrameBefore) feed_(w.input(), w.time().frameCount + 1);
+  }
+  void Between(World& w) {
+    if (at_ == FeedAt::BetweenFrames) feed_(w.input(), w.time().frameCount + 1);
+  }
+
+ private:
+  FeedAt at_;
+  std::function<void(Input&, int64_t)> feed_;
+};
+
+class CoreKeyEdges : public ::testing::TestWithParam<FeedAt> {};
+
+TEST_P(CoreKeyEdges, KeyIsDownOnlyInTheFrameItWasPressed) {
+  HookLog log;
+  World world;
+  FeedingHooks hooks(GetParam(), [](Input& in, int64_t frame) {
+    if (frame == 2 || frame == 3) in.PressKey(KeyCode::Space);  // the second press finds it held
+    if (frame == 5) in.ReleaseKey(KeyCode::Space);
+    if (frame == 6) in.SetAxis("Mouse X", 2.5f);
+  });
+  std::string seen;
+  AddProbe(world, log, "reader").On("Update", [&](Probe& p) {
+    const Input& in = p.world().input();
+    seen += in.GetKeyDown(KeyCode::Space) ? 'D' : '-';
+    seen += in.GetKey(KeyCode::Space) ? 'H' : '-';
+    seen += in.GetKeyUp(KeyCode::Space) ? 'U' : '-';
+    seen += in.GetAxis("Mouse X") != 0.0f ? 'M' : '-';
+    seen += ' ';
+  });
+  for (int i = 0; i < 7; ++i) {
+    hooks.Between(world);
+    world.RunFrame(0.02f, &hooks);
+  }
+  EXPECT_EQ(seen, "---- DH-- -H-- -H-- --U- ---M ---- ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Feeds, CoreKeyEdges,
+                         ::testing::Values(FeedAt::SampleInputOfTheFrame, FeedAt::BetweenFrames,
+                                           FeedAt::EndOfTheFrameBefore),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case FeedAt::SampleInputOfTheFrame: return std::string("SampleInputOfTheFrame");
+                             case FeedAt::BetweenFrames: return std::string("BetweenFrames");
+                             default: return std::string("EndOfTheFrameBefore");
+                           }
+                         });
+
+struct HeldCase {
+  std::vector<KeyCode> held;
+  float horizontal;
+  float vertical;
+};
+
+void PrintTo(const HeldCase& c, std::ostream* os) {
+  for (KeyCode k : c.held) *os << KeyName(k) << ' ';
+}
+
+class CoreMoveAxes : public ::testing::TestWithParam<HeldCase> {};
+
+TEST_P(CoreMoveAxes, ComeFromTheHeldArrowAndLetterKeys) {
+  World world;
+  for (KeyCode k : GetParam().held) world.input().PressKey(k);
+  world.RunFrame(0.02f);  // held from before; no longer new
+  EXPECT_EQ(world.input().GetAxis("Horizontal"), GetParam().horizontal);
+  EXPECT_EQ(world.input().GetAxis("Vertical"), GetParam().vertical);
+}
+
+using K = KeyCode;
+INSTANTIATE_TEST_SUITE_P(
+    Held, CoreMoveAxes,
+    ::testing::Values(HeldCase{{}, 0, 0}, HeldCase{{K::D}, 1, 0}, HeldCase{{K::RightArrow}, 1, 0},
+                      HeldCase{{K::A}, -1, 0}, HeldCase{{K::LeftArrow, K::A}, -1, 0}, HeldCase{{K::A, K::D}, 0, 0},
+                      HeldCase{{K::W}, 0, 1}, HeldCase{{K::UpArrow, K::W}, 0, 1}, HeldCase{{K::S}, 0, -1},
+                      HeldCase{{K::DownArrow, K::RightArrow}, 1, -1}, HeldCase{{K::Space, K::Q}, 0, 0}));
+
+TEST(CoreAxes, ASetValueWinsOverTheKeysForItsFrameOnly) {
+  World world;
+  world.input().PressKey(KeyCode::D);
+  world.input().SetAxis("Horizontal", 0.25f);
+  world.input().SetAxis("Mouse Y", -3.0f);
+  float during = 0.0f, mouse = 0.0f;
+  HookLog log;
+  AddProbe(world, log, "reader").On("Update", [&](Probe& p) {
+    during = p.world().input().GetAxis("Horizontal");
+    mouse = p.world().input().GetAxis("Mouse Y");
+  });
+  world.RunFrame(0.02f);
+  EXPECT_EQ(during, 0.25f);
+  EXPECT_EQ(mouse, -3.0f);
+  world.RunFrame(0.02f);
+  EXPECT_EQ(during, 1.0f) << "back to the held key";
+  EXPECT_EQ(mouse, 0.0f);
+  EXPECT_EQ(world.input().GetAxis("Jump"), 0.0f);
+}
+
+}  // namespace
+}  // namespace rl::coretest
