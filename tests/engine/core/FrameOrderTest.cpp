@@ -198,8 +198,8 @@ class PhaseHooks : public FrameHooks {
 
 TEST(CoreFramePhases, RunInTheirNumberedOrder) {
   HookLog log;
+  PhaseSystem physics(log, "physics"), animation(log, "animation");  // told about objects until the world goes
   World world;
-  PhaseSystem physics(log, "physics"), animation(log, "animation");
   world.AddSystem(SystemPhase::Animation, &animation);
   world.AddSystem(SystemPhase::Physics, &physics);
   StubScenes scenes;

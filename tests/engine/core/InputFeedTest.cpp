@@ -112,12 +112,12 @@ INSTANTIATE_TEST_SUITE_P(
                       HeldCase{{K::DownArrow, K::RightArrow}, 1, -1}, HeldCase{{K::Space, K::Q}, 0, 0}));
 
 TEST(CoreAxes, ASetValueWinsOverTheKeysForItsFrameOnly) {
+  HookLog log;
   World world;
   world.input().PressKey(KeyCode::D);
   world.input().SetAxis("Horizontal", 0.25f);
   world.input().SetAxis("Mouse Y", -3.0f);
   float during = 0.0f, mouse = 0.0f;
-  HookLog log;
   AddProbe(world, log, "reader").On("Update", [&](Probe& p) {
     during = p.world().input().GetAxis("Horizontal");
     mouse = p.world().input().GetAxis("Mouse Y");
