@@ -2,6 +2,8 @@
 // Components are attached to game objects. Behaviours are components with life-cycle hooks; all
 // hooks are optional overrides and are called by the world in the frame order (see World.h).
 
+#include <cstddef>
+
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 
@@ -52,6 +54,7 @@ class Component : public Referable {
   bool onEnableCalled_ = false;  // OnEnable ran and OnDisable has not yet
   bool destroyPending_ = false;
   bool dead_ = false;  // destroyed; deleted at the end of the frame's destruction phase
+  size_t slot_ = 0;    // index in the world's component list
 };
 
 using Behaviour = Component;

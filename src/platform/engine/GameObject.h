@@ -145,6 +145,7 @@ class GameObject : public Referable {
   bool dead_ = false;
   bool persistent_ = false;        // survives scene loads (root objects only)
   size_t tagSlot_ = SIZE_MAX;      // index in the tag index bucket while indexed
+  size_t slot_ = 0;                // index in the world's object list
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
 };

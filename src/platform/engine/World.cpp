@@ -35,6 +35,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
   }
   objects_.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name))));
   GameObject* object = objects_.back().get();
+  object->slot_ = objects_.size() - 1;
   if (parent) {
     object->transform_.parent_ = parent;
     parent->children_.push_back(&object->transform_);
@@ -111,6 +112,7 @@ void World::WakeBuilt(GameObject& object, std::unordered_set<GameObject*>& waiti
 // --- Engine-side reactions to object changes -----------------------------------------------------
 
 void World::OnComponentAdded(Component* component) {
+  component->slot_ = components_.size();
   components_.push_back(component);
   if (!component->owner_->activeInHierarchy_) return;
   // An already awake object is not in the build's list yet: queue it so the new component wakes.
@@ -197,7 +199,7 @@ GameObject* World::Find(std::string_view name) const {
     return o && o->activeInHierarchy_ ? o : nullptr;
   }
   for (const auto& o : objects_)
-    if (o->activeInHierarchy_ && !o->dead_ && o->name_ == name) return o.get();
+    if (o && o->activeInHierarchy_ && !o->dead_ && o->name_ == name) return o.get();
   return nullptr;
 }
 
@@ -263,7 +265,7 @@ GameObject* World::FindWithTag(std::string_view tag) const {
 std::vector<GameObject*> World::Roots() const {
   std::vector<GameObject*> roots;
   for (const auto& o : objects_)
-    if (!o->transform_.parent_ && !o->dead_) roots.push_back(o.get());
+    if (o && !o->transform_.parent_ && !o->dead_) roots.push_back(o.get());
   return roots;
 }
 
@@ -389,7 +391,8 @@ bool World::SwitchTo(ScenePreparation& prep, const std::string& name) {
   if (built) {
     doomed = std::move(old);
   } else {
-    for (size_t i = firstNew; i < objects_.size(); ++i) doomed.push_back(objects_[i].get());
+    for (size_t i = firstNew; i < objects_.size(); ++i)
+      if (objects_[i]) doomed.push_back(objects_[i].get());
   }
   for (GameObject* o : doomed) DestroyTree(*o);
   DeleteDead();
@@ -475,7 +478,7 @@ void World::RunUpdates() {
   const size_t count = components_.size();
   for (size_t i = 0; i < count && i < components_.size(); ++i) {
     Component* c = components_[i];
-    if (c->started_ && c->enabled_ && !c->dead_ && c->owner_->activeInHierarchy_) c->Update();
+    if (c && c->started_ && c->enabled_ && !c->dead_ && c->owner_->activeInHierarchy_) c->Update();
   }
 }
 
@@ -489,7 +492,7 @@ void World::FlushDestroyed() {
       Disable(*c);
       if (c->awoken_) c->OnDestroy();
       c->dead_ = true;
-      anyDead_ = true;
+      deadComponents_.push_back(c);
     }
     std::vector<GameObject*> objects;
     objects.swap(destroyQueue_);
@@ -535,12 +538,15 @@ void World::DestroyTree(GameObject& root) {
     }
     removalDue_.erase(o);
   }
-  anyDead_ = true;
+  deadObjects_.insert(deadObjects_.end(), tree.begin(), tree.end());
 }
 
 void World::DeleteDead() {
-  if (!anyDead_) return;
-  anyDead_ = false;
+  if (deadObjects_.empty() && deadComponents_.empty()) return;
+  std::vector<GameObject*> objects;
+  objects.swap(deadObjects_);
+  std::vector<Component*> components;
+  components.swap(deadComponents_);
   // A component added to a dying object by one of its hooks goes with the object.
   auto deadComponent = [](Component* c) { return c->dead_ || c->owner_->dead_; };
   auto deadObject = [](GameObject* o) { return o->dead_; };
@@ -549,21 +555,46 @@ void World::DeleteDead() {
   componentDestroyQueue_.erase(
       std::remove_if(componentDestroyQueue_.begin(), componentDestroyQueue_.end(), deadComponent),
       componentDestroyQueue_.end());
-  components_.erase(std::remove_if(components_.begin(), components_.end(), deadComponent), components_.end());
   pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), deadComponent), pendingStart_.end());
   pendingWake_.erase(std::remove_if(pendingWake_.begin(), pendingWake_.end(), deadObject), pendingWake_.end());
-  for (const auto& o : objects_) {
-    if (o->dead_) continue;
-    auto& list = o->components_;
-    list.erase(std::remove_if(list.begin(), list.end(), [](const auto& c) { return c->dead_; }), list.end());
+  // Only what died is touched: the lists keep a hole in its place, closed up now and then, so
+  // that a frame with a death does not walk every object.
+  for (Component* c : components) {
+    if (c->owner_->dead_) continue;  // goes with its object below
+    auto& list = c->owner_->components_;
+    auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
+    if (it == list.end()) continue;
+    components_[c->slot_] = nullptr;
+    ++componentHoles_;
+    list.erase(it);
   }
-  for (const auto& o : objects_)
-    if (o->dead_)
-      for (WorldSystem* s : physics_) s->OnObjectDestroyed(*o);
-  for (const auto& o : objects_)
-    if (o->dead_)
-      for (WorldSystem* s : animation_) s->OnObjectDestroyed(*o);
-  objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->dead_; }), objects_.end());
+  for (GameObject* o : objects)
+    for (WorldSystem* s : physics_) s->OnObjectDestroyed(*o);
+  for (GameObject* o : objects)
+    for (WorldSystem* s : animation_) s->OnObjectDestroyed(*o);
+  for (GameObject* o : objects) {
+    for (const auto& c : o->components_) {
+      components_[c->slot_] = nullptr;
+      ++componentHoles_;
+    }
+    objects_[o->slot_].reset();
+    ++objectHoles_;
+  }
+  CloseHoles();
+}
+
+void World::CloseHoles() {
+  // A hole is closed up once holes are an eighth of a list, so each death costs O(1) on average.
+  if (objectHoles_ > 0 && objectHoles_ * 8 >= objects_.size()) {
+    objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+    for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = i;
+    objectHoles_ = 0;
+  }
+  if (componentHoles_ > 0 && componentHoles_ * 8 >= components_.size()) {
+    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    for (size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
+    componentHoles_ = 0;
+  }
 }
 
 }  // namespace rl

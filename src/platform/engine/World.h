@@ -97,7 +97,7 @@ class World {
   }
   // Root objects of the loaded scenes, persistent ones included, in scene order.
   std::vector<GameObject*> Roots() const;
-  size_t objectCount() const { return objects_.size(); }
+  size_t objectCount() const { return objects_.size() - objectHoles_; }
 
   // --- Time and timers ---------------------------------------------------------------------
   const Time& time() const { return time_; }
@@ -185,9 +185,15 @@ class World {
   void FlushDestroyed();
   void DestroyTree(GameObject& object);
   void DeleteDead();
+  void CloseHoles();
 
-  std::vector<std::unique_ptr<GameObject>> objects_;  // creation order is scene order
-  std::vector<Component*> components_;                // scene order
+  // Creation order is scene order. Deleted entries stay as null holes until CloseHoles; each
+  // object and component knows its slot.
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> components_;
+  size_t objectHoles_ = 0, componentHoles_ = 0;
+  std::vector<GameObject*> deadObjects_;    // destroyed, to be deleted by DeleteDead
+  std::vector<Component*> deadComponents_;  // destroyed on their own, to be deleted by DeleteDead
   std::vector<Component*> pendingStart_;
   std::vector<GameObject*> pendingWake_;              // created or activated while building
   std::vector<GameObject*> destroyQueue_;
@@ -199,7 +205,6 @@ class World {
   uint64_t nextTimerSeq_ = 1;
   int buildDepth_ = 0;
   int busy_ = 0;  // inside a frame, a scene switch or a build's wake-up: hooks are on the stack
-  bool anyDead_ = false;
 
   Time time_;
   Input input_;
