@@ -1,6 +1,7 @@
 // Destruction: delayed removals, whole trees, single behaviours, handles, and hooks that run
 // while a tree is being destroyed.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "CoreSupport.h"
@@ -123,6 +124,43 @@ TEST(CoreRemoval, DestroyingABehaviourLeavesItsObjectAndItsOtherBehaviours) {
   EXPECT_EQ(o->components().size(), 1u);
   EXPECT_EQ(o->GetComponent<Probe>(), second.get());
   EXPECT_EQ(world.FindObjectOfType<Probe>(), second.get());
+}
+
+TEST(CoreRemoval, DeathsSpreadOverManyFramesKeepTheSceneOrderOfTheRest) {
+  HookLog log;
+  World world;
+  std::vector<Probe*> probes;
+  for (int i = 0; i < 60; ++i) probes.push_back(&AddProbe(world, log, fmt::format("p{}", i)));
+  world.RunFrame(0.02f);
+  // Two of every three go, one or two a frame, some with their behaviour first; new ones come.
+  std::vector<std::string> kept, late;
+  for (int i = 0; i < 60; ++i) {
+    if (i % 3 == 0) {
+      kept.push_back(probes[i]->name());
+    } else if (i % 3 == 1) {
+      world.Destroy(&probes[i]->gameObject());
+    } else {
+      world.Destroy(probes[i]);
+      world.Destroy(&probes[i]->gameObject(), 0.03f);
+    }
+    if (i % 10 == 9) late.push_back(AddProbe(world, log, fmt::format("late{}", i)).name());
+    world.RunFrame(0.02f);
+  }
+  kept.insert(kept.end(), late.begin(), late.end());  // made after all the first ones
+  for (int i = 0; i < 3; ++i) world.RunFrame(0.02f);
+  log.clear();
+  world.RunFrame(0.02f);
+  HookLog expected;
+  for (const std::string& name : kept) expected.push_back(name + ".Update");
+  EXPECT_EQ(log, expected);
+  EXPECT_EQ(world.objectCount(), kept.size());
+  std::vector<std::string> roots, found;
+  for (GameObject* r : world.Roots()) roots.push_back(r->name());
+  for (Probe* p : world.FindObjectsOfType<Probe>()) found.push_back(p->name());
+  EXPECT_EQ(roots, kept);
+  EXPECT_EQ(found, kept);
+  EXPECT_EQ(world.Find("p30")->GetComponent<Probe>()->name(), "p30");
+  EXPECT_EQ(world.Find("p31"), nullptr);
 }
 
 // --- Handles ---------------------------------------------------------------------------------
