@@ -25,6 +25,28 @@ void BM_RunFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RunFrame)->Arg(20'000)->Unit(benchmark::kMicrosecond);
 
+// Fires a shot each frame that removes itself a few frames later, as soldiers' bullets do, so
+// that every frame both creates and destroys an object among all the others.
+class Gun : public Behaviour {
+ public:
+  void Update() override {
+    GameObject* shot = world().CreateObject("Bullet");
+    shot->AddComponent<Spinner>();
+    world().Destroy(shot, 0.05f);
+  }
+};
+
+void BM_RunFrameWithShots(benchmark::State& state) {
+  World world;
+  const auto objects = static_cast<int>(state.range(0));
+  for (int i = 0; i < objects; ++i) world.CreateObject("o")->AddComponent<Spinner>();
+  world.CreateObject("soldier")->AddComponent<Gun>();
+  for (int i = 0; i < 10; ++i) world.RunFrame(0.02f);  // shots in flight from here on
+  for (auto _ : state) world.RunFrame(0.02f);
+  state.counters["objects"] = static_cast<double>(world.objectCount());
+}
+BENCHMARK(BM_RunFrameWithShots)->Arg(20'000)->Unit(benchmark::kMicrosecond);
+
 // A world with 50 active "Enemy" objects among `untagged` others, half of them inactive, some
 // tagged objects inactive too, as a level with its other groups switched off.
 struct TaggedWorld {
