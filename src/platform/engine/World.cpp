@@ -291,6 +291,10 @@ void World::CancelTimers(const Component* owner) {
     else pendingTimers_.erase(t.id);
   }
   for (Timer& t : keep) timers_.push(std::move(t));
+  // The owner's timers of the batch now running are out of the queue already.
+  if (runningTimers_)
+    for (const Timer& t : *runningTimers_)
+      if (t.owner == owner->lifeToken()) pendingTimers_.erase(t.id);
 }
 
 void World::RunTimers() {
@@ -300,12 +304,14 @@ void World::RunTimers() {
     due.push_back(timers_.top());
     timers_.pop();
   }
+  runningTimers_ = &due;
   for (Timer& t : due) {
     // Erased here, so an earlier callback of this batch can still cancel a later one.
     if (pendingTimers_.erase(t.id) == 0) continue;
     if (t.owner && !t.owner->alive) continue;
     t.fn();
   }
+  runningTimers_ = nullptr;
 }
 
 // --- Scenes ----------------------------------------------------------------------------------

@@ -202,6 +202,7 @@ class World {
   std::map<const GameObject*, double> removalDue_;
   std::priority_queue<Timer, std::vector<Timer>, TimerLater> timers_;
   std::unordered_set<TimerId> pendingTimers_;  // started and neither run nor cancelled
+  const std::vector<Timer>* runningTimers_ = nullptr;  // the batch RunTimers is going through
   uint64_t nextTimerSeq_ = 1;
   int buildDepth_ = 0;
   int busy_ = 0;  // inside a frame, a scene switch or a build's wake-up: hooks are on the stack
