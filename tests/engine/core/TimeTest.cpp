@@ -175,6 +175,24 @@ TEST(CoreTimers, EarlierTimerOfAFrameCanCancelALaterOneOfTheSameFrame) {
   EXPECT_EQ(ran, "a");
 }
 
+TEST(CoreTimers, CancelTimersFromATimerStopsTheOwnersOtherTimersDueInTheSameFrame) {
+  HookLog log;
+  World world;
+  Probe& owner = AddProbe(world, log, "owner");
+  Probe& other = AddProbe(world, log, "other");
+  std::string ran;
+  world.StartTimer(&other, 0.1f, [&] {
+    ran += 'a';
+    world.CancelTimers(&owner);
+  });
+  world.StartTimer(&owner, 0.2f, [&] { ran += 'b'; });
+  world.StartTimer(&other, 0.3f, [&] { ran += 'c'; });
+  world.StartTimer(&owner, 0.9f, [&] { ran += 'd'; });
+  world.RunFrame(0.5f);
+  world.RunFrame(0.5f);
+  EXPECT_EQ(ran, "ac");
+}
+
 TEST(CoreTimers, TimerStartedByATimerWaitsForALaterFrame) {
   World world;
   std::vector<int64_t> frames;
