@@ -168,6 +168,7 @@ std::string GameObject::path() const {
 }
 
 Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
+  if (!component) return nullptr;
   Component* c = component.get();
   c->owner_ = this;
   components_.push_back(std::move(component));

@@ -99,6 +99,7 @@ class GameObject : public Referable {
   T* AddComponent(Args&&... args) {
     return static_cast<T*>(AddComponent(std::make_unique<T>(std::forward<Args>(args)...)));
   }
+  // Takes the component over; a null one adds nothing and gives nullptr.
   Component* AddComponent(std::unique_ptr<Component> component);
 
   template <class T>
