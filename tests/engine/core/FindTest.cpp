@@ -117,5 +117,14 @@ TEST(CoreFind, ObjectsOfATypeOnActiveObjectsInSceneOrder) {
   EXPECT_EQ(world.FindObjectOfType<Probe>()->name(), "probe");
 }
 
+TEST(CoreFind, NullComponentIsNotAdded) {
+  World world;
+  GameObject* o = world.CreateObject("o");
+  EXPECT_EQ(o->AddComponent(std::unique_ptr<Component>()), nullptr);
+  EXPECT_TRUE(o->components().empty());
+  EXPECT_EQ(world.FindObjectOfType<Component>(), nullptr);
+  world.RunFrame(0.02f);
+}
+
 }  // namespace
 }  // namespace rl::coretest
