@@ -1,8 +1,9 @@
 #include "platform/data/Plan.h"
 
-#include <charconv>
 
 #include <fmt/format.h>
+
+#include "platform/engine/World.h"
 
 namespace rl {
 namespace {
@@ -21,27 +22,13 @@ struct Origin {
   int32_t standIn = -1;
 };
 
-// Splits "name[3]" into "name" and 3; a plain name has index 0.
-std::pair<std::string_view, size_t> SplitIndex(std::string_view part) {
-  if (part.size() >= 3 && part.back() == ']') {
-    size_t open = part.rfind('[');
-    if (open != std::string_view::npos && open > 0) {
-      size_t index = 0;
-      const char* first = part.data() + open + 1;
-      const char* last = part.data() + part.size() - 1;
-      auto [ptr, ec] = std::from_chars(first, last, index);
-      if (ec == std::errc() && ptr == last && first != last) return {part.substr(0, open), index};
-    }
-  }
-  return {part, 0};
-}
 
 // Sibling lists shorter than this are searched one by one.
 constexpr size_t kIndexedSiblings = 16;
 
 // The candidate named by one path part, as World::FindPath picks it.
 int32_t PickNamed(const Plan& plan, int32_t parent, const std::vector<int32_t>& candidates, std::string_view part) {
-  auto [name, index] = SplitIndex(part);
+  auto [name, index] = SplitIndexedName(part);
   if (auto byName = plan.siblingsByName.find(parent); byName != plan.siblingsByName.end()) {
     auto it = byName->second.find(name);
     if (it != byName->second.end() && index < it->second.size()) return it->second[index];

@@ -193,19 +193,7 @@ void World::RemoveFromBucket(GameObject& object, const std::string& tag) {
 
 // --- Lookups ---------------------------------------------------------------------------------
 
-GameObject* World::Find(std::string_view name) const {
-  if (name.find('/') != std::string_view::npos) {
-    GameObject* o = FindPath(name);
-    return o && o->activeInHierarchy_ ? o : nullptr;
-  }
-  for (const auto& o : objects_)
-    if (o && o->activeInHierarchy_ && !o->dead_ && o->name_ == name) return o.get();
-  return nullptr;
-}
-
-namespace {
-// Splits "name[3]" into "name" and 3; a plain name has index 0.
-std::pair<std::string_view, size_t> SplitIndex(std::string_view part) {
+std::pair<std::string_view, size_t> SplitIndexedName(std::string_view part) {
   if (part.size() >= 3 && part.back() == ']') {
     size_t open = part.rfind('[');
     if (open != std::string_view::npos && open > 0) {
@@ -219,9 +207,21 @@ std::pair<std::string_view, size_t> SplitIndex(std::string_view part) {
   return {part, 0};
 }
 
+GameObject* World::Find(std::string_view name) const {
+  if (name.find('/') != std::string_view::npos) {
+    GameObject* o = FindPath(name);
+    return o && o->activeInHierarchy_ ? o : nullptr;
+  }
+  for (const auto& o : objects_)
+    if (o && o->activeInHierarchy_ && !o->dead_ && o->name_ == name) return o.get();
+  return nullptr;
+}
+
+namespace {
+
 template <class Range, class NameOf>
 auto PickNamed(const Range& candidates, std::string_view part, NameOf nameOf) -> decltype(*candidates.begin()) {
-  auto [name, index] = SplitIndex(part);
+  auto [name, index] = SplitIndexedName(part);
   size_t seen = 0;
   for (const auto& c : candidates)
     if (nameOf(c) == name) {

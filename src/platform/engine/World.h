@@ -46,6 +46,9 @@ enum class SystemPhase { Physics, Animation };
 
 using TimerId = uint64_t;
 
+// One part of an object path: "name[3]" is "name" and 3; a plain name has index 0.
+std::pair<std::string_view, size_t> SplitIndexedName(std::string_view part);
+
 class World {
  public:
   World();
