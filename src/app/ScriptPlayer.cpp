@@ -75,6 +75,17 @@ Component* ScriptPlayer::FindComponent(World& world, const ScriptLine& line, con
   return c;
 }
 
+const FieldInfo* ScriptPlayer::FindField(World& world, const ScriptLine& line, Component*& component) {
+  const TypeInfo* type = nullptr;
+  component = FindComponent(world, line, type);
+  if (!component) return nullptr;
+  const FieldInfo* f = type->Field(line.target.name);
+  if (!f)
+    Report(world, line,
+           fmt::format("{} has no field \"{}\" (fields: {})", type->name, line.target.name, NameList(type->fields)));
+  return f;
+}
+
 void ScriptPlayer::Press(World& world, const ScriptLine& line) {
   const TypeInfo* type = nullptr;
   Component* c = FindComponent(world, line, type);
@@ -102,17 +113,12 @@ void ScriptPlayer::Set(World& world, const ScriptLine& line) {
   const Target& t = line.target;
   switch (t.kind) {
     case Target::Kind::Member: {
-      const TypeInfo* type = nullptr;
-      Component* c = FindComponent(world, line, type);
-      if (!c) return;
-      const FieldInfo* f = type->Field(t.name);
-      if (!f) {
-        Report(world, line, fmt::format("{} has no field \"{}\" (fields: {})", type->name, t.name, NameList(type->fields)));
-        return;
-      }
+      Component* c = nullptr;
+      const FieldInfo* f = FindField(world, line, c);
+      if (!f) return;
       std::string error;
       if (!f->set(*c, line.value, WorldRefContext(world), error))
-        Report(world, line, fmt::format("cannot set {}.{}: {}", type->name, t.name, error));
+        Report(world, line, fmt::format("cannot set {}.{}: {}", t.component, t.name, error));
       return;
     }
     case Target::Kind::Active:
@@ -144,14 +150,9 @@ void ScriptPlayer::Print(World& world, const ScriptLine& line) {
   const int64_t frame = world.time().frameCount;
   switch (t.kind) {
     case Target::Kind::Member: {
-      const TypeInfo* type = nullptr;
-      Component* c = FindComponent(world, line, type);
-      if (!c) return;
-      const FieldInfo* f = type->Field(t.name);
-      if (!f) {
-        Report(world, line, fmt::format("{} has no field \"{}\" (fields: {})", type->name, t.name, NameList(type->fields)));
-        return;
-      }
+      Component* c = nullptr;
+      const FieldInfo* f = FindField(world, line, c);
+      if (!f) return;
       trace_.WriteValue(frame, t.text, f->get(*c, WorldRefContext(world)));
       return;
     }

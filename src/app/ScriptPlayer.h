@@ -40,6 +40,8 @@ class ScriptPlayer final : public FrameHooks {
   void Print(World& world, const ScriptLine& line);
   // The component a member target names, or nullptr with the line reported.
   Component* FindComponent(World& world, const ScriptLine& line, const TypeInfo*& type);
+  // The registered field a Member target names, with its component; reported and null if none.
+  const FieldInfo* FindField(World& world, const ScriptLine& line, Component*& component);
   GameObject* FindObject(World& world, const ScriptLine& line);
   void Report(const World& world, const ScriptLine& line, const std::string& message);
 
