@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/Random.h"
 
@@ -25,13 +27,18 @@ TEST(Random, SameSeedReplaysTheSameSequence) {
 }
 
 TEST(Random, SeedsDifferingOnlyInTheirHighBitsGiveDifferentStreams) {
-  Random low(5), high(5 + (uint64_t{1} << 40));
-  std::vector<int> a, b;
-  for (int i = 0; i < 20; ++i) {
-    a.push_back(low.Range(0, 1 << 30));
-    b.push_back(high.Range(0, 1 << 30));
+  // Pairs whose two 32-bit halves fold onto the same word (low ^ high) must still differ.
+  for (auto [first, second] : {std::pair<uint64_t, uint64_t>{5, 5 + (uint64_t{1} << 40)},
+                               {1, uint64_t{1} << 32},
+                               {0, (uint64_t{7} << 32) | 7}}) {
+    Random low(first), high(second);
+    std::vector<int> a, b;
+    for (int i = 0; i < 20; ++i) {
+      a.push_back(low.Range(0, 1 << 30));
+      b.push_back(high.Range(0, 1 << 30));
+    }
+    EXPECT_NE(a, b) << first << " and " << second;
   }
-  EXPECT_NE(a, b);
 }
 
 struct IntRange {

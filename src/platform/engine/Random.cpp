@@ -5,6 +5,11 @@ namespace rl {
 // The mappings below are written out rather than taken from <random>'s distributions, whose
 // results differ between standard libraries; a seed must replay the same run everywhere.
 
+void Random::Seed(uint64_t seed) {
+  std::seed_seq words{static_cast<uint32_t>(seed), static_cast<uint32_t>(seed >> 32)};
+  gen_.seed(words);
+}
+
 int Random::Range(int min, int max) {
   if (max <= min) return min;
   uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(max) - min);

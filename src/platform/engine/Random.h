@@ -9,7 +9,8 @@ namespace rl {
 class Random {
  public:
   explicit Random(uint64_t seed = 1) { Seed(seed); }
-  void Seed(uint64_t seed) { gen_.seed(static_cast<std::mt19937::result_type>(seed ^ (seed >> 32))); }
+  // Every bit of the seed counts: two different seeds give two different streams.
+  void Seed(uint64_t seed);
 
   // Whole number from `min` up to but not including `max`; `min` when the range is empty.
   int Range(int min, int max);

@@ -417,6 +417,10 @@ void World::AddSystem(SystemPhase phase, WorldSystem* system) {
   (phase == SystemPhase::Physics ? physics_ : animation_).push_back(system);
 }
 
+void World::RemoveSystem(WorldSystem* system) {
+  for (auto* list : {&physics_, &animation_}) list->erase(std::remove(list->begin(), list->end(), system), list->end());
+}
+
 void World::DispatchCollision(GameObject& object, const Collision& collision) {
   for (size_t i = 0; i < object.components_.size(); ++i) {
     Component* c = object.components_[i].get();

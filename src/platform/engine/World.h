@@ -129,7 +129,10 @@ class World {
 
   // --- The frame ---------------------------------------------------------------------------
   void RunFrame(float realDeltaTime, FrameHooks* hooks = nullptr);
+  // Systems are not owned: one that dies before the world must be removed first (the world's own
+  // destruction still reports the objects it deletes to its systems).
   void AddSystem(SystemPhase phase, WorldSystem* system);
+  void RemoveSystem(WorldSystem* system);
   // Calls OnCollisionEnter of the enabled behaviours of `object` (for the physics system).
   void DispatchCollision(GameObject& object, const Collision& collision);
 
