@@ -8,8 +8,6 @@
 namespace rl::test {
 namespace {
 
-const std::filesystem::path kFixtures = std::filesystem::path(RIDGELINE_TEST_DATA) / "fixtures" / "assets";
-
 TEST(CheckAssets, SoundAssetsHaveNoProblems) {
   RegisterDataTestTypes();
   EXPECT_EQ(CheckAssets(kFixtures), std::vector<std::string>{});

@@ -11,13 +11,7 @@
 namespace rl::test {
 namespace {
 
-const std::filesystem::path kFixtures = std::filesystem::path(RIDGELINE_TEST_DATA) / "fixtures" / "assets";
-
-void ExpectVec(Vec3 got, Vec3 want) {
-  EXPECT_NEAR(got.x, want.x, 1e-5f);
-  EXPECT_NEAR(got.y, want.y, 1e-5f);
-  EXPECT_NEAR(got.z, want.z, 1e-5f);
-}
+void ExpectVec(Vec3 got, Vec3 want) { test::ExpectVec(got, want, 1e-5f); }
 
 void ExpectRotation(Quat got, Vec3 eulerDegrees) {
   EXPECT_NEAR(std::abs(glm::dot(got, EulerDegrees(eulerDegrees))), 1.0f, 1e-5f);
