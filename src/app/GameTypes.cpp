@@ -1,6 +1,7 @@
 #include "app/GameTypes.h"
 
 #include "game/flow/FlowTypes.h"
+#include "platform/anim/AnimTypes.h"
 #include "platform/data/Registry.h"
 #include "platform/ui/UiTypes.h"
 
@@ -9,6 +10,7 @@ namespace rl {
 void RegisterGameTypes() {
   TypeRegistry& registry = TypeRegistry::Global();
   RegisterUiTypes(registry);
+  RegisterAnimTypes(registry);
   RegisterFlowTypes(registry);
 }
 

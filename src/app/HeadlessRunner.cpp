@@ -14,6 +14,7 @@
 #include "app/ScriptPlayer.h"
 #include "app/Trace.h"
 #include "app/TraceScreenCalls.h"
+#include "platform/anim/AnimationSystem.h"
 #include "platform/data/Assets.h"
 #include "platform/data/Json.h"
 #include "platform/engine/Log.h"
@@ -124,6 +125,7 @@ int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
   AssetLibrary assets(o.assets);
 
   world = std::make_unique<World>();
+  std::optional<AnimationSystem> animation(std::in_place, *world);
   world->SetSceneSource(&assets);
   world->ProvideService<PrefsStore>(&prefs.store());
   TraceScreenCalls screenCalls(trace, frame);
@@ -134,6 +136,7 @@ int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
 
   auto finish = [&](int status) {
     lastFrame = frame();
+    animation.reset();
     world.reset();
     prefs.Close();
     trace.WriteEnd(lastFrame);

@@ -1,0 +1,9 @@
+#include "platform/anim/AnimTypes.h"
+
+#include "platform/anim/Animation.h"
+
+namespace rl {
+
+void RegisterAnimTypes(TypeRegistry& registry) { Animation::Register(registry); }
+
+}  // namespace rl
