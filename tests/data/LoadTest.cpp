@@ -113,7 +113,7 @@ TEST_F(SceneLoadTest, PersistentRootsSurviveTheNextLoad) {
 
 TEST_F(SceneLoadTest, TheTreeWakesOnceWithItsReferencesSet) {
   // A behaviour that reads its reference in Awake sees it set.
-  struct Reader : Component {
+  struct Reader : Behaviour {
     Ref<GameObject> target;
     std::string seen;
     void Awake() override { seen = target ? target->name() : "(none)"; }

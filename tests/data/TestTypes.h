@@ -36,7 +36,7 @@ struct Needy : Component {
 };
 
 // Counts its Awake calls, to tell whether a built tree woke.
-struct Waker : Component {
+struct Waker : Behaviour {
   static inline int awakened = 0;
   void Awake() override { ++awakened; }
 };

@@ -17,7 +17,7 @@ namespace rl {
 
 class GameMaster;
 
-class FunctionScript final : public Component {
+class FunctionScript final : public Behaviour {
  public:
   bool isPause = false;            // the player has paused (button or back key)
   Ref<GameObject> gamePanel;       // the playing display

@@ -15,7 +15,7 @@ namespace rl {
 
 class FunctionScript;
 
-class GameMaster final : public Component {
+class GameMaster final : public Behaviour {
  public:
   int32_t totalHealthBarLength = 100;         // player's health; hits subtract, may dip below 0 for a frame
   std::vector<Ref<GameObject>> totalEnemies;  // active objects tagged "Enemy" at the latest count

@@ -14,7 +14,7 @@
 
 namespace rl {
 
-class LevelManager final : public Component {
+class LevelManager final : public Behaviour {
  public:
   using Objects = std::vector<Ref<GameObject>>;
 

@@ -1,6 +1,7 @@
 #include "platform/engine/World.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 
@@ -13,6 +14,13 @@ namespace {
 // Scaled time comparisons allow for the rounding of summed frame times.
 constexpr double kTimeEpsilon = 1e-7;
 const std::vector<GameObject*> kNoObjects;
+
+// Calls `hook` of every system that tracks `c`.
+void Tell(const std::array<WorldSystem*, 32>& slots, Component& c, void (WorldSystem::*hook)(Component&),
+          uint32_t bits) {
+  for (; bits != 0; bits &= bits - 1)
+    if (WorldSystem* s = slots[std::countr_zero(bits)]) (s->*hook)(c);
+}
 }  // namespace
 
 World::World() = default;
@@ -114,6 +122,16 @@ void World::WakeBuilt(GameObject& object, std::unordered_set<GameObject*>& waiti
 void World::OnComponentAdded(Component* component) {
   component->slot_ = components_.size();
   components_.push_back(component);
+  if (component->behaviour_) {
+    component->updateSlot_ = behaviours_.size();
+    behaviours_.push_back(static_cast<Behaviour*>(component));
+  }
+  if (locked_) {
+    addedWhileLocked_.push_back(component);
+    changedWhileLocked_.push_back(component->owner_);
+    return;
+  }
+  TellSystemsAdded(*component);
   if (!component->owner_->activeInHierarchy_) return;
   // An already awake object is not in the build's list yet: queue it so the new component wakes.
   if (buildDepth_ > 0) pendingWake_.push_back(component->owner_);
@@ -121,46 +139,70 @@ void World::OnComponentAdded(Component* component) {
 }
 
 void World::OnActiveChanged(GameObject& object, bool nowActive) {
+  if (nowActive) IndexTag(object);
+  else UnindexTag(object);
+  if (locked_) {
+    changedWhileLocked_.push_back(&object);
+    return;
+  }
   if (nowActive) {
-    IndexTag(object);
     if (buildDepth_ > 0) {
       pendingWake_.push_back(&object);
       return;
     }
     for (size_t i = 0; i < object.components_.size(); ++i) Wake(*object.components_[i]);
   } else {
-    UnindexTag(object);
     for (size_t i = 0; i < object.components_.size(); ++i) Disable(*object.components_[i]);
   }
 }
 
 void World::OnEnabledChanged(Component& component) {
+  if (locked_) {
+    changedWhileLocked_.push_back(component.owner_);
+    return;
+  }
   if (!component.owner_->activeInHierarchy_) return;
   if (!component.enabled_) Disable(component);
   else if (buildDepth_ > 0) pendingWake_.push_back(component.owner_);
   else Wake(component);
 }
 
-// Awake once at first activation, then OnEnable each time the component becomes active and enabled.
+// Awake once at first activation, then OnEnable each time the component becomes active and
+// enabled; its systems hear of it just before OnEnable.
 void World::Wake(Component& c) {
   // An earlier hook may have deactivated the object: the rest wake when it comes back.
   if (c.dead_ || !c.owner_->activeInHierarchy_) return;
   if (!c.awoken_) {
     c.awoken_ = true;
-    c.Awake();
-    if (c.dead_ || !c.owner_->activeInHierarchy_) return;
+    if (c.behaviour_) {
+      static_cast<Behaviour&>(c).Awake();
+      if (c.dead_ || !c.owner_->activeInHierarchy_) return;
+    }
   }
-  if (c.enabled_ && !c.onEnableCalled_) {
-    c.onEnableCalled_ = true;
-    c.OnEnable();
-    if (!c.started_) pendingStart_.push_back(&c);
+  if (c.enabled_ && !c.live_) {
+    c.live_ = true;
+    Tell(systemSlots_, c, &WorldSystem::OnComponentEnabled, c.systems_);
+    if (!c.behaviour_) return;
+    auto& b = static_cast<Behaviour&>(c);
+    b.OnEnable();
+    if (!c.started_) pendingStart_.push_back(&b);
   }
 }
 
 void World::Disable(Component& c) {
-  if (c.onEnableCalled_) {
-    c.onEnableCalled_ = false;
-    c.OnDisable();
+  if (!c.live_) return;
+  c.live_ = false;
+  if (c.behaviour_) static_cast<Behaviour&>(c).OnDisable();
+  Tell(systemSlots_, c, &WorldSystem::OnComponentDisabled, c.systems_);
+}
+
+void World::TellSystemsAdded(Component& c) {
+  for (size_t i = 0; i < systemSlots_.size(); ++i) {
+    WorldSystem* s = systemSlots_[i];
+    const uint32_t bit = uint32_t{1} << i;
+    if (!s || (c.systems_ & bit) || !s->Tracks(c)) continue;
+    c.systems_ |= bit;
+    s->OnComponentAdded(c);
   }
 }
 
@@ -414,17 +456,93 @@ bool World::SwitchTo(ScenePreparation& prep, const std::string& name) {
 // --- The frame -------------------------------------------------------------------------------
 
 void World::AddSystem(SystemPhase phase, WorldSystem* system) {
-  (phase == SystemPhase::Physics ? physics_ : animation_).push_back(system);
+  if (!system || std::find(systemSlots_.begin(), systemSlots_.end(), system) != systemSlots_.end()) return;
+  auto free = std::find(systemSlots_.begin(), systemSlots_.end(), nullptr);
+  if (free == systemSlots_.end()) {
+    Log::Error(fmt::format("a world takes at most {} systems; one more is not added", systemSlots_.size()));
+    return;
+  }
+  *free = system;
+  const uint32_t bit = uint32_t{1} << (free - systemSlots_.begin());
+  (phase == SystemPhase::Physics ? physics_ : phase == SystemPhase::Animation ? animation_ : render_).push_back(system);
+  // The components already there, as if they had just been added (and enabled, where they are).
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (!c || c->dead_ || !system->Tracks(*c)) continue;
+    c->systems_ |= bit;
+    system->OnComponentAdded(*c);
+    if (c->live_) system->OnComponentEnabled(*c);
+  }
 }
 
 void World::RemoveSystem(WorldSystem* system) {
-  for (auto* list : {&physics_, &animation_}) list->erase(std::remove(list->begin(), list->end(), system), list->end());
+  auto slot = std::find(systemSlots_.begin(), systemSlots_.end(), system);
+  if (!system || slot == systemSlots_.end()) return;
+  *slot = nullptr;
+  const uint32_t keep = ~(uint32_t{1} << (slot - systemSlots_.begin()));
+  for (Component* c : components_)
+    if (c) c->systems_ &= keep;
+  for (auto* list : {&physics_, &animation_, &render_})
+    list->erase(std::remove(list->begin(), list->end(), system), list->end());
 }
 
-void World::DispatchCollision(GameObject& object, const Collision& collision) {
-  for (size_t i = 0; i < object.components_.size(); ++i) {
-    Component* c = object.components_[i].get();
-    if (c->enabled_ && c->started_ && !c->dead_ && object.activeInHierarchy_) c->OnCollisionEnter(collision);
+void World::StepSystems(const std::vector<WorldSystem*>& systems) {
+  if (systems.empty()) return;
+  locked_ = true;
+  for (size_t i = 0; i < systems.size(); ++i) systems[i]->Step(*this, time_.deltaTime);
+  Unlock();
+}
+
+// What a step made or switched wakes or goes to sleep now, as at the end of a build.
+void World::Unlock() {
+  locked_ = false;
+  if (addedWhileLocked_.empty() && changedWhileLocked_.empty()) return;
+  std::vector<Component*> added;
+  added.swap(addedWhileLocked_);
+  std::vector<GameObject*> changed;
+  changed.swap(changedWhileLocked_);
+  for (Component* c : added)
+    if (!c->dead_) TellSystemsAdded(*c);
+  BeginBuild();
+  for (GameObject* o : changed) {
+    if (o->dead_) continue;
+    if (o->activeInHierarchy_) pendingWake_.push_back(o);
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      if (!c.enabled_ || !o->activeInHierarchy_) Disable(c);
+    }
+  }
+  EndBuild();
+}
+
+void World::ReportCollision(GameObject& a, GameObject& b, const Contact& contact) {
+  if (&a == &b || a.dead_ || b.dead_) return;
+  contacts_.push_back(PendingContact{&a, &b, contact});
+}
+
+void World::DispatchCollisions() {
+  if (contacts_.empty()) return;
+  std::vector<PendingContact> batch;
+  batch.swap(contacts_);
+  // Objects deleted since the report are gone from their contacts.
+  batch.erase(std::remove_if(batch.begin(), batch.end(), [](const PendingContact& p) { return !p.a || !p.b; }),
+              batch.end());
+  auto pairKey = [](const PendingContact& p) {
+    return std::minmax(p.a->slot_, p.b->slot_);
+  };
+  std::stable_sort(batch.begin(), batch.end(),
+                   [&](const PendingContact& x, const PendingContact& y) { return pairKey(x) < pairKey(y); });
+  auto deliver = [](GameObject& object, const Collision& collision) {
+    for (size_t i = 0; i < object.components_.size(); ++i) {
+      Component* c = object.components_[i].get();
+      if (c->behaviour_ && c->enabled_ && c->started_ && !c->dead_ && object.activeInHierarchy_)
+        static_cast<Behaviour*>(c)->OnCollisionEnter(collision);
+    }
+  };
+  for (const PendingContact& p : batch) {
+    const Contact& k = p.contact;
+    deliver(*p.a, Collision{p.b.get(), k.point, k.normal, k.relativeVelocity});
+    deliver(*p.b, Collision{p.a.get(), k.point, -k.normal, -k.relativeVelocity});
   }
 }
 
@@ -452,8 +570,9 @@ void World::RunFrame(float realDeltaTime, FrameHooks* hooks) {
   // 3. Start, once, for every enabled behaviour of an active object that has not started.
   RunStarts();
 
-  // 4. Physics with the scaled frame time; the physics system dispatches OnCollisionEnter.
-  for (WorldSystem* s : physics_) s->Step(*this, time_.deltaTime);
+  // 4. Physics with the scaled frame time, the world locked; then the contacts it reported.
+  StepSystems(physics_);
+  DispatchCollisions();
 
   // 5. Update, in scene order.
   RunUpdates();
@@ -461,21 +580,22 @@ void World::RunFrame(float realDeltaTime, FrameHooks* hooks) {
   // 6. Timers due: timed waits, timed calls, delayed removals.
   RunTimers();
 
-  // 7. Animation sampling.
-  for (WorldSystem* s : animation_) s->Step(*this, time_.deltaTime);
+  // 7. Animation sampling, the world locked.
+  StepSystems(animation_);
 
   // 8. End-of-frame destruction.
   FlushDestroyed();
   // Key edges and axis values were this frame's; input that arrives from here on is the next one's.
   input_.BeginFrame();
   if (hooks) hooks->EndOfFrame(*this);
+  StepSystems(render_);
   --busy_;
 }
 
 void World::RunStarts() {
   // Behaviours woken by a Start run their own Start in this same pass.
   for (size_t i = 0; i < pendingStart_.size(); ++i) {
-    Component* c = pendingStart_[i];
+    Behaviour* c = pendingStart_[i];
     if (c->dead_ || c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
     c->started_ = true;
     c->Start();
@@ -485,9 +605,9 @@ void World::RunStarts() {
 
 void World::RunUpdates() {
   // Behaviours added during this pass have not started and wait for the next frame.
-  const size_t count = components_.size();
-  for (size_t i = 0; i < count && i < components_.size(); ++i) {
-    Component* c = components_[i];
+  const size_t count = behaviours_.size();
+  for (size_t i = 0; i < count && i < behaviours_.size(); ++i) {
+    Behaviour* c = behaviours_[i];
     if (c && c->started_ && c->enabled_ && !c->dead_ && c->owner_->activeInHierarchy_) c->Update();
   }
 }
@@ -500,7 +620,7 @@ void World::FlushDestroyed() {
     for (Component* c : components) {
       if (c->dead_) continue;
       Disable(*c);
-      if (c->awoken_) c->OnDestroy();
+      if (c->awoken_ && c->behaviour_) static_cast<Behaviour*>(c)->OnDestroy();
       c->dead_ = true;
       deadComponents_.push_back(c);
     }
@@ -543,7 +663,7 @@ void World::DestroyTree(GameObject& root) {
   for (GameObject* o : tree) {
     for (size_t i = 0; i < o->components_.size(); ++i) {
       Component* c = o->components_[i].get();
-      if (c->awoken_ && !c->dead_) c->OnDestroy();
+      if (c->awoken_ && !c->dead_ && c->behaviour_) static_cast<Behaviour*>(c)->OnDestroy();
       c->dead_ = true;
     }
     removalDue_.erase(o);
@@ -574,23 +694,30 @@ void World::DeleteDead() {
     auto& list = c->owner_->components_;
     auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
     if (it == list.end()) continue;
-    components_[c->slot_] = nullptr;
-    ++componentHoles_;
+    Tell(systemSlots_, *c, &WorldSystem::OnComponentRemoved, c->systems_);
+    Unlist(*c);
     list.erase(it);
   }
   for (GameObject* o : objects)
-    for (WorldSystem* s : physics_) s->OnObjectDestroyed(*o);
-  for (GameObject* o : objects)
-    for (WorldSystem* s : animation_) s->OnObjectDestroyed(*o);
+    for (const auto& c : o->components_) Tell(systemSlots_, *c, &WorldSystem::OnComponentRemoved, c->systems_);
+  for (const auto* list : {&physics_, &animation_, &render_})
+    for (WorldSystem* s : *list)
+      for (GameObject* o : objects) s->OnObjectDestroyed(*o);
   for (GameObject* o : objects) {
-    for (const auto& c : o->components_) {
-      components_[c->slot_] = nullptr;
-      ++componentHoles_;
-    }
+    for (const auto& c : o->components_) Unlist(*c);
     objects_[o->slot_].reset();
     ++objectHoles_;
   }
   CloseHoles();
+}
+
+void World::Unlist(Component& c) {
+  components_[c.slot_] = nullptr;
+  ++componentHoles_;
+  if (c.behaviour_) {
+    behaviours_[c.updateSlot_] = nullptr;
+    ++behaviourHoles_;
+  }
 }
 
 void World::CloseHoles() {
@@ -604,6 +731,11 @@ void World::CloseHoles() {
     components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
     for (size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
     componentHoles_ = 0;
+  }
+  if (behaviourHoles_ > 0 && behaviourHoles_ * 8 >= behaviours_.size()) {
+    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+    for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->updateSlot_ = i;
+    behaviourHoles_ = 0;
   }
 }
 

@@ -1,7 +1,41 @@
 #pragma once
 // The world: every live object, the frame loop, time, timers, lookups, scenes, input, random,
 // the device clock, the global audio volume and the services the game reaches.
+//
+// The frame (RunFrame, one function, each phase a commented block):
+//   1. a scene load asked for during the previous frame (or a finished background load);
+//   2. input for the frame (the frontend's FrameHooks::SampleInput);
+//   3. Start of every enabled behaviour that has not started;
+//   4. the physics systems' step, then the contacts they reported: OnCollisionEnter;
+//   5. Update of every enabled behaviour of an active object, in scene order;
+//   6. timers due, in due-time order;
+//   7. the animation systems' step (and any contacts it reported);
+//   8. end-of-frame destruction, then FrameHooks::EndOfFrame, then the render systems.
+//
+// Behaviours and components. Only behaviours (Behaviour, in Component.h) have hooks and sit in
+// the update list. A plain component is data; the system of its kind keeps track of it.
+//
+// Systems. A WorldSystem is registered for a phase with AddSystem (not owned). It says which
+// components it keeps track of (Tracks, asked once per component as it is added, and for the
+// components already there when the system is added), and from then on hears of exactly those:
+//   added     as the component joins the world (its fields may not be set yet: bookkeeping only);
+//   enabled   when it becomes enabled on an active object, at the moment a behaviour would get
+//             OnEnable (after a scene or template build is complete, fields and references set);
+//   disabled  when it stops being so (deactivation, SetEnabled(false), destruction);
+//   removed   just before it is deleted, at the end of the frame.
+// So a system steps over its own components only: ComponentSystem<T> keeps the enabled ones of
+// type T in a dense list, ready for its Step.
+//
+// Safe points. Hooks run at the points above; what they change takes effect as follows:
+// - Destroy is queued and done in phase 8 (or after its delay, in phase 6, then phase 8).
+// - During a build (BeginBuild/EndBuild: scene loads, templates), new objects wake at the end.
+// - During a system's step the world is locked: no behaviour hook runs. Objects and components
+//   made in a step exist at once but wake (Awake, OnEnable, systems told) once the step is over;
+//   activation and enabling changes made in the step take their hooks' effect then too. Contacts
+//   are collected (ReportCollision) and dispatched by the world after the step, in a fixed order.
+// - A scene load asked for during a frame waits for the start of the next frame.
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -33,16 +67,72 @@ class FrameHooks {
   virtual void EndOfFrame(World&) {}
 };
 
-// A subsystem stepped by the frame loop (physics, animation).
+// A subsystem stepped by the frame loop (physics, animation, rendering); see the top comment.
+// Its hooks may read the world and its own state; they must not create, destroy or activate.
 class WorldSystem {
  public:
   virtual ~WorldSystem() = default;
   virtual void Step(World& world, float scaledDeltaTime) = 0;
-  // Called for each object just before it is deleted.
+  // True for the components this system keeps track of; only those reach the hooks below.
+  virtual bool Tracks(const Component&) const { return false; }
+  virtual void OnComponentAdded(Component&) {}
+  virtual void OnComponentEnabled(Component&) {}
+  virtual void OnComponentDisabled(Component&) {}
+  virtual void OnComponentRemoved(Component&) {}
+  // Called for each object just before it is deleted, after its components' OnComponentRemoved.
   virtual void OnObjectDestroyed(GameObject&) {}
 };
 
-enum class SystemPhase { Physics, Animation };
+// A system of one component kind: T and the types derived from it. The enabled ones (on active
+// objects) are kept in a dense list for the step; the typed hooks are for the system's own state.
+template <class T>
+class ComponentSystem : public WorldSystem {
+ public:
+  bool Tracks(const Component& c) const final { return dynamic_cast<const T*>(&c) != nullptr; }
+  void OnComponentAdded(Component& c) final { OnAdded(static_cast<T&>(c)); }
+  void OnComponentEnabled(Component& c) final {
+    T& t = static_cast<T&>(c);
+    index_[&t] = enabled_.size();
+    enabled_.push_back(&t);
+    OnEnabled(t);
+  }
+  void OnComponentDisabled(Component& c) final {
+    T& t = static_cast<T&>(c);
+    auto it = index_.find(&t);
+    if (it == index_.end()) return;
+    T* last = enabled_.back();
+    enabled_[it->second] = last;
+    index_[last] = it->second;
+    enabled_.pop_back();
+    index_.erase(&t);
+    OnDisabled(t);
+  }
+  void OnComponentRemoved(Component& c) final { OnRemoved(static_cast<T&>(c)); }
+
+  // Enabled components of the kind on active objects; order: as they were enabled, except that
+  // a disabled one's place goes to the last.
+  const std::vector<T*>& enabledComponents() const { return enabled_; }
+
+ protected:
+  virtual void OnAdded(T&) {}
+  virtual void OnEnabled(T&) {}
+  virtual void OnDisabled(T&) {}
+  virtual void OnRemoved(T&) {}
+
+ private:
+  std::vector<T*> enabled_;
+  std::unordered_map<const T*, size_t> index_;
+};
+
+// Render systems step after the end-of-frame destruction and FrameHooks::EndOfFrame.
+enum class SystemPhase { Physics, Animation, Render };
+
+// What a system reports of a contact that began in its step, between objects `a` and `b`.
+struct Contact {
+  Vec3 point{0.0f};
+  Vec3 normal{0.0f};            // from b towards a
+  Vec3 relativeVelocity{0.0f};  // b's velocity minus a's
+};
 
 using TimerId = uint64_t;
 
@@ -130,11 +220,17 @@ class World {
   // --- The frame ---------------------------------------------------------------------------
   void RunFrame(float realDeltaTime, FrameHooks* hooks = nullptr);
   // Systems are not owned: one that dies before the world must be removed first (the world's own
-  // destruction still reports the objects it deletes to its systems).
+  // destruction still reports the objects it deletes to its systems). At most 32 at a time.
   void AddSystem(SystemPhase phase, WorldSystem* system);
   void RemoveSystem(WorldSystem* system);
-  // Calls OnCollisionEnter of the enabled behaviours of `object` (for the physics system).
-  void DispatchCollision(GameObject& object, const Collision& collision);
+  // True during a system's step (see the top comment).
+  bool locked() const { return locked_; }
+  // A contact that began between `a` and `b`. Collected, and dispatched after the step (or, from
+  // outside a step, at the next frame's phase 4): OnCollisionEnter of the enabled, started
+  // behaviours of both objects while they are active, `a`'s first. Contacts go in the scene
+  // order of their pairs (by the earlier object of each pair, then the later), contacts of the
+  // same pair in the order reported.
+  void ReportCollision(GameObject& a, GameObject& b, const Contact& contact);
 
   // --- Services ----------------------------------------------------------------------------
   Input& input() { return input_; }
@@ -176,6 +272,7 @@ class World {
   void OnTagChanged(GameObject& object, const std::string& oldTag);
   void OnEnabledChanged(Component& component);
   void Wake(Component& component);
+  void TellSystemsAdded(Component& component);
   void WakeBuilt(GameObject& object, std::unordered_set<GameObject*>& waiting);
   void Disable(Component& component);
   void IndexTag(GameObject& object);
@@ -185,22 +282,27 @@ class World {
   bool LoadNow(std::string_view name);
   void ApplyPendingLoad();
   bool SwitchTo(ScenePreparation& prep, const std::string& name);
+  void StepSystems(const std::vector<WorldSystem*>& systems);
+  void Unlock();
+  void DispatchCollisions();
   void RunStarts();
   void RunUpdates();
   void RunTimers();
   void FlushDestroyed();
   void DestroyTree(GameObject& object);
   void DeleteDead();
+  void Unlist(Component& component);  // leaves holes in the component and update lists
   void CloseHoles();
 
   // Creation order is scene order. Deleted entries stay as null holes until CloseHoles; each
   // object and component knows its slot.
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;
-  size_t objectHoles_ = 0, componentHoles_ = 0;
+  std::vector<Behaviour*> behaviours_;  // the update list
+  size_t objectHoles_ = 0, componentHoles_ = 0, behaviourHoles_ = 0;
   std::vector<GameObject*> deadObjects_;    // destroyed, to be deleted by DeleteDead
   std::vector<Component*> deadComponents_;  // destroyed on their own, to be deleted by DeleteDead
-  std::vector<Component*> pendingStart_;
+  std::vector<Behaviour*> pendingStart_;
   std::vector<GameObject*> pendingWake_;              // created or activated while building
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
@@ -228,7 +330,16 @@ class World {
   std::function<void(const std::string&)> sceneLoaded_;
   bool quitRequested_ = false;
 
-  std::vector<WorldSystem*> physics_, animation_;
+  struct PendingContact {
+    Ref<GameObject> a, b;
+    Contact contact;
+  };
+  std::array<WorldSystem*, 32> systemSlots_{};  // bit i of Component::systems_ is slot i
+  std::vector<WorldSystem*> physics_, animation_, render_;  // in the order they were added
+  bool locked_ = false;
+  std::vector<Component*> addedWhileLocked_;    // their systems hear of them after the step
+  std::vector<GameObject*> changedWhileLocked_;  // woken or disabled after the step
+  std::vector<PendingContact> contacts_;
   std::unordered_map<std::type_index, void*> services_;
 };
 

@@ -226,28 +226,41 @@ TEST(CoreFramePhases, RunInTheirNumberedOrder) {
                           "fresh.Update", "animation.Step(0.25)", "end"}));
 }
 
+// Reports, during its step, the contacts a test queued in it, as the physics system would.
+class ContactSystem : public WorldSystem {
+ public:
+  std::function<void(World&)> onStep;
+  void Step(World& world, float) override {
+    if (onStep) onStep(world);
+  }
+};
+
 TEST(CoreFramePhases, CollisionsReachEnabledStartedBehavioursOfActiveObjectsOnly) {
   HookLog log;
+  ContactSystem physics;
   World world;
+  world.AddSystem(SystemPhase::Physics, &physics);
   GameObject* o = world.CreateObject("o");
   struct Hit : Behaviour {
     explicit Hit(HookLog& l) : log(l) {}
     void OnCollisionEnter(const Collision& c) override { log.push_back("hit by " + c.gameObject->name()); }
     HookLog& log;
   };
-  o->AddComponent<Hit>(log);
   GameObject* other = world.CreateObject("other");
-  Collision hit{other, Vec3(0), Vec3(0, 1, 0), Vec3(0)};
+  physics.onStep = [&](World& w) {
+    // Added during the step: it wakes after the step and starts in the next frame.
+    if (w.time().frameCount == 1) o->AddComponent<Hit>(log);
+    w.ReportCollision(*o, *other, Contact{Vec3(0), Vec3(0, 1, 0), Vec3(0)});
+  };
 
-  world.DispatchCollision(*o, hit);
+  world.RunFrame(0.02f);
   EXPECT_TRUE(log.empty()) << "not started yet";
   world.RunFrame(0.02f);
-  world.DispatchCollision(*o, hit);
   o->SetActive(false);
-  world.DispatchCollision(*o, hit);
+  world.RunFrame(0.02f);
   o->SetActive(true);
   o->components().front()->SetEnabled(false);
-  world.DispatchCollision(*o, hit);
+  world.RunFrame(0.02f);
   EXPECT_EQ(log, (HookLog{"hit by other"}));
 }
 

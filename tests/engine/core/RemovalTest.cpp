@@ -171,7 +171,7 @@ TEST(CoreHandles, EveryCopyAndConversionReadsEmptyAfterDestruction) {
   Probe& probe = AddProbe(world, log, "p");
   Ref<Probe> exact(&probe);
   Ref<Component> asComponent = exact;
-  Ref<Behaviour> asBehaviour(asComponent);
+  Ref<Behaviour> asBehaviour(exact);
   Ref<GameObject> object(&probe.gameObject());
   Ref<GameObject> copy = object;
   Ref<GameObject> assigned;
