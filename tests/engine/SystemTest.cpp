@@ -221,9 +221,8 @@ TEST(Contacts, BothObjectsHearOfEachContactInSceneOrderOfThePairs) {
 }
 
 TEST(Contacts, AnObjectDeletedBeforeTheDispatchTakesItsContactsAlong) {
-  HookLog log;
+  HookLog log, hooks;
   World world;
-  HookLog hooks;
   test::Recorder* a = AddRecorded(world, hooks, "a");
   a->gameObject().AddComponent<Toucher>(log);
   GameObject* b = world.CreateObject("b");
