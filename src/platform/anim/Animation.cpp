@@ -5,7 +5,6 @@
 
 #include <fmt/format.h>
 
-#include "platform/anim/AnimationSystem.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 
@@ -270,20 +269,7 @@ void Animation::Step(float dt) {
   }
 }
 
-// --- Life cycle ----------------------------------------------------------------------------------
-
-void Animation::OnEnable() {
-  if (AnimationSystem* system = world().service<AnimationSystem>()) system->Join(*this);
-  if (!clip.empty() && !isPlaying()) Play(clip);
-}
-
-void Animation::OnDisable() {
-  if (system_) system_->Leave(*this);
-}
-
-void Animation::OnDestroy() {
-  if (system_) system_->Leave(*this);
-}
+// --- Scene data ----------------------------------------------------------------------------------
 
 void Animation::Register(TypeRegistry& registry) {
   registry.Add<Animation>("Animation")

@@ -17,8 +17,6 @@
 
 namespace rl {
 
-class AnimationSystem;
-
 // One clip's play state in one player.
 struct AnimationState {
   ClipHandle clip;
@@ -65,10 +63,6 @@ class Animation final : public Component {
   // animation system; tests may call it directly.
   void Step(float dt);
 
-  void OnEnable() override;
-  void OnDisable() override;
-  void OnDestroy() override;
-
   static void Register(TypeRegistry& registry);
   // Problems of the clip list against the bones below `owner`: a clip naming a bone that is not
   // there, two clips of one name. Used by `ridgeline check` and by the player at run time.
@@ -76,7 +70,6 @@ class Animation final : public Component {
                          std::vector<std::string>& problems);
 
  private:
-  friend class AnimationSystem;
   static constexpr uint32_t kNoBone = UINT32_MAX;
 
   struct Bone {
@@ -98,8 +91,6 @@ class Animation final : public Component {
   std::vector<Bone> bones_;
   std::vector<const AnimationClip*> boundClips_;  // what states_ were made from
   std::vector<std::string> reportedNames_;        // unknown names already reported
-  AnimationSystem* system_ = nullptr;
-  size_t systemSlot_ = 0;
 };
 
 }  // namespace rl

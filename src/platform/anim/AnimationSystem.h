@@ -1,34 +1,28 @@
 #pragma once
-// Steps every enabled Animation of an active object once a frame (frame phase 7). Players join
-// when they are enabled and leave when disabled or destroyed; the system is found by players as
-// the world's service of this type, so a world without one animates nothing.
+// Steps every enabled Animation of an active object once a frame (frame phase 7). The world tells
+// it of the players enabled and disabled; an enabled player starts its default clip. A world
+// without the system animates nothing.
 
-#include <vector>
-
+#include "platform/anim/Animation.h"
 #include "platform/engine/World.h"
 
 namespace rl {
 
-class Animation;
-
-class AnimationSystem final : public WorldSystem {
+class AnimationSystem final : public ComponentSystem<Animation> {
  public:
-  // Adds itself to the world's animation phase and as its service; removes itself when it dies.
+  // Adds itself to the world's animation phase; removes itself when it dies.
   explicit AnimationSystem(World& world);
   ~AnimationSystem() override;
   AnimationSystem(const AnimationSystem&) = delete;
   AnimationSystem& operator=(const AnimationSystem&) = delete;
 
   void Step(World& world, float scaledDeltaTime) override;
-  size_t playerCount() const { return players_.size(); }
+  size_t playerCount() const { return enabledComponents().size(); }
 
  private:
-  friend class Animation;
-  void Join(Animation& player);
-  void Leave(Animation& player);
+  void OnEnabled(Animation& player) override;
 
   World& world_;
-  std::vector<Animation*> players_;
 };
 
 }  // namespace rl
