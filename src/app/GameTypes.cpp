@@ -1,5 +1,6 @@
 #include "app/GameTypes.h"
 
+#include "ads/mediation/MediationTypes.h"
 #include "game/flow/FlowTypes.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/data/Registry.h"
@@ -12,6 +13,7 @@ void RegisterGameTypes() {
   RegisterUiTypes(registry);
   RegisterAnimTypes(registry);
   RegisterFlowTypes(registry);
+  RegisterMediationTypes(registry);
 }
 
 }  // namespace rl

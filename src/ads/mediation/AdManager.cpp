@@ -1,0 +1,191 @@
+#include "ads/mediation/AdManager.h"
+
+#include <chrono>
+
+#include <fmt/format.h>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
+#include "platform/services/NoAdServices.h"
+
+namespace rl {
+
+Ref<AdManager> AdManager::_instance;
+
+namespace {
+// The registration, if it belongs to this world (tests run several worlds in one process).
+AdManager* Registered(World& world) {
+  AdManager* m = AdManager::_instance.get();
+  return m && &m->world() == &world ? m : nullptr;
+}
+}  // namespace
+
+AdManager* AdManager::Instance(World& world) {
+  AdManager* manager = Registered(world);
+  if (!manager) {
+    manager = world.FindObjectOfType<AdManager>();
+    _instance = manager;
+    if (manager) world.DontDestroyOnLoad(&manager->gameObject());
+  }
+  if (manager) manager->initialize();
+  return manager;
+}
+
+void AdManager::initialize() {
+  Log::Info("initialize called...");
+  if (initialized) return;
+  initialized = true;
+  admobBannerID = aSAdmobBannerID;
+  admobBannerID02 = aSAdmobBannerID02;
+  admobInterstitialID = aSAdmobInterstitialID;
+  unityAdsID = aSUnityAdsID;
+}
+
+void AdManager::BindServices() {
+  MobileAds* mobile = world().service<MobileAds>();
+  VideoAds* video = world().service<VideoAds>();
+  AudienceNetwork* audience = world().service<AudienceNetwork>();
+  mobileAds_ = mobile ? mobile : &NoMobileAds();
+  videoAds_ = video ? video : &NoVideoAds();
+  audienceNetwork_ = audience ? audience : &NoAudienceNetwork();
+  adMob.UseService(*mobileAds_);
+}
+
+void AdManager::Awake() {
+  BindServices();
+  AdManager* registered = Registered(world());
+  if (!registered) {
+    _instance = this;
+    initialize();
+    world().DontDestroyOnLoad(&gameObject());
+  } else if (registered != this) {
+    duplicate_ = true;
+    world().Destroy(&gameObject());
+  }
+}
+
+void AdManager::Start() {
+  if (duplicate_) return;
+  _instance = this;
+  initialize();
+  world().DontDestroyOnLoad(&gameObject());
+  world().StartTimer(this, kFbFirstLoadDelay, [this] { LoadFbInterstitial(); });
+  world().StartTimer(this, kFbFirstLoadDelay, [this] { LoadFbRewardedVideo(); });
+  mobileAds_->Initialize([] {});
+  rewardBasedVideo = &mobileAds_->RewardBasedVideo();
+  RequestRewardBasedVideo();
+  // The shared object outlives any manager: its handlers reach this one only while it lives.
+  Ref<AdManager> self(this);
+  rewardBasedVideo->OnAdRewarded += [self](EventSender sender, const Reward& args) {
+    if (AdManager* m = self.get()) m->HandleRewardBasedVideoRewarded(sender, args);
+  };
+  rewardBasedVideo->OnAdClosed += [self](EventSender sender, const EventArgs& args) {
+    if (AdManager* m = self.get()) m->HandleRewardBasedVideoClosed(sender, args);
+  };
+  ComputeReleaseDate();
+}
+
+void AdManager::ComputeReleaseDate() {
+  namespace chr = std::chrono;
+  const chr::year_month_day date{chr::year{Year}, chr::month{static_cast<unsigned>(Month)},
+                                 chr::day{static_cast<unsigned>(Day)}};
+  // A year the device clock cannot show (it has four digits) is not a date either.
+  if (Year < 1 || Year > 9999 || Month < 1 || Month > 12 || Day < 1 || Day > 31 || !date.ok()) {
+    Log::Error(fmt::format("AdManager on \"{}\": Day {}, Month {}, Year {} is not a calendar date; the release date "
+                           "stays {} and banners and icons are not held back",
+                           gameObject().path(), Day, Month, Year, releaseDate.ToString()));
+    return;
+  }
+  releaseDate = LocalDateTime{Year, Month, Day, 0, 0, 0};
+}
+
+void AdManager::OnDestroy() {
+  if (interstitialAd) interstitialAd->Dispose();
+}
+
+// --- Sequences and the gate ------------------------------------------------------------------
+
+bool AdManager::ShowAdsForTimeCheck() { return releaseDate <= world().clock().Now(); }
+
+AdSequence* AdManager::Sequence(int32_t sequenceId) {
+  if (sequenceId < 0 || static_cast<size_t>(sequenceId) >= adSequences.size()) return nullptr;
+  AdSequence& s = adSequences[static_cast<size_t>(sequenceId)];
+  return s.adSequence.empty() ? nullptr : &s;
+}
+
+void AdManager::ShowSequence(int32_t sequenceId) {
+  AdSequence* s = Sequence(sequenceId);
+  if (!s) return;
+  currentSeqNum = sequenceId;
+  const auto entries = static_cast<int32_t>(s->adSequence.size());
+  // A position set from outside that points past the list starts the rotation again.
+  if (s->count < 0 || s->count >= entries) s->count = 0;
+  const AdNetwork network = s->adSequence[static_cast<size_t>(s->count)];
+  if (s->skipFirst && s->IsFirst()) return;
+  s->count = (s->count + 1) % entries;
+  Log::Info(std::to_string(s->count));
+  Log::Info(AdNetworkName(network));
+  if (!showAdNetwork(network)) ShowFailover(network, s->failOver);
+}
+
+void AdManager::ShowFailover(AdNetwork current, AdNetwork failOver) {
+  if (failOver != current) showAdNetwork(failOver);
+}
+
+void AdManager::ShowDefaultFailover(AdNetwork current) {
+  if (AdSequence* s = Sequence(currentSeqNum)) ShowFailover(current, s->failOver);
+}
+
+bool AdManager::showAdNetwork(AdNetwork currNetwork) {
+  switch (currNetwork) {
+    case AdNetwork::ADMOBINTERSTITIAL: return ShowAdmobInterstitial();
+    case AdNetwork::UNITYADS: return ShowUnityAds();
+    case AdNetwork::FACEBOOKINTERSTITIAL: return ShowFbInterstitial();
+    case AdNetwork::ADMOBREWARDEDVIDEO: return ShowAdmobRewardedVideo();
+    case AdNetwork::UNITYADSREWARDEDVIDEO: return ShowUnityRewardedVideo(kRewardedVideoZone);
+    default: return true;  // shows nothing, and counts as shown
+  }
+}
+
+// --- Banners ---------------------------------------------------------------------------------
+
+void AdManager::initializeAdmobBanner() { adMob.RequestBanner(admobBannerID, AdSize::Banner, admobBannerPosition); }
+
+void AdManager::initializeAdmobBanner02() {
+  adMob.RequestBanner02(admobBannerID02, AdSize::Banner, admobBannerPosition02);
+}
+
+void AdManager::initializeAdmobBannerRectangle() {
+  adMob.RequestBannerRectangle(aSAdmobRectangleBannerID, AdSize::MediumRectangle, admobBannerRectanglePosition);
+}
+
+namespace {
+// A slot: a show requests a fresh view and shows it, unless the slot is showing already.
+void ShowSlot(bool& showing, const std::shared_ptr<BannerView>& view, AdManager& m, void (AdManager::*request)()) {
+  if (showing) return;
+  (m.*request)();
+  if (view) view->Show();
+  showing = true;
+}
+
+void HideSlot(bool& showing, const std::shared_ptr<BannerView>& view) {
+  if (!view) return;
+  view->Hide();
+  showing = false;
+}
+}  // namespace
+
+void AdManager::ShowBanner() { ShowSlot(isShowingBanner, adMob.bannerView, *this, &AdManager::initializeAdmobBanner); }
+void AdManager::HideBanner() { HideSlot(isShowingBanner, adMob.bannerView); }
+
+void AdManager::ShowBanner02() {
+  ShowSlot(isShowingBanner02, adMob.bannerView02, *this, &AdManager::initializeAdmobBanner02);
+}
+void AdManager::HideBanner02() { HideSlot(isShowingBanner02, adMob.bannerView02); }
+
+void AdManager::ShowAdmobBannerRectangle() {
+  ShowSlot(isShowingRectangle, adMob.bannerViewRectangle, *this, &AdManager::initializeAdmobBannerRectangle);
+}
+void AdManager::HideAdmobBannerRectangle() { HideSlot(isShowingRectangle, adMob.bannerViewRectangle); }
+
+}  // namespace rl
