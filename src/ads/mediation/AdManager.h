@@ -24,7 +24,7 @@ namespace rl {
 
 class World;
 
-class AdManager final : public Component {
+class AdManager final : public Behaviour {
  public:
   // Before start-up computes it, the release date is the earliest date there is: the gate is open.
   static constexpr LocalDateTime kEarliestDate{1, 1, 1, 0, 0, 0};

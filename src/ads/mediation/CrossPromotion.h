@@ -13,7 +13,7 @@ namespace rl {
 
 // Hides the screen's cross-promotion icons at start, and shows them again once the release-date
 // gate is open. "NOADS" plays no part.
-class MarketingIconScript final : public Component {
+class MarketingIconScript final : public Behaviour {
  public:
   std::vector<Ref<GameObject>> marketingICONS;  // the icons, in the order they are switched
 
@@ -22,7 +22,7 @@ class MarketingIconScript final : public Component {
 };
 
 // The test panel's buttons. They check neither "NOADS" nor the release-date gate.
-class TestScript final : public Component {
+class TestScript final : public Behaviour {
  public:
   void ShowFBBanner();   // the AdMob medium rectangle, despite the name
   void HideFBBanner();
@@ -33,7 +33,7 @@ class TestScript final : public Component {
   static void Register(TypeRegistry& registry);
 };
 
-class TestScriot final : public Component {
+class TestScriot final : public Behaviour {
  public:
   void Start() override {}
   void Update() override {}
