@@ -4,24 +4,16 @@
 
 #include <fmt/format.h>
 
+#include "game/flow/Activation.h"
 #include "game/flow/GameMaster.h"
 #include "game/flow/SavedKeys.h"
+#include "game/flow/SceneNames.h"
 #include "game/flow/ScreenMoments.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/ui/Text.h"
 
 namespace rl {
-
-namespace {
-constexpr const char* kMainMenuScene = "MainMenu";
-constexpr const char* kLevelSelectionScene = "LevelSelection";
-
-// A reference the scene failed to set is reported once at start and skipped from then on.
-void SetActive(const Ref<GameObject>& object, bool active) {
-  if (GameObject* o = object.get()) o->SetActive(active);
-}
-}  // namespace
 
 std::vector<const char*> FunctionScript::UnsetReferences() const {
   std::vector<const char*> unset;
@@ -144,13 +136,13 @@ void FunctionScript::Restart() {
 
 void FunctionScript::Menu() {
   world().SetTimeScale(1.0f);
-  Leave(kMainMenuScene);
+  Leave(scenes::kMainMenu);
   moments::MenuPressed(world());
 }
 
 void FunctionScript::Next() {
   world().SetTimeScale(1.0f);
-  Leave(kLevelSelectionScene);
+  Leave(scenes::kLevelSelection);
 }
 
 void FunctionScript::Yes() { world().Quit(); }
