@@ -5,9 +5,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
 
 #include "app/Trace.h"
 #include "game/flow/ScreenCalls.h"
+#include "game/flow/StoreLinks.h"
 
 namespace rl {
 
@@ -30,6 +33,17 @@ class TraceScreenCalls final : public ScreenCalls {
 
  private:
   void Write(const std::string& call) { trace_.WriteCall(frame_(), call); }
+  TraceWriter& trace_;
+  std::function<int64_t()> frame_;
+};
+
+// The headless run's stand-in for the system's browser: an opened store link becomes a CALL record.
+class TraceLinkOpener final : public LinkOpener {
+ public:
+  TraceLinkOpener(TraceWriter& trace, std::function<int64_t()> frame) : trace_(trace), frame_(std::move(frame)) {}
+  void OpenURL(std::string_view url) override { trace_.WriteCall(frame_(), "OpenURL " + std::string(url)); }
+
+ private:
   TraceWriter& trace_;
   std::function<int64_t()> frame_;
 };

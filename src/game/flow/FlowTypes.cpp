@@ -3,6 +3,9 @@
 #include "game/flow/FunctionScript.h"
 #include "game/flow/GameMaster.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/MainMenuScript.h"
+#include "game/flow/SplashScript.h"
+#include "game/flow/StoreLinks.h"
 
 namespace rl {
 
@@ -13,6 +16,9 @@ void RegisterFlowTypes(TypeRegistry& registry) {
   GameMaster::Register(registry);
   FunctionScript::Register(registry);
   LevelManager::Register(registry);
+  SplashScript::Register(registry);
+  StoreLinks::Register(registry);
+  MainMenuScript::Register(registry);
 }
 
 }  // namespace rl
