@@ -3,6 +3,7 @@
 #include "game/flow/FunctionScript.h"
 #include "game/flow/GameMaster.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/LevelSelection.h"
 #include "game/flow/MainMenuScript.h"
 #include "game/flow/SplashScript.h"
 #include "game/flow/StoreLinks.h"
@@ -19,6 +20,7 @@ void RegisterFlowTypes(TypeRegistry& registry) {
   SplashScript::Register(registry);
   StoreLinks::Register(registry);
   MainMenuScript::Register(registry);
+  LevelSelection::Register(registry);
 }
 
 }  // namespace rl
