@@ -5,6 +5,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/LevelSelection.h"
 #include "game/flow/MainMenuScript.h"
+#include "game/flow/SmoothMouseLook.h"
 #include "game/flow/SplashScript.h"
 #include "game/flow/StoreLinks.h"
 
@@ -21,6 +22,7 @@ void RegisterFlowTypes(TypeRegistry& registry) {
   StoreLinks::Register(registry);
   MainMenuScript::Register(registry);
   LevelSelection::Register(registry);
+  SmoothMouseLook::Register(registry);
 }
 
 }  // namespace rl

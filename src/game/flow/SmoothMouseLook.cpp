@@ -1,0 +1,110 @@
+#include "game/flow/SmoothMouseLook.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
+
+namespace rl {
+
+namespace {
+constexpr Vec3 kYawAxis{0.0f, 1.0f, 0.0f};
+// Pitching about -X turns the view up for a positive angle.
+constexpr Vec3 kPitchAxis{-1.0f, 0.0f, 0.0f};
+
+bool WindowSmooths(float frameCounter) { return std::isfinite(frameCounter) && frameCounter > 1.0f; }
+}  // namespace
+
+float SmoothMouseLook::ClampAngle(float angle, float min, float max) {
+  angle = std::fmod(angle, 360.0f);
+  if (angle < min) return min;
+  if (angle > max) return max;
+  return angle;
+}
+
+void SmoothMouseLook::Push(std::vector<float>& list, float value, float frameCounter) {
+  list.push_back(value);
+  if (!WindowSmooths(frameCounter)) {
+    // No window to speak of: only the newest entry counts.
+    list.erase(list.begin(), list.end() - 1);
+    return;
+  }
+  if (static_cast<float>(list.size()) >= frameCounter) list.erase(list.begin());
+}
+
+float SmoothMouseLook::Average(const std::vector<float>& list) {
+  if (list.empty()) return 0.0f;
+  float sum = 0.0f;
+  for (float v : list) sum += v;
+  return sum / static_cast<float>(list.size());
+}
+
+float SmoothMouseLook::Step(float& rotation, std::vector<float>& list, float motion, float sensitivity,
+                            float frameCounter, float min, float max) {
+  rotation += motion * sensitivity;
+  Push(list, rotation, frameCounter);
+  return ClampAngle(Average(list), min, max);
+}
+
+void SmoothMouseLook::Start() {
+  originalRotation = transform().localRotation();
+  if (!WindowSmooths(frameCounter))
+    Log::Error(fmt::format("SmoothMouseLook on \"{}\": frameCounter {} is not above 1; the view follows the pointer "
+                           "unsmoothed",
+                           gameObject().path(), frameCounter));
+}
+
+void SmoothMouseLook::Update() {
+  const Input& input = world().input();
+  switch (axes) {
+    case RotationAxes::MouseXAndY: {
+      rotAverageY = 0.0f;
+      rotAverageX = 0.0f;
+      rotAverageY = Step(rotationY, rotArrayY, input.GetAxis("Mouse Y"), sensitivityY, frameCounter, minimumY, maximumY);
+      rotAverageX = Step(rotationX, rotArrayX, input.GetAxis("Mouse X"), sensitivityX, frameCounter, minimumX, maximumX);
+      transform().SetLocalRotation(originalRotation * AngleAxis(rotAverageX, kYawAxis) * AngleAxis(rotAverageY, kPitchAxis));
+      break;
+    }
+    case RotationAxes::MouseX: {
+      rotAverageX = 0.0f;
+      rotAverageX = Step(rotationX, rotArrayX, input.GetAxis("Mouse X"), sensitivityX, frameCounter, minimumX, maximumX);
+      transform().SetLocalRotation(originalRotation * AngleAxis(rotAverageX, kYawAxis));
+      break;
+    }
+    default: {  // MouseY, and any other value
+      rotAverageY = 0.0f;
+      rotAverageY = Step(rotationY, rotArrayY, input.GetAxis("Mouse Y"), sensitivityY, frameCounter, minimumY, maximumY);
+      transform().SetLocalRotation(originalRotation * AngleAxis(rotAverageY, kPitchAxis));
+      break;
+    }
+  }
+}
+
+void SmoothMouseLook::Register(TypeRegistry& registry) {
+  registry.Add<SmoothMouseLook>("SmoothMouseLook")
+      .EnumField("axes", &SmoothMouseLook::axes, {"MouseXAndY", "MouseX", "MouseY"})
+      .Field("sensitivityX", &SmoothMouseLook::sensitivityX)
+      .Field("sensitivityY", &SmoothMouseLook::sensitivityY)
+      .Field("minimumX", &SmoothMouseLook::minimumX)
+      .Field("maximumX", &SmoothMouseLook::maximumX)
+      .Field("minimumY", &SmoothMouseLook::minimumY)
+      .Field("maximumY", &SmoothMouseLook::maximumY)
+      .Field("rotationX", &SmoothMouseLook::rotationX)
+      .Field("rotationY", &SmoothMouseLook::rotationY)
+      .Field("rotArrayX", &SmoothMouseLook::rotArrayX)
+      .Field("rotAverageX", &SmoothMouseLook::rotAverageX)
+      .Field("rotArrayY", &SmoothMouseLook::rotArrayY)
+      .Field("rotAverageY", &SmoothMouseLook::rotAverageY)
+      .Field("frameCounter", &SmoothMouseLook::frameCounter)
+      .Field("originalRotation", &SmoothMouseLook::originalRotation)
+      .Validate([](const SmoothMouseLook& look, std::vector<FieldProblem>& problems) {
+        if (!WindowSmooths(look.frameCounter))
+          problems.push_back({"frameCounter", fmt::format("must be a number above 1 (the smoothing window in frames), "
+                                                          "is {}; the view would follow the pointer unsmoothed",
+                                                          look.frameCounter)});
+      });
+}
+
+}  // namespace rl
