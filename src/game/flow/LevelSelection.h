@@ -18,7 +18,7 @@ namespace rl {
 
 struct AsyncLoad;
 
-class LevelSelection final : public Component {
+class LevelSelection final : public Behaviour {
  public:
   Ref<GameObject> LevelScreen;        // the ten level buttons
   Ref<GameObject> DescriptionScreen;  // the chosen level's description, play and back; saved inactive

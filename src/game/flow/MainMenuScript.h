@@ -17,7 +17,7 @@ namespace rl {
 class StoreLinks;
 class Text;
 
-class MainMenuScript final : public Component {
+class MainMenuScript final : public Behaviour {
  public:
   Ref<GameObject> MainPanel;       // the menu with its buttons
   Ref<GameObject> ExitPanel;       // the exit prompt with its yes and no buttons

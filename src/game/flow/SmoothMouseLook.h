@@ -16,7 +16,7 @@ namespace rl {
 
 enum class RotationAxes : int32_t { MouseXAndY = 0, MouseX = 1, MouseY = 2 };
 
-class SmoothMouseLook final : public Component {
+class SmoothMouseLook final : public Behaviour {
  public:
   RotationAxes axes = RotationAxes::MouseXAndY;
   float sensitivityX = 15.0f;  // degrees per unit of horizontal motion

@@ -7,7 +7,7 @@
 
 namespace rl {
 
-class SplashScript final : public Component {
+class SplashScript final : public Behaviour {
  public:
   void Start() override;
 
