@@ -178,3 +178,64 @@ TEST(BareMainMenu, RunsWithoutItsPartsAndSaysWhatIsMissing) {
 
 }  // namespace
 }  // namespace rl
+
+namespace rl {
+namespace {
+
+// Looks at the screen at the moment its first banner call arrives.
+class SnoopingCalls final : public ScreenCalls {
+ public:
+  std::function<void()> onHideBanner;
+  void HideBanner() override {
+    if (onHideBanner) onHideBanner();
+  }
+};
+
+TEST(ScreenStartOrder, TheMainMenuMakesItsBannerStepBeforeItsOwnStartUp) {
+  World world;
+  MemoryPrefs prefs;
+  SnoopingCalls calls;
+  world.ProvideService<PrefsStore>(&prefs);
+  world.ProvideService<ScreenCalls>(&calls);
+  auto* menu = world.CreateObject("Menu")->AddComponent<MainMenuScript>();
+  GameObject* on = world.CreateObject("On");
+  GameObject* off = world.CreateObject("Off");
+  off->SetActive(false);
+  menu->soundOnButton = on;
+  menu->soundOffButton = off;
+  menu->isExit = true;
+  prefs.SetInt("Sound", 1);
+  bool seen = false;
+  calls.onHideBanner = [&] {
+    seen = true;
+    EXPECT_TRUE(menu->isExit) << "not cleared yet";
+    EXPECT_TRUE(on->activeSelf()) << "the sound buttons are not set yet";
+  };
+  world.RunFrame(0.02f);
+  EXPECT_TRUE(seen);
+  EXPECT_FALSE(menu->isExit);
+  EXPECT_FALSE(on->activeSelf());
+  EXPECT_TRUE(off->activeSelf());
+}
+
+TEST(ScreenStartOrder, LevelSelectionShowsItsLevelListBeforeItsBannerStep) {
+  World world;
+  MemoryPrefs prefs;
+  SnoopingCalls calls;
+  world.ProvideService<PrefsStore>(&prefs);
+  world.ProvideService<ScreenCalls>(&calls);
+  auto* screen = world.CreateObject("Screen")->AddComponent<LevelSelection>();
+  GameObject* list = world.CreateObject("LevelScreen");
+  list->SetActive(false);
+  screen->LevelScreen = list;
+  bool seen = false;
+  calls.onHideBanner = [&] {
+    seen = true;
+    EXPECT_TRUE(list->activeSelf());
+  };
+  world.RunFrame(0.02f);
+  EXPECT_TRUE(seen);
+}
+
+}  // namespace
+}  // namespace rl
