@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "app/DeviceSchema.h"
 #include "platform/data/Assets.h"
 #include "platform/engine/Log.h"
 
@@ -34,6 +35,11 @@ int RunAssetCheck(const std::filesystem::path& assets, std::ostream& out, std::o
   ConsoleLogSink console;
   ScopedLogSink logToConsole(&console);
   std::vector<std::string> problems = CheckAssets(assets);
+  // The default device profile is data of the assets too.
+  if (std::filesystem::path device = DefaultDeviceProfile(assets); std::filesystem::exists(device, ec)) {
+    DeviceProfile profile(GameDeviceSchema());
+    profile.Load(device, problems);
+  }
   for (const std::string& p : problems) out << p << '\n';
   if (!problems.empty()) {
     out << std::flush;

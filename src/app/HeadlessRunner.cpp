@@ -9,7 +9,9 @@
 
 #include <fmt/format.h>
 
+#include "app/DeviceSchema.h"
 #include "app/RunPrefs.h"
+#include "app/RunServices.h"
 #include "app/Script.h"
 #include "app/ScriptPlayer.h"
 #include "app/Trace.h"
@@ -32,7 +34,7 @@ constexpr const char* kTemporaryFolderShownAs = "<temporary>";
 // Everything that can be known wrong before a frame runs; one line each to `err`.
 struct Prepared {
   Script script;
-  std::optional<Value> device;  // kept for the service stand-ins
+  std::unique_ptr<DeviceProfile> device = std::make_unique<DeviceProfile>(GameDeviceSchema());
 };
 
 bool IsFile(const std::filesystem::path& path) {
@@ -43,6 +45,19 @@ bool IsFile(const std::filesystem::path& path) {
 bool IsFolder(const std::filesystem::path& path) {
   std::error_code ec;
   return std::filesystem::is_directory(path, ec);
+}
+
+// Plays the script's device lines on a copy of the profile, so that a patch that would break it
+// is refused before the run starts, like any other script line that cannot be used.
+bool CheckDevicePatches(const Prepared& p, std::ostream& err) {
+  DeviceProfile copy(GameDeviceSchema());
+  std::vector<std::string> problems;
+  copy.Patch(p.device->value(), "the device profile", problems);
+  for (const ScriptLine& line : p.script.lines)
+    if (line.command == ScriptCommand::Device)
+      copy.Patch(line.value, fmt::format("{}:{}: device", p.script.file, line.line), problems);
+  for (const std::string& problem : problems) err << problem << '\n';
+  return problems.empty();
 }
 
 bool Prepare(const RunOptions& o, Prepared& p, std::ostream& err) {
@@ -57,17 +72,19 @@ bool Prepare(const RunOptions& o, Prepared& p, std::ostream& err) {
   if (!(o.dt > 0.0f)) fail(fmt::format("--dt {}: must be more than 0", o.dt));
   if (o.frames && *o.frames < 0) fail(fmt::format("--frames {}: must be 0 or more", *o.frames));
   if (!IsFolder(o.assets)) fail(fmt::format("--assets {}: no such folder", o.assets.string()));
-  if (o.device) {
-    std::string error;
-    p.device = LoadDeviceProfile(*o.device, error);
-    if (!p.device) fail(fmt::format("--device {}: {}", o.device->string(), error));
-  }
+  // The profile's problems are placed in its file, as scene data's are: no prefix.
+  std::vector<std::string> deviceProblems;
+  const std::filesystem::path deviceFile = o.device ? *o.device : DefaultDeviceProfile(o.assets);
+  if (o.device || IsFile(deviceFile)) p.device->Load(deviceFile, deviceProblems);
+  for (const std::string& problem : deviceProblems) err << problem << '\n';
+  if (!deviceProblems.empty()) ok = false;
   if (o.script || !o.scriptText.empty()) {
     ScriptParse parse = o.script ? LoadScript(o.script->string()) : ParseScript(o.scriptText, o.scriptName);
     for (const std::string& e : parse.errors) err << e << '\n';
     if (!parse.ok()) ok = false;
     p.script = std::move(parse.script);
   }
+  if (ok && !CheckDevicePatches(p, err)) ok = false;
   if (ok && !o.frames && !p.script.hasQuit())
     fail("without --frames the run needs a script with a quit line, or it would never end");
   return ok;
@@ -80,39 +97,20 @@ std::filesystem::path DefaultAssetsFolder() {
   return RIDGELINE_DEFAULT_ASSETS;
 }
 
-std::optional<Value> LoadDeviceProfile(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = "cannot read the file";
-    return std::nullopt;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string parseError;
-  std::optional<Value> v = ParseJson(text.str(), &parseError);
-  if (!v) {
-    error = "not JSON: " + parseError;
-    return std::nullopt;
-  }
-  if (!v->isObject()) {
-    error = std::string("expected a JSON object, got ") + v->kindName();
-    return std::nullopt;
-  }
-  return v;
-}
-
 int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
   Prepared prepared;
   if (!Prepare(o, prepared, err)) return kRunBadInput;
 
   TraceWriter trace(out);
-  // Declared before the world: behaviours may still read and write them while it is torn down.
+  const World* live = nullptr;  // the world, while it exists
+  int64_t lastFrame = 0;
+  auto frame = [&] { return live ? live->time().frameCount : lastFrame; };
+  // Declared before the world: behaviours may still use them while it is torn down.
   RunPrefs prefs(o.prefs);
+  RunServices services(trace, frame, std::move(prepared.device));
   // The temporary folder's name changes from run to run; the trace must not.
   if (!prefs.temporaryFolder().empty()) trace.Mask(prefs.temporaryFolder().string(), kTemporaryFolderShownAs);
   std::unique_ptr<World> world;
-  int64_t lastFrame = 0;
-  auto frame = [&] { return world ? world->time().frameCount : lastFrame; };
   TraceLogSink sink(trace, frame);
   ScopedLogSink logToTrace(&sink);
   std::optional<FileLogSink> fileSink;
@@ -121,11 +119,14 @@ int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
   if (fileSink) logToFile.emplace(&*fileSink);
 
   ScriptPlayer player(prepared.script, trace);
+  player.SetDeviceProfile(&services.profile());
   player.ApplyBeforeLoad(prefs.Open());
   AssetLibrary assets(o.assets);
 
   world = std::make_unique<World>();
   std::optional<AnimationSystem> animation(std::in_place, *world);
+  live = world.get();
+  services.Attach(*world);
   world->SetSceneSource(&assets);
   world->ProvideService<PrefsStore>(&prefs.store());
   TraceScreenCalls screenCalls(trace, frame);
@@ -139,7 +140,9 @@ int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
   auto finish = [&](int status) {
     lastFrame = frame();
     animation.reset();
+    services.Detach();
     world.reset();
+    live = nullptr;
     prefs.Close();
     trace.WriteEnd(lastFrame);
     return status;

@@ -20,7 +20,7 @@ struct RunOptions {
   float dt = 0.02f;                               // real seconds per frame, > 0
   uint64_t seed = 1;
   std::optional<std::filesystem::path> prefs;     // default: a fresh temporary store
-  std::optional<std::filesystem::path> device;    // device profile for the service stand-ins
+  std::optional<std::filesystem::path> device;    // device profile; default: the assets' config/device.json
   std::optional<LocalDateTime> now;               // device clock at start; default: the machine's
   std::optional<std::filesystem::path> script;
   std::string scriptText;                         // a built-in script, used when `script` is not given
@@ -42,8 +42,5 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
 // The assets folder when --assets is not given: RIDGELINE_ASSETS from the environment, else the
 // source tree's assets folder this program was built from.
 std::filesystem::path DefaultAssetsFolder();
-
-// The device profile file as a JSON object; empty with the reason in `error` otherwise.
-std::optional<Value> LoadDeviceProfile(const std::filesystem::path& file, std::string& error);
 
 }  // namespace rl

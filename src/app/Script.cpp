@@ -70,7 +70,7 @@ bool NextToken(std::string_view& rest, std::string& token, std::string& error) {
   return false;
 }
 
-const char* CommandList() { return "press, key, axis, set, print or quit"; }
+const char* CommandList() { return "press, key, axis, set, print, device or quit"; }
 
 class LineParser {
  public:
@@ -83,8 +83,11 @@ class LineParser {
     if (!ParseFrame(word, error)) return false;
     if (!NextToken(rest_, word, error)) return Fail(error, "expected a command after the frame number");
     if (!ParseCommand(word, error)) return false;
-    if (out_.frame == 0 && !(out_.command == ScriptCommand::Set && out_.target.kind == Target::Kind::Pref))
-      return Fail(error, "frame 0 takes only \"set pref:<Key> <integer>\" lines (applied before the scene loads)");
+    bool beforeLoad = (out_.command == ScriptCommand::Set && out_.target.kind == Target::Kind::Pref) ||
+                      out_.command == ScriptCommand::Device;
+    if (out_.frame == 0 && !beforeLoad)
+      return Fail(error,
+                  "frame 0 takes only \"set pref:<Key> <integer>\" and device lines (applied before the scene loads)");
     return true;
   }
 
@@ -109,6 +112,7 @@ class LineParser {
     if (word == "axis") return ParseAxis(error);
     if (word == "set") return ParseSet(error);
     if (word == "print") return ParsePrint(error);
+    if (word == "device") return ParseDevice(error);
     if (word == "quit") {
       out_.command = ScriptCommand::Quit;
       return ExpectEnd("quit", error);
@@ -175,6 +179,21 @@ class LineParser {
     if (!v) return Fail(error, fmt::format("bad JSON value \"{}\": {}", json, jsonError));
     out_.value = std::move(*v);
     return CheckValue(error);
+  }
+
+  // The patch is checked against the device profile before the run starts (it needs the profile).
+  bool ParseDevice(std::string& error) {
+    out_.command = ScriptCommand::Device;
+    std::string_view json = Trim(rest_);
+    if (json.empty()) return Fail(error, "device needs a JSON object (a merge patch of the device profile)");
+    std::string jsonError;
+    std::optional<Value> v = ParseJson(json, &jsonError);
+    if (!v) return Fail(error, fmt::format("bad JSON value \"{}\": {}", json, jsonError));
+    if (!v->isObject())
+      return Fail(error, fmt::format("device takes a JSON object (a merge patch of the device profile), got {}",
+                                     v->kindName()));
+    out_.value = std::move(*v);
+    return true;
   }
 
   // Values of the world's own targets are checked now; field values when their frame comes.

@@ -12,16 +12,16 @@
 
 namespace rl {
 
-enum class ScriptCommand { Press, Key, Axis, Set, Print, Quit };
+enum class ScriptCommand { Press, Key, Axis, Set, Print, Quit, Device };
 
 struct ScriptLine {
-  int64_t frame = 0;  // 1 is the first frame after the scene has loaded; 0 only for "set pref:"
+  int64_t frame = 0;  // 1 is the first frame after the scene has loaded; 0 only for "set pref:" and device
   int line = 0;       // in the script file, from 1
   ScriptCommand command = ScriptCommand::Quit;
   Target target;      // press, set, print
   std::string name;   // key: key name; axis: axis name
   float number = 0;   // axis: the value
-  Value value;        // set: the value to write
+  Value value;        // set: the value to write; device: the merge patch
 };
 
 struct Script {

@@ -4,6 +4,7 @@
 
 #include "app/WorldPaths.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/services/DeviceProfile.h"
 
 namespace rl {
 namespace {
@@ -21,7 +22,8 @@ std::string NameList(const std::vector<Info>& items) {
 void ScriptPlayer::ApplyBeforeLoad(PrefsStore& prefs) {
   for (; next_ < script_.lines.size() && script_.lines[next_].frame == 0; ++next_) {
     const ScriptLine& line = script_.lines[next_];
-    prefs.SetInt(line.target.name, static_cast<int32_t>(line.value.asInt()));
+    if (line.command == ScriptCommand::Device) PatchDevice(0, line);
+    else prefs.SetInt(line.target.name, static_cast<int32_t>(line.value.asInt()));
   }
 }
 
@@ -48,7 +50,17 @@ void ScriptPlayer::Apply(World& world, const ScriptLine& line) {
     case ScriptCommand::Set: Set(world, line); break;
     case ScriptCommand::Print: prints_.push_back(&line); break;
     case ScriptCommand::Quit: quit_ = true; break;
+    case ScriptCommand::Device: PatchDevice(world.time().frameCount, line); break;
   }
+}
+
+void ScriptPlayer::PatchDevice(int64_t frame, const ScriptLine& line) {
+  std::vector<std::string> problems;
+  if (!device_) problems.push_back(fmt::format("{}:{}: device: no device profile in this run", script_.file, line.line));
+  else device_->Patch(line.value, fmt::format("{}:{}: device", script_.file, line.line), problems);
+  // The runner checks every patch before the run starts; a refusal here is still reported.
+  for (const std::string& p : problems) trace_.WriteLog(frame, LogLevel::Error, p);
+  errors_ += static_cast<int>(problems.size());
 }
 
 void ScriptPlayer::Report(const World& world, const ScriptLine& line, const std::string& message) {

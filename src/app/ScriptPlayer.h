@@ -13,6 +13,7 @@
 
 namespace rl {
 
+class DeviceProfile;
 class PrefsStore;
 
 class ScriptPlayer final : public FrameHooks {
@@ -20,7 +21,10 @@ class ScriptPlayer final : public FrameHooks {
   // `script` and `trace` must outlive the player.
   ScriptPlayer(const Script& script, TraceWriter& trace) : script_(script), trace_(trace) {}
 
-  // The frame-0 lines ("set pref:<Key> <int>"), before the scene loads.
+  // The run's device profile, which device lines patch.
+  void SetDeviceProfile(DeviceProfile* profile) { device_ = profile; }
+
+  // The frame-0 lines ("set pref:<Key> <int>", device patches), before the scene loads.
   void ApplyBeforeLoad(PrefsStore& prefs);
 
   void SampleInput(World& world) override;
@@ -38,6 +42,7 @@ class ScriptPlayer final : public FrameHooks {
   void PressKey(World& world, const ScriptLine& line);
   void Set(World& world, const ScriptLine& line);
   void Print(World& world, const ScriptLine& line);
+  void PatchDevice(int64_t frame, const ScriptLine& line);
   // The component a member target names, or nullptr with the line reported.
   Component* FindComponent(World& world, const ScriptLine& line, const TypeInfo*& type);
   // The registered field a Member target names, with its component; reported and null if none.
@@ -50,6 +55,7 @@ class ScriptPlayer final : public FrameHooks {
   size_t next_ = 0;                  // first line not yet played
   std::vector<const ScriptLine*> prints_;  // this frame's print lines, for EndOfFrame
   std::vector<KeyCode> held_;        // keys pressed last frame, released at the start of this one
+  DeviceProfile* device_ = nullptr;
   bool quit_ = false;
   int errors_ = 0;
 };

@@ -52,6 +52,12 @@ void TraceWriter::WriteCall(int64_t frame, std::string_view call) {
   out_ << '\n';
 }
 
+void TraceWriter::WriteService(int64_t frame, std::string_view record) {
+  out_ << "SVC " << frame << ' ';
+  WriteText(record);
+  out_ << '\n';
+}
+
 void TraceWriter::WriteEnd(int64_t frame) { out_ << "END " << frame << '\n' << std::flush; }
 
 }  // namespace rl

@@ -5,6 +5,7 @@
 //   SCENE <frame> <name>  a scene has become the loaded scene (frame 0 for the first load)
 //   VAL <frame> <target> = <json>
 //   CALL <frame> <operation> [<argument>]   a screen's call into the ad or play-games manager
+//   SVC <frame> <service> <name> <arguments> a call into a service stand-in (ServiceTrace.h)
 //   END <frame>
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 
 #include "platform/data/Value.h"
 #include "platform/engine/Log.h"
+#include "platform/services/ServiceTrace.h"
 
 namespace rl {
 
@@ -29,6 +31,8 @@ class TraceWriter {
   void WriteScene(int64_t frame, std::string_view name);
   void WriteValue(int64_t frame, std::string_view target, const Value& value);
   void WriteCall(int64_t frame, std::string_view call);
+  // `record`: "<service> <name> <arguments>", as ServiceRecordText makes it.
+  void WriteService(int64_t frame, std::string_view record);
   // Flushes the stream: the last record of a run.
   void WriteEnd(int64_t frame);
 
@@ -47,6 +51,22 @@ class TraceLogSink final : public LogSink {
  public:
   TraceLogSink(TraceWriter& trace, std::function<int64_t()> frame) : trace_(trace), frame_(std::move(frame)) {}
   void Write(LogLevel level, std::string_view text) override { trace_.WriteLog(frame_(), level, text); }
+
+ private:
+  TraceWriter& trace_;
+  std::function<int64_t()> frame_;
+};
+
+// The stand-ins' records as SVC lines, stamped with the frame the world is in.
+class TraceServiceTrace final : public ServiceTrace {
+ public:
+  TraceServiceTrace(TraceWriter& trace, std::function<int64_t()> frame) : trace_(trace), frame_(std::move(frame)) {}
+
+ protected:
+  void Write(std::string_view service, std::string_view name, const std::vector<Value>& arguments,
+             const Value* answer) override {
+    trace_.WriteService(frame_(), ServiceRecordText(service, name, arguments, answer));
+  }
 
  private:
   TraceWriter& trace_;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "app/GameTypes.h"
 #include "app/HeadlessRunner.h"
 #include "app/RunPrefs.h"
+#include "platform/services/DeviceProfile.h"
 
 namespace rl {
 namespace {
@@ -64,10 +66,6 @@ TEST_F(RunnerTest, BadOptionsStopBeforeAnyFrameWithOneLineEach) {
       {"negative frames", [](RunOptions& o, RunnerTest&) { o.frames = -3; }, "--frames -3: must be 0 or more"},
       {"missing assets", [](RunOptions& o, RunnerTest& t) { o.assets = t.dir / "nothing"; },
        "--assets DIR/nothing: no such folder"},
-      {"missing device", [](RunOptions& o, RunnerTest& t) { o.device = t.dir / "none.json"; },
-       "--device DIR/none.json: cannot read the file"},
-      {"device not an object", [](RunOptions& o, RunnerTest& t) { o.device = t.Write("list.json", "[1, 2]"); },
-       "--device DIR/list.json: expected a JSON object, got a list"},
       {"endless", [](RunOptions& o, RunnerTest&) { o.frames.reset(); },
        "without --frames the run needs a script with a quit line, or it would never end"},
       {"endless script", [](RunOptions& o, RunnerTest& t) { o.frames.reset(); o.script = t.Write("s", "1 print scene:name\n"); },
@@ -87,11 +85,66 @@ TEST_F(RunnerTest, BadOptionsStopBeforeAnyFrameWithOneLineEach) {
   }
 }
 
-TEST_F(RunnerTest, DeviceProfileThatIsNotJsonNamesTheParsersReason) {
+struct BadProfile {
+  const char* name;
+  std::string text;      // the profile's content
+  std::string problem;   // after "DIR/device.json:"
+};
+
+// A broken device profile is one line per problem, placed in its file as scene data's problems
+// are, and the run stops before its first frame.
+TEST_F(RunnerTest, BrokenDeviceProfileStopsBeforeAnyFrameWithItsPlace) {
+  const std::vector<BadProfile> cases = {
+      {"not JSON", "{\"network\": ", "1: /network: not JSON: "},
+      {"not an object", "[1, 2]", "1: /: a device profile is a JSON object, got a list"},
+      {"bytes after the object", "{}\n{}", "2: /: not JSON: "},
+      {"duplicate key", "{\"network\": {\"online\": true,\n \"online\": false}}",
+       "2: /network/online: duplicate key \"online\" (first at line 1)"},
+      {"unknown section", "{\n\"netwrok\": {}}", "2: /netwrok: unknown section \"netwrok\" (known: \"network\""},
+      {"unknown setting", "{\"network\": {\"onlin\": true}}", "1: /network/onlin: unknown setting \"onlin\""},
+      {"wrong type", "{\"network\": {\n\"online\": 1}}", "2: /network/online: expected true or false, got an integer"},
+      {"oversized", std::string(kMaxDeviceProfileBytes + 1, ' '), "1: /: larger than 1048576 bytes"},
+  };
+  for (const BadProfile& c : cases) {
+    SCOPED_TRACE(c.name);
+    out.str("");
+    err.str("");
+    RunOptions o = Valid();
+    o.device = Write("device.json", c.text);
+    EXPECT_EQ(Run(o), kRunBadInput);
+    const std::string lines = err.str();
+    EXPECT_THAT(lines, testing::StartsWith(o.device->string() + ":" + c.problem));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
+    EXPECT_EQ(out.str(), "");
+  }
+}
+
+TEST_F(RunnerTest, DeviceProfileThatIsNoFileOrEndlessIsRefusedWithoutReadingItAll) {
+  for (fs::path file : {dir / "none.json", fs::path("/dev/zero")}) {
+    SCOPED_TRACE(file.string());
+    err.str("");
+    RunOptions o = Valid();
+    o.device = file;
+    EXPECT_EQ(Run(o), kRunBadInput);
+    EXPECT_THAT(err.str(), testing::StartsWith(file.string() + ":1: /: "));
+    EXPECT_EQ(out.str(), "");
+  }
+}
+
+TEST_F(RunnerTest, DevicePatchThatWouldBreakTheProfileIsRefusedBeforeAnyFrame) {
   RunOptions o = Valid();
-  o.device = Write("broken.json", "{\"fill\": ");
+  o.script = Write("patch.scenario", "1 device {\"network\": {\"online\": false}}\n3 device {\"network\": {\"online\": \"no\"}}\n");
   EXPECT_EQ(Run(o), kRunBadInput);
-  EXPECT_THAT(err.str(), testing::StartsWith("ridgeline run: --device " + (dir / "broken.json").string() + ": not JSON: "));
+  EXPECT_EQ(err.str(), o.script->string() + ":2: device: /network/online: expected true or false, got a string\n");
+  EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(RunnerTest, WithoutDeviceOptionTheAssetsProfileIsRead) {
+  RunOptions o = Valid();
+  fs::create_directories(o.assets / "config");
+  Write("assets/config/device.json", "{\"network\": 3}");
+  EXPECT_EQ(Run(o), kRunBadInput);
+  EXPECT_EQ(err.str(), (o.assets / "config" / "device.json").string() + ":1: /network: expected an object, got an integer\n");
 }
 
 TEST_F(RunnerTest, ScriptThatCannotBeParsedListsEveryBadLineAndRunsNothing) {
@@ -100,7 +153,7 @@ TEST_F(RunnerTest, ScriptThatCannotBeParsedListsEveryBadLineAndRunsNothing) {
   EXPECT_EQ(Run(o), kRunBadInput);
   std::string file = o.script->string();
   EXPECT_EQ(err.str(), file + ":2: bad frame number \"five\" (expected a whole number from 0)\n" + file +
-                           ":3: unknown command \"fly\" (expected press, key, axis, set, print or quit)\n");
+                           ":3: unknown command \"fly\" (expected press, key, axis, set, print, device or quit)\n");
   EXPECT_EQ(out.str(), "");
 }
 
@@ -115,17 +168,6 @@ TEST(DemoRun, PlaysToItsQuitTheSameWayEveryTime) {
   EXPECT_THAT(first.str(), testing::HasSubstr("VAL 210 pref:L1 = 1\n"));
   EXPECT_THAT(first.str(), testing::Not(testing::HasSubstr("ERR ")));
   EXPECT_THAT(first.str(), testing::EndsWith("END 220\n"));
-}
-
-TEST(LoadDeviceProfile, KeepsTheObject) {
-  fs::path file = fs::path(testing::TempDir()) / "device-profile.json";
-  std::ofstream(file) << R"({"playGamesInstalled": true, "fill": [1, 0]})";
-  std::string error;
-  std::optional<Value> v = LoadDeviceProfile(file, error);
-  ASSERT_TRUE(v) << error;
-  ASSERT_NE(v->Member("playGamesInstalled"), nullptr);
-  EXPECT_TRUE(v->Member("playGamesInstalled")->asBool());
-  fs::remove(file);
 }
 
 TEST(RunPrefs, TemporaryStoreIsDeletedAfterTheRun) {

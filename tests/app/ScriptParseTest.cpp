@@ -77,7 +77,7 @@ TEST_P(ScriptLineRefused, ReportsFileLineAndReason) {
 }
 
 constexpr const char* kFrameZero =
-    "frame 0 takes only \"set pref:<Key> <integer>\" lines (applied before the scene loads)";
+    "frame 0 takes only \"set pref:<Key> <integer>\" and device lines (applied before the scene loads)";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ScriptLineRefused,
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"99999999999999999999 quit", "bad frame number \"99999999999999999999\" (expected a whole number from 0)",
                 false},
         BadLine{"5", "expected a command after the frame number", false},
-        BadLine{"5 jump", "unknown command \"jump\" (expected press, key, axis, set, print or quit)", false},
+        BadLine{"5 jump", "unknown command \"jump\" (expected press, key, axis, set, print, device or quit)", false},
         BadLine{"5 press", "press needs a target", false},
         BadLine{"5 press a:active", "press needs <path>:<Component>.<Operation>, got \"a:active\"", false},
         BadLine{"5 press Player", "\"Player\" is not a target", true},
@@ -118,7 +118,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"5 set audio:volume 2", "audio:volume takes a number from 0 to 1", false},
         BadLine{"0 print tag:Enemy", kFrameZero, false},
         BadLine{"0 set a:active true", kFrameZero, false},
-        BadLine{"0 quit", kFrameZero, false}));
+        BadLine{"0 quit", kFrameZero, false},
+        BadLine{"5 device", "device needs a JSON object (a merge patch of the device profile)", false},
+        BadLine{"5 device {\"network\":", "bad JSON value \"{\"network\":\": ", true},
+        BadLine{"5 device [1]", "device takes a JSON object (a merge patch of the device profile), got a list", false}));
+
+TEST(ScriptParse, DeviceLinesKeepTheirPatchAndMayComeBeforeTheSceneLoads) {
+  ScriptParse parse = ParseScript("0 device {\"network\": {\"online\": false}}\n4 device {\"network\": null}\n", "s");
+  ASSERT_TRUE(parse.ok()) << parse.errors[0];
+  ASSERT_EQ(parse.script.lines.size(), 2u);
+  EXPECT_EQ(parse.script.lines[0].command, ScriptCommand::Device);
+  EXPECT_EQ(parse.script.lines[0].frame, 0);
+  EXPECT_EQ(parse.script.lines[0].value, Value(Value::Object{{"network", Value(Value::Object{{"online", false}})}}));
+  EXPECT_EQ(parse.script.lines[1].value, Value(Value::Object{{"network", Value()}}));
+}
 
 TEST(ScriptParse, SkipsCommentsAndBlankLinesAndKeepsLineNumbers) {
   ScriptParse parse = ParseScript("#! --scene Demo --frames 3\n\n# a note\n1 print scene:name\n   \n3 quit\n", "s");
@@ -134,7 +147,7 @@ TEST(ScriptParse, ReportsEveryBadLineAtOnce) {
   EXPECT_THAT(parse.errors, testing::ElementsAre("run.scenario:3: frame 2 comes after frame 3: lines must be in frame order",
                                                  "run.scenario:4: bad frame number \"nope\" (expected a whole number from 0)",
                                                  "run.scenario:5: unknown command \"fly\" (expected press, key, axis, set, "
-                                                 "print or quit)"));
+                                                 "print, device or quit)"));
 }
 
 TEST(ScriptParse, AllowsSeveralLinesForOneFrameAndPrefsBeforeTheLoad) {

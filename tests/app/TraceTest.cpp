@@ -60,5 +60,23 @@ TEST(TraceLogSink, StampsEngineLinesWithTheCurrentFrame) {
   EXPECT_EQ(out.str(), "LOG 0 awake\nERR 7 lost\n");
 }
 
+TEST(TraceServiceTrace, WritesCallsAnswersAndArgumentsAsOneLineEach) {
+  std::ostringstream out;
+  TraceWriter trace(out);
+  int64_t frame = 3;
+  TraceServiceTrace svc(trace, [&] { return frame; });
+  svc.Record("playgames", "Authenticate", {});
+  Value no(false);
+  svc.Record("playgames", "IsAuthenticated", {}, &no);
+  frame = 9;
+  svc.Record("playgames", "ReportScore", {Value("CgkI a\nb"), Value(int64_t{1} << 40)});
+  svc.Record("playgames", "->ReportScore", {Value(true)});
+  EXPECT_EQ(out.str(),
+            "SVC 3 playgames Authenticate\n"
+            "SVC 3 playgames IsAuthenticated = false\n"
+            "SVC 9 playgames ReportScore \"CgkI a\\nb\" 1099511627776\n"
+            "SVC 9 playgames ->ReportScore true\n");
+}
+
 }  // namespace
 }  // namespace rl

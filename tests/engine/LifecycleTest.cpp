@@ -211,11 +211,12 @@ TEST(Lifecycle, UpdateRunsInSceneOrderForEnabledBehavioursOfActiveObjects) {
 
 TEST(Lifecycle, OneFrameRunsItsPhasesInOrder) {
   HookLog log;
-  RecordingSystem physics(log, "physics"), animation(log, "animation");  // outlive the world
+  RecordingSystem services(log, "services"), physics(log, "physics"), animation(log, "animation");  // outlive the world
   World world;
   RecordingHooks hooks(log);
   world.AddSystem(SystemPhase::Animation, &animation);
   world.AddSystem(SystemPhase::Physics, &physics);
+  world.AddSystem(SystemPhase::Services, &services);
   Recorder* victim = AddRecorded(world, log, "victim");
   Recorder* a = AddRecorded(world, log, "a");
   a->Once("Update", [&](Recorder& r) {
@@ -225,9 +226,10 @@ TEST(Lifecycle, OneFrameRunsItsPhasesInOrder) {
   log.clear();
 
   world.RunFrame(kFrame, &hooks);
-  EXPECT_EQ(log, (HookLog{"hooks.SampleInput", "victim.Start", "a.Start", "physics.Step", "victim.Update",
-                          "a.Update", "timer", "animation.Step", "victim.OnDisable", "victim.OnDestroy",
-                          "physics.Destroyed(victim)", "animation.Destroyed(victim)", "hooks.EndOfFrame"}));
+  EXPECT_EQ(log, (HookLog{"hooks.SampleInput", "services.Step", "victim.Start", "a.Start", "physics.Step",
+                          "victim.Update", "a.Update", "timer", "animation.Step", "victim.OnDisable",
+                          "victim.OnDestroy", "services.Destroyed(victim)", "physics.Destroyed(victim)",
+                          "animation.Destroyed(victim)", "hooks.EndOfFrame"}));
 }
 
 // --- Building ----------------------------------------------------------------------------------

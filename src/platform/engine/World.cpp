@@ -464,7 +464,12 @@ void World::AddSystem(SystemPhase phase, WorldSystem* system) {
   }
   *free = system;
   const uint32_t bit = uint32_t{1} << (free - systemSlots_.begin());
-  (phase == SystemPhase::Physics ? physics_ : phase == SystemPhase::Animation ? animation_ : render_).push_back(system);
+  switch (phase) {
+    case SystemPhase::Services: serviceSystems_.push_back(system); break;
+    case SystemPhase::Physics: physics_.push_back(system); break;
+    case SystemPhase::Animation: animation_.push_back(system); break;
+    case SystemPhase::Render: render_.push_back(system); break;
+  }
   // The components already there, as if they had just been added (and enabled, where they are).
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i];
@@ -482,7 +487,7 @@ void World::RemoveSystem(WorldSystem* system) {
   const uint32_t keep = ~(uint32_t{1} << (slot - systemSlots_.begin()));
   for (Component* c : components_)
     if (c) c->systems_ &= keep;
-  for (auto* list : {&physics_, &animation_, &render_})
+  for (auto* list : {&serviceSystems_, &physics_, &animation_, &render_})
     list->erase(std::remove(list->begin(), list->end(), system), list->end());
 }
 
@@ -566,6 +571,8 @@ void World::RunFrame(float realDeltaTime, FrameHooks* hooks) {
 
   // 2. Input for this frame (on top of what arrived since the last frame ended).
   if (hooks) hooks->SampleInput(*this);
+  // The phone services' answers and events due by now; not locked: they run game code.
+  for (size_t i = 0; i < serviceSystems_.size(); ++i) serviceSystems_[i]->Step(*this, time_.deltaTime);
 
   // 3. Start, once, for every enabled behaviour of an active object that has not started.
   RunStarts();
@@ -700,7 +707,7 @@ void World::DeleteDead() {
   }
   for (GameObject* o : objects)
     for (const auto& c : o->components_) Tell(systemSlots_, *c, &WorldSystem::OnComponentRemoved, c->systems_);
-  for (const auto* list : {&physics_, &animation_, &render_})
+  for (const auto* list : {&serviceSystems_, &physics_, &animation_, &render_})
     for (WorldSystem* s : *list)
       for (GameObject* o : objects) s->OnObjectDestroyed(*o);
   for (GameObject* o : objects) {

@@ -4,7 +4,9 @@
 //
 // The frame (RunFrame, one function, each phase a commented block):
 //   1. a scene load asked for during the previous frame (or a finished background load);
-//   2. input for the frame (the frontend's FrameHooks::SampleInput);
+//   2. input for the frame (the frontend's FrameHooks::SampleInput), then the services systems'
+//      step: the phone services' answers and events, which run game code as input does, so
+//      the world is not locked for them;
 //   3. Start of every enabled behaviour that has not started;
 //   4. the physics systems' step, then the contacts they reported: OnCollisionEnter;
 //   5. Update of every enabled behaviour of an active object, in scene order;
@@ -124,8 +126,9 @@ class ComponentSystem : public WorldSystem {
   std::unordered_map<const T*, size_t> index_;
 };
 
-// Render systems step after the end-of-frame destruction and FrameHooks::EndOfFrame.
-enum class SystemPhase { Physics, Animation, Render };
+// Services systems step right after input, unlocked; render systems after the end-of-frame
+// destruction and FrameHooks::EndOfFrame.
+enum class SystemPhase { Services, Physics, Animation, Render };
 
 // What a system reports of a contact that began in its step, between objects `a` and `b`.
 struct Contact {
@@ -335,7 +338,7 @@ class World {
     Contact contact;
   };
   std::array<WorldSystem*, 32> systemSlots_{};  // bit i of Component::systems_ is slot i
-  std::vector<WorldSystem*> physics_, animation_, render_;  // in the order they were added
+  std::vector<WorldSystem*> serviceSystems_, physics_, animation_, render_;  // in the order they were added
   bool locked_ = false;
   std::vector<Component*> addedWhileLocked_;    // their systems hear of them after the step
   std::vector<GameObject*> changedWhileLocked_;  // woken or disabled after the step

@@ -1,0 +1,20 @@
+#include "app/DeviceSchema.h"
+
+#include "platform/services/ServiceContext.h"
+
+namespace rl {
+
+const DeviceProfileSchema& GameDeviceSchema() {
+  static const DeviceProfileSchema schema = [] {
+    DeviceProfileSchema s;
+    s.Add<NetworkSection>();
+    return s;
+  }();
+  return schema;
+}
+
+std::filesystem::path DefaultDeviceProfile(const std::filesystem::path& assets) {
+  return assets / "config" / "device.json";
+}
+
+}  // namespace rl

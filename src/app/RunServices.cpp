@@ -1,0 +1,19 @@
+#include "app/RunServices.h"
+
+#include "platform/engine/World.h"
+
+namespace rl {
+
+RunServices::RunServices(TraceWriter& trace, std::function<int64_t()> frame, std::unique_ptr<DeviceProfile> profile)
+    : profile_(std::move(profile)), trace_(trace, std::move(frame)), context_{*profile_, trace_, loop_} {}
+
+RunServices::~RunServices() = default;
+
+void RunServices::Attach(World& world) {
+  world.ProvideService<DeviceProfile>(profile_.get());
+  loop_.Attach(world);
+}
+
+void RunServices::Detach() { loop_.Detach(); }
+
+}  // namespace rl

@@ -1,0 +1,39 @@
+#pragma once
+// The simulated phone services of one run: the device profile, the loop that delivers the
+// stand-ins' answers, their SVC records, and the stand-ins themselves, provided to the world.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "app/Trace.h"
+#include "platform/services/ServiceContext.h"
+
+namespace rl {
+
+class World;
+
+class RunServices {
+ public:
+  // `frame` stamps the SVC records.
+  RunServices(TraceWriter& trace, std::function<int64_t()> frame, std::unique_ptr<DeviceProfile> profile);
+  ~RunServices();
+  RunServices(const RunServices&) = delete;
+  RunServices& operator=(const RunServices&) = delete;
+
+  // Provides the services to `world` and delivers their answers in its frames.
+  void Attach(World& world);
+  // Before the world dies: nothing is delivered any more (the stand-ins stay usable).
+  void Detach();
+
+  DeviceProfile& profile() { return *profile_; }
+  ServiceContext& context() { return context_; }
+
+ private:
+  std::unique_ptr<DeviceProfile> profile_;
+  TraceServiceTrace trace_;
+  ServiceLoop loop_;
+  ServiceContext context_;
+};
+
+}  // namespace rl
