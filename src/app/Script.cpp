@@ -70,7 +70,7 @@ bool NextToken(std::string_view& rest, std::string& token, std::string& error) {
   return false;
 }
 
-const char* CommandList() { return "press, key, axis, set, print, device or quit"; }
+const char* CommandList() { return "press, tap, key, axis, set, print, device or quit"; }
 
 class LineParser {
  public:
@@ -108,6 +108,7 @@ class LineParser {
 
   bool ParseCommand(const std::string& word, std::string& error) {
     if (word == "press") return ParsePress(error);
+    if (word == "tap") return ParseTap(error);
     if (word == "key") return ParseKey(error);
     if (word == "axis") return ParseAxis(error);
     if (word == "set") return ParseSet(error);
@@ -149,16 +150,29 @@ class LineParser {
     return ExpectEnd("key", error);
   }
 
-  bool ParseAxis(std::string& error) {
-    out_.command = ScriptCommand::Axis;
-    if (!NextToken(rest_, out_.name, error) || out_.name.empty()) return Fail(error, "axis needs an axis name");
+  // A finite number as the next token; `what` names it in messages.
+  bool ReadNumber(const char* what, float& out, std::string& error) {
     std::string word;
-    if (!NextToken(rest_, word, error)) return Fail(error, "axis needs a value after the axis name");
+    if (!NextToken(rest_, word, error)) return Fail(error, fmt::format("expected {}", what));
     char* end = nullptr;
     double v = std::strtod(word.c_str(), &end);
     if (end != word.c_str() + word.size() || word.empty() || !std::isfinite(v))
-      return Fail(error, "bad axis value \"" + word + "\" (expected a number)");
-    out_.number = static_cast<float>(v);
+      return Fail(error, fmt::format("bad {} \"{}\" (expected a number)", what, word));
+    out = static_cast<float>(v);
+    return true;
+  }
+
+  bool ParseTap(std::string& error) {
+    out_.command = ScriptCommand::Tap;
+    if (!ReadNumber("x of the tap", out_.x, error) || !ReadNumber("y of the tap", out_.y, error)) return false;
+    return ExpectEnd("tap", error);
+  }
+
+  bool ParseAxis(std::string& error) {
+    out_.command = ScriptCommand::Axis;
+    if (!NextToken(rest_, out_.name, error) || out_.name.empty()) return Fail(error, "axis needs an axis name");
+    if (Trim(rest_).empty()) return Fail(error, "axis needs a value after the axis name");
+    if (!ReadNumber("axis value", out_.number, error)) return false;
     return ExpectEnd("axis", error);
   }
 

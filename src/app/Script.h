@@ -12,7 +12,7 @@
 
 namespace rl {
 
-enum class ScriptCommand { Press, Key, Axis, Set, Print, Quit, Device };
+enum class ScriptCommand { Press, Tap, Key, Axis, Set, Print, Quit, Device };
 
 struct ScriptLine {
   int64_t frame = 0;  // 1 is the first frame after the scene has loaded; 0 only for "set pref:" and device
@@ -21,6 +21,7 @@ struct ScriptLine {
   Target target;      // press, set, print
   std::string name;   // key: key name; axis: axis name
   float number = 0;   // axis: the value
+  float x = 0, y = 0;  // tap: the point on the reference canvas
   Value value;        // set: the value to write; device: the merge patch
 };
 

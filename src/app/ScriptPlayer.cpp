@@ -5,6 +5,8 @@
 #include "app/WorldPaths.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/DeviceProfile.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UiHitTest.h"
 
 namespace rl {
 namespace {
@@ -45,6 +47,9 @@ void ScriptPlayer::EndOfFrame(World& world) {
 void ScriptPlayer::Apply(World& world, const ScriptLine& line) {
   switch (line.command) {
     case ScriptCommand::Press: Press(world, line); break;
+    case ScriptCommand::Tap:
+      if (Button* button = ButtonAt(world, {line.x, line.y})) button->Click();
+      break;
     case ScriptCommand::Key: PressKey(world, line); break;
     case ScriptCommand::Axis: world.input().SetAxis(line.name, line.number); break;
     case ScriptCommand::Set: Set(world, line); break;

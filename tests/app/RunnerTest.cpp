@@ -153,7 +153,7 @@ TEST_F(RunnerTest, ScriptThatCannotBeParsedListsEveryBadLineAndRunsNothing) {
   EXPECT_EQ(Run(o), kRunBadInput);
   std::string file = o.script->string();
   EXPECT_EQ(err.str(), file + ":2: bad frame number \"five\" (expected a whole number from 0)\n" + file +
-                           ":3: unknown command \"fly\" (expected press, key, axis, set, print, device or quit)\n");
+                           ":3: unknown command \"fly\" (expected press, tap, key, axis, set, print, device or quit)\n");
   EXPECT_EQ(out.str(), "");
 }
 

@@ -56,6 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"1 set time:scale 0", 1, C::Set, "time:scale", "", 0, "0"},
         GoodLine{"1 set audio:volume 0.5", 1, C::Set, "audio:volume", "", 0, "0.5"},
         GoodLine{"7 print tag:Enemy", 7, C::Print, "tag:Enemy", "", 0, ""},
+        GoodLine{"6 tap 640 360", 6, C::Tap, "", "", 0, ""},
         GoodLine{"  9 quit   # done\r", 9, C::Quit, "", "", 0, ""}));
 
 struct BadLine {
@@ -89,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"99999999999999999999 quit", "bad frame number \"99999999999999999999\" (expected a whole number from 0)",
                 false},
         BadLine{"5", "expected a command after the frame number", false},
-        BadLine{"5 jump", "unknown command \"jump\" (expected press, key, axis, set, print, device or quit)", false},
+        BadLine{"5 jump", "unknown command \"jump\" (expected press, tap, key, axis, set, print, device or quit)", false},
         BadLine{"5 press", "press needs a target", false},
         BadLine{"5 press a:active", "press needs <path>:<Component>.<Operation>, got \"a:active\"", false},
         BadLine{"5 press Player", "\"Player\" is not a target", true},
@@ -102,6 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"5 axis Horizontal", "axis needs a value after the axis name", false},
         BadLine{"5 axis Horizontal fast", "bad axis value \"fast\" (expected a number)", false},
         BadLine{"5 axis Horizontal inf", "bad axis value \"inf\" (expected a number)", false},
+        BadLine{"5 tap 10", "expected y of the tap", false},
+        BadLine{"5 tap left 10", "bad x of the tap \"left\" (expected a number)", false},
+        BadLine{"5 tap 10 nan", "bad y of the tap \"nan\" (expected a number)", false},
+        BadLine{"5 tap 10 20 30", "unexpected \"30\" after tap", false},
         BadLine{"5 set a:C.f", "set needs a JSON value after the target", false},
         BadLine{"5 set a:C.f   # only a comment", "set needs a JSON value after the target", false},
         BadLine{"5 set a:C.f [1,", "bad JSON value \"[1,\": ", true},
@@ -146,8 +151,15 @@ TEST(ScriptParse, ReportsEveryBadLineAtOnce) {
   ScriptParse parse = ParseScript("1 print scene:name\n3 print tag:A\n2 quit\nnope\n4 fly\n4 quit\n", "run.scenario");
   EXPECT_THAT(parse.errors, testing::ElementsAre("run.scenario:3: frame 2 comes after frame 3: lines must be in frame order",
                                                  "run.scenario:4: bad frame number \"nope\" (expected a whole number from 0)",
-                                                 "run.scenario:5: unknown command \"fly\" (expected press, key, axis, set, "
-                                                 "print, device or quit)"));
+                                                 "run.scenario:5: unknown command \"fly\" (expected press, tap, key, axis, "
+                                                 "set, print, device or quit)"));
+}
+
+TEST(ScriptParse, ATapKeepsItsPointOnTheCanvas) {
+  ScriptParse parse = ParseScript("2 tap 240.5 -3\n", "s");
+  ASSERT_TRUE(parse.ok());
+  EXPECT_EQ(parse.script.lines[0].x, 240.5f);
+  EXPECT_EQ(parse.script.lines[0].y, -3.0f);
 }
 
 TEST(ScriptParse, AllowsSeveralLinesForOneFrameAndPrefsBeforeTheLoad) {
