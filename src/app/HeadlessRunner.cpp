@@ -129,7 +129,7 @@ int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
   services.Attach(*world);
   world->SetSceneSource(&assets);
   world->ProvideService<PrefsStore>(&prefs.store());
-  TraceScreenCalls screenCalls(trace, frame);
+  TraceScreenCalls screenCalls(trace, frame, [&] { return world.get(); });
   world->ProvideService<ScreenCalls>(&screenCalls);
   TraceLinkOpener links(trace, frame);
   world->ProvideService<LinkOpener>(&links);
