@@ -1,5 +1,6 @@
 #include "app/DeviceSchema.h"
 
+#include "platform/services/AdSections.h"
 #include "platform/services/ServiceContext.h"
 
 namespace rl {
@@ -8,6 +9,7 @@ const DeviceProfileSchema& GameDeviceSchema() {
   static const DeviceProfileSchema schema = [] {
     DeviceProfileSchema s;
     s.Add<NetworkSection>();
+    AddAdSections(s);
     return s;
   }();
   return schema;

@@ -8,6 +8,7 @@
 
 #include "app/Trace.h"
 #include "platform/services/ServiceContext.h"
+#include "platform/services/SimulatedAds.h"
 
 namespace rl {
 
@@ -28,12 +29,15 @@ class RunServices {
 
   DeviceProfile& profile() { return *profile_; }
   ServiceContext& context() { return context_; }
+  // The ad services, for a frontend that draws their banners and full-screen ads.
+  SimulatedAds& ads() { return ads_; }
 
  private:
   std::unique_ptr<DeviceProfile> profile_;
   TraceServiceTrace trace_;
   ServiceLoop loop_;
   ServiceContext context_;
+  SimulatedAds ads_;
 };
 
 }  // namespace rl

@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Ends, AudienceEnds,
                          [](const auto& info) { return std::string(info.param.end); });
 
 TEST_F(SimulatedAdsTest, AudienceHandlersNeedALiveHostAndAnUndisposedObject) {
-  Profile(R"({"audience": {"latency": 0}})");
+  Profile(R"({"audience": {"latency": 0.2}})");
   GameObject* host = world.CreateObject("Host");
   int loaded = 0;
   auto first = ads.audienceNetwork().CreateInterstitial("p");
@@ -214,7 +214,7 @@ TEST_F(SimulatedAdsTest, AudienceHandlersNeedALiveHostAndAnUndisposedObject) {
   second->onLoaded = [&] { ++loaded; };
   second->LoadAd();
   world.Destroy(host);
-  Frames(2);
+  Frames(4);
   EXPECT_EQ(loaded, 0);
 }
 
