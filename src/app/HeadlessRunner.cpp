@@ -131,8 +131,6 @@ int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
   world->ProvideService<PrefsStore>(&prefs.store());
   TraceScreenCalls screenCalls(trace, frame, [&] { return world.get(); });
   world->ProvideService<ScreenCalls>(&screenCalls);
-  TraceLinkOpener links(trace, frame);
-  world->ProvideService<LinkOpener>(&links);
   world->random().Seed(o.seed);
   world->clock().SetStart(o.now ? *o.now : DeviceClock().Now());
   world->SetSceneLoadedListener([&](const std::string& name) { trace.WriteScene(frame(), name); });

@@ -14,6 +14,7 @@ void RunServices::Attach(World& world) {
   world.ProvideService<MobileAds>(&ads_.mobileAds());
   world.ProvideService<VideoAds>(&ads_.videoAds());
   world.ProvideService<AudienceNetwork>(&ads_.audienceNetwork());
+  world.ProvideService<LinkOpener>(&links_);
   loop_.Attach(world);
 }
 

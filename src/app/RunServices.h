@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/Trace.h"
+#include "platform/services/LinkOpener.h"
 #include "platform/services/ServiceContext.h"
 #include "platform/services/SimulatedAds.h"
 
@@ -38,6 +39,7 @@ class RunServices {
   ServiceLoop loop_;
   ServiceContext context_;
   SimulatedAds ads_;
+  RecordedLinkOpener links_{trace_};
 };
 
 }  // namespace rl

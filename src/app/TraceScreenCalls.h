@@ -12,7 +12,6 @@
 #include "ads/mediation/AdManager.h"
 #include "app/Trace.h"
 #include "game/flow/ScreenCalls.h"
-#include "game/flow/StoreLinks.h"
 
 namespace rl {
 
@@ -53,17 +52,6 @@ class TraceScreenCalls final : public ScreenCalls {
   TraceWriter& trace_;
   std::function<int64_t()> frame_;
   std::function<World*()> world_;
-};
-
-// The headless run's stand-in for the system's browser: an opened store link becomes a CALL record.
-class TraceLinkOpener final : public LinkOpener {
- public:
-  TraceLinkOpener(TraceWriter& trace, std::function<int64_t()> frame) : trace_(trace), frame_(std::move(frame)) {}
-  void OpenURL(std::string_view url) override { trace_.WriteCall(frame_(), "OpenURL " + std::string(url)); }
-
- private:
-  TraceWriter& trace_;
-  std::function<int64_t()> frame_;
 };
 
 }  // namespace rl

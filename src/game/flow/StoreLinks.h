@@ -8,18 +8,11 @@
 
 #include "platform/data/Registry.h"
 #include "platform/engine/Component.h"
+#include "platform/services/LinkOpener.h"  // the world service that opens links
 
 namespace rl {
 
 class World;
-
-// Opens an address in the system's browser or store application; provided by the frontend as a
-// world service.
-class LinkOpener {
- public:
-  virtual ~LinkOpener() = default;
-  virtual void OpenURL(std::string_view url) = 0;
-};
 
 class StoreLinks final : public Component {
  public:

@@ -33,8 +33,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 class RecordingOpener final : public LinkOpener {
  public:
-  void OpenURL(std::string_view url) override { opened.emplace_back(url); }
   std::vector<std::string> opened;
+
+ protected:
+  void Open(const std::string& url) override { opened.push_back(url); }
 };
 
 TEST(OpenStoreLink, HandsTheAddressOnUnchangedWithALogLine) {

@@ -1,0 +1,80 @@
+#include "platform/services/LinkOpener.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fmt/format.h>
+
+#include "platform/engine/Log.h"
+
+extern char** environ;
+
+namespace rl {
+namespace {
+
+// Scheme names compare without case ("HTTPS://" is the same link).
+bool StartsWithScheme(std::string_view url, std::string_view scheme) {
+  if (url.size() < scheme.size()) return false;
+  for (size_t i = 0; i < scheme.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+  return true;
+}
+
+constexpr std::string_view kSchemes[] = {"http://", "https://", "market://"};
+
+}  // namespace
+
+std::string OpenableLinkProblem(std::string_view url) {
+  if (url.empty()) return "the link is empty";
+  bool schemeOk = false;
+  for (std::string_view scheme : kSchemes)
+    if (StartsWithScheme(url, scheme) && url.size() > scheme.size()) schemeOk = true;
+  if (!schemeOk) return fmt::format("\"{}\" is not an http, https or market link", url);
+  for (char c : url)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return "the link holds a control character";
+  return {};
+}
+
+bool LinkOpener::OpenURL(std::string_view url) {
+  if (std::string problem = OpenableLinkProblem(url); !problem.empty()) {
+    Log::Error("link not opened: " + problem);
+    return false;
+  }
+  Open(std::string(url));
+  return true;
+}
+
+void RecordedLinkOpener::Open(const std::string& url) { trace_.Record("links", "OpenURL", {Value(url)}); }
+
+std::string DesktopAddress(std::string_view url) {
+  constexpr std::string_view kMarket = "market://";
+  if (!StartsWithScheme(url, kMarket)) return std::string(url);
+  std::string_view rest = url.substr(kMarket.size());
+  if (rest.starts_with("details")) return fmt::format("https://play.google.com/store/apps/{}", rest);
+  return fmt::format("https://play.google.com/store/{}", rest);
+}
+
+SystemLinkOpener::~SystemLinkOpener() { Reap(); }
+
+void SystemLinkOpener::Reap() {
+  std::erase_if(running_, [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
+}
+
+void SystemLinkOpener::Open(const std::string& url) {
+  Reap();
+  const std::string address = DesktopAddress(url);
+  // The argument vector: the program and the link, exactly as they are.
+  std::vector<char*> argv{const_cast<char*>(program_.c_str()), const_cast<char*>(address.c_str()), nullptr};
+  pid_t pid = 0;
+  int status = ::posix_spawnp(&pid, program_.c_str(), nullptr, nullptr, argv.data(), environ);
+  if (status != 0) {
+    Log::Error(fmt::format("link not opened: cannot start {}: {}", program_, std::strerror(status)));
+    return;
+  }
+  running_.push_back(pid);
+}
+
+}  // namespace rl

@@ -1,0 +1,121 @@
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/engine/Log.h"
+#include "platform/services/LinkOpener.h"
+
+namespace rl {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct LinkCase {
+  const char* url;
+  const char* problem;  // "" when the link is opened
+};
+
+class OpenableLink : public testing::TestWithParam<LinkCase> {};
+
+TEST_P(OpenableLink, OnlyHttpHttpsAndMarketLinksAreOpened) {
+  EXPECT_EQ(OpenableLinkProblem(GetParam().url), GetParam().problem);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OpenableLink,
+    testing::Values(LinkCase{"https://play.google.com/store/apps/details?id=com.ridgeline.game", ""},
+                    LinkCase{"http://example.com", ""},
+                    LinkCase{"HTTPS://EXAMPLE.COM", ""},
+                    LinkCase{"market://details?id=com.google.android.play.games", ""},
+                    LinkCase{"https://example.com/a b;rm -rf ~;$(id)`id`'\"", ""},  // data, never a command
+                    LinkCase{"file:///etc/passwd", "\"file:///etc/passwd\" is not an http, https or market link"},
+                    LinkCase{"javascript:alert(1)", "\"javascript:alert(1)\" is not an http, https or market link"},
+                    LinkCase{"intent://x#Intent;end", "\"intent://x#Intent;end\" is not an http, https or market link"},
+                    LinkCase{"-https://x", "\"-https://x\" is not an http, https or market link"},
+                    LinkCase{" https://x", "\" https://x\" is not an http, https or market link"},
+                    LinkCase{"https://", "\"https://\" is not an http, https or market link"},
+                    LinkCase{"", "the link is empty"},
+                    LinkCase{"https://a\nb", "the link holds a control character"}));
+
+TEST(RecordedLinkOpener, RecordsWhatItOpensAndRefusesTheRestWithOneErrorLine) {
+  CaptureServiceTrace trace;
+  RecordedLinkOpener opener(trace);
+  CaptureLogSink log;
+  ScopedLogSink sink(&log);
+  EXPECT_TRUE(opener.OpenURL("https://example.com/a b;c"));
+  EXPECT_FALSE(opener.OpenURL("file:///etc/passwd"));
+  EXPECT_FALSE(opener.OpenURL("javascript:alert(1)"));
+  EXPECT_EQ(trace.records, std::vector<std::string>{"links OpenURL \"https://example.com/a b;c\""});
+  ASSERT_EQ(log.lines.size(), 2u);
+  EXPECT_EQ(log.lines[0].level, LogLevel::Error);
+  EXPECT_EQ(log.lines[0].text, "link not opened: \"file:///etc/passwd\" is not an http, https or market link");
+  EXPECT_EQ(log.lines[1].text, "link not opened: \"javascript:alert(1)\" is not an http, https or market link");
+}
+
+TEST(DesktopAddress, MarketLinksBecomeTheStoresWebPages) {
+  EXPECT_EQ(DesktopAddress("market://details?id=com.google.android.play.games"),
+            "https://play.google.com/store/apps/details?id=com.google.android.play.games");
+  EXPECT_EQ(DesktopAddress("market://search?q=pub:Ridgeline"), "https://play.google.com/store/search?q=pub:Ridgeline");
+  EXPECT_EQ(DesktopAddress("https://example.com"), "https://example.com");
+}
+
+// A stand-in for xdg-open that writes how many arguments it got and each of them, one a line.
+class SystemLinkOpenerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::path(testing::TempDir()) / ("opener-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    program = dir / "fake-open";
+    std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << (dir / "args").string() << "'\n";
+    ::chmod(program.c_str(), 0755);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::string ArgumentsSeen(SystemLinkOpener& opener) {
+    for (pid_t pid : opener.running()) ::waitpid(pid, nullptr, 0);
+    std::ifstream in(dir / "args");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  fs::path dir, program;
+};
+
+TEST_F(SystemLinkOpenerTest, TheLinkIsOneArgumentWhateverItHolds) {
+  SystemLinkOpener opener(program.string());
+  const std::string url = "https://example.com/a b;touch " + (dir / "owned").string() + ";$(id)&x=`id`";
+  ASSERT_TRUE(opener.OpenURL(url));
+  EXPECT_EQ(ArgumentsSeen(opener), "1\n" + url + "\n");
+  EXPECT_FALSE(fs::exists(dir / "owned"));
+}
+
+TEST_F(SystemLinkOpenerTest, MarketLinksOpenAsWebPagesAndRefusedLinksStartNothing) {
+  SystemLinkOpener opener(program.string());
+  ASSERT_TRUE(opener.OpenURL("market://details?id=com.google.android.play.games"));
+  EXPECT_EQ(ArgumentsSeen(opener), "1\nhttps://play.google.com/store/apps/details?id=com.google.android.play.games\n");
+  fs::remove(dir / "args");
+  const size_t started = opener.running().size();
+  EXPECT_FALSE(opener.OpenURL("file:///etc/passwd"));
+  EXPECT_EQ(opener.running().size(), started);
+  EXPECT_FALSE(fs::exists(dir / "args"));
+}
+
+TEST(SystemLinkOpener, AProgramThatCannotStartIsOneErrorLine) {
+  SystemLinkOpener opener("/nonexistent/ridgeline-opener");
+  CaptureLogSink log;
+  ScopedLogSink sink(&log);
+  opener.OpenURL("https://example.com");
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_THAT(log.lines[0].text, testing::StartsWith("link not opened: cannot start /nonexistent/ridgeline-opener: "));
+}
+
+}  // namespace
+}  // namespace rl
