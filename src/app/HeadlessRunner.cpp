@@ -60,10 +60,37 @@ bool CheckDevicePatches(const Prepared& p, std::ostream& err) {
   return problems.empty();
 }
 
-bool Prepare(const RunOptions& o, Prepared& p, std::ostream& err) {
+
+// Plays the frames at the fixed frame time of the options.
+class FixedStep final : public Frontend {
+ public:
+  explicit FixedStep(float dt) : dt_(dt) {}
+  std::optional<float> BeginFrame(World&) override { return dt_; }
+
+ private:
+  float dt_;
+};
+
+// Runs the script's lines and then the frontend's input in the input phase; the script's prints
+// at the end of the frame.
+class RunHooks final : public FrameHooks {
+ public:
+  RunHooks(ScriptPlayer& script, Frontend& frontend) : script_(script), frontend_(frontend) {}
+  void SampleInput(World& world) override {
+    script_.SampleInput(world);
+    frontend_.SampleInput(world);
+  }
+  void EndOfFrame(World& world) override { script_.EndOfFrame(world); }
+
+ private:
+  ScriptPlayer& script_;
+  Frontend& frontend_;
+};
+
+bool Prepare(const RunOptions& o, Frontend& frontend, const char* command, Prepared& p, std::ostream& err) {
   bool ok = true;
   auto fail = [&](const std::string& message) {
-    err << "ridgeline run: " << message << '\n';
+    err << "ridgeline " << command << ": " << message << '\n';
     ok = false;
   };
   if (o.scene.empty() == !o.sceneFile) fail("give exactly one of --scene NAME or --scene-file PATH");
@@ -83,9 +110,13 @@ bool Prepare(const RunOptions& o, Prepared& p, std::ostream& err) {
     for (const std::string& e : parse.errors) err << e << '\n';
     if (!parse.ok()) ok = false;
     p.script = std::move(parse.script);
+    const ScriptLine* windowed = p.script.firstWindowedLine();
+    if (ok && windowed && !frontend.scriptFrontend())
+      fail(fmt::format("{}:{}: click and screenshot lines need a window: use ridgeline play", p.script.file,
+                       windowed->line));
   }
   if (ok && !CheckDevicePatches(p, err)) ok = false;
-  if (ok && !o.frames && !p.script.hasQuit())
+  if (ok && !o.frames && !p.script.hasQuit() && !frontend.endsByItself())
     fail("without --frames the run needs a script with a quit line, or it would never end");
   return ok;
 }
@@ -98,8 +129,14 @@ std::filesystem::path DefaultAssetsFolder() {
 }
 
 int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
+  FixedStep fixed(o.dt);
+  return RunWithFrontend(o, fixed, "run", out, err);
+}
+
+int RunWithFrontend(const RunOptions& o, Frontend& frontend, const char* command, std::ostream& out,
+                    std::ostream& err) {
   Prepared prepared;
-  if (!Prepare(o, prepared, err)) return kRunBadInput;
+  if (!Prepare(o, frontend, command, prepared, err)) return kRunBadInput;
 
   TraceWriter trace(out);
   const World* live = nullptr;  // the world, while it exists
@@ -120,6 +157,8 @@ int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
 
   ScriptPlayer player(prepared.script, trace);
   player.SetDeviceProfile(&services.profile());
+  player.SetFrontend(frontend.scriptFrontend());
+  RunHooks hooks(player, frontend);
   player.ApplyBeforeLoad(prefs.Open());
   AssetLibrary assets(o.assets);
 
@@ -135,8 +174,11 @@ int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
   world->clock().SetStart(o.now ? *o.now : DeviceClock().Now());
   world->SetSceneLoadedListener([&](const std::string& name) { trace.WriteScene(frame(), name); });
 
+  frontend.Attach(*world);
+
   auto finish = [&](int status) {
     lastFrame = frame();
+    frontend.Detach(*world);
     animation.reset();
     services.Detach();
     world.reset();
@@ -155,7 +197,10 @@ int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
   if (!world->LoadSceneNow(scene)) return finish(kRunSceneFailed);
 
   while (!o.frames || world->time().frameCount < *o.frames) {
-    world->RunFrame(o.dt, &player);
+    std::optional<float> dt = frontend.BeginFrame(*world);
+    if (!dt) break;
+    world->RunFrame(*dt, &hooks);
+    frontend.EndFrame(*world);
     if (player.quitRequested() || world->quitRequested()) break;
   }
   return finish(player.errorCount() > 0 ? kRunBadInput : kRunOk);

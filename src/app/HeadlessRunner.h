@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "app/Frontend.h"
 #include "platform/data/Value.h"
 #include "platform/engine/Clock.h"
 
@@ -38,6 +39,11 @@ enum RunExit : int {
 // Runs and returns the exit status. Problems found before the run starts go to `err`, one line
 // each, and no frame runs.
 int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err);
+
+// The same run with another frontend driving the frames (the desktop window); `command` names
+// the subcommand in messages. `options.dt` is unused: the frontend gives each frame's time.
+int RunWithFrontend(const RunOptions& options, Frontend& frontend, const char* command, std::ostream& out,
+                    std::ostream& err);
 
 // The assets folder when --assets is not given: RIDGELINE_ASSETS from the environment, else the
 // source tree's assets folder this program was built from.

@@ -70,7 +70,7 @@ bool NextToken(std::string_view& rest, std::string& token, std::string& error) {
   return false;
 }
 
-const char* CommandList() { return "press, tap, key, axis, set, print, device or quit"; }
+const char* CommandList() { return "press, tap, key, axis, set, print, device, quit, pointer, click or screenshot"; }
 
 class LineParser {
  public:
@@ -114,6 +114,9 @@ class LineParser {
     if (word == "set") return ParseSet(error);
     if (word == "print") return ParsePrint(error);
     if (word == "device") return ParseDevice(error);
+    if (word == "pointer") return ParsePointer(error);
+    if (word == "click") return ParseWord(ScriptCommand::Click, "click", "an object path", error);
+    if (word == "screenshot") return ParseWord(ScriptCommand::Screenshot, "screenshot", "a file name", error);
     if (word == "quit") {
       out_.command = ScriptCommand::Quit;
       return ExpectEnd("quit", error);
@@ -174,6 +177,19 @@ class LineParser {
     if (Trim(rest_).empty()) return Fail(error, "axis needs a value after the axis name");
     if (!ReadNumber("axis value", out_.number, error)) return false;
     return ExpectEnd("axis", error);
+  }
+
+  bool ParsePointer(std::string& error) {
+    out_.command = ScriptCommand::Pointer;
+    if (!ReadNumber("x of the pointer", out_.x, error) || !ReadNumber("y of the pointer", out_.y, error)) return false;
+    return ExpectEnd("pointer", error);
+  }
+
+  // A command with one word or quoted text: click <path>, screenshot <file>.
+  bool ParseWord(ScriptCommand command, const char* name, const char* what, std::string& error) {
+    out_.command = command;
+    if (!NextToken(rest_, out_.name, error) || out_.name.empty()) return Fail(error, fmt::format("{} needs {}", name, what));
+    return ExpectEnd(name, error);
   }
 
   bool ParsePrint(std::string& error) {
@@ -254,6 +270,12 @@ bool Script::hasQuit() const {
   for (const ScriptLine& l : lines)
     if (l.command == ScriptCommand::Quit) return true;
   return false;
+}
+
+const ScriptLine* Script::firstWindowedLine() const {
+  for (const ScriptLine& l : lines)
+    if (l.command == ScriptCommand::Click || l.command == ScriptCommand::Screenshot) return &l;
+  return nullptr;
 }
 
 ScriptParse ParseScript(std::string_view text, std::string file) {

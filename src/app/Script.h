@@ -12,16 +12,17 @@
 
 namespace rl {
 
-enum class ScriptCommand { Press, Tap, Key, Axis, Set, Print, Quit, Device };
+// Pointer, Click and Screenshot act through the frontend (ScriptFrontend in Frontend.h).
+enum class ScriptCommand { Press, Tap, Key, Axis, Set, Print, Quit, Device, Pointer, Click, Screenshot };
 
 struct ScriptLine {
   int64_t frame = 0;  // 1 is the first frame after the scene has loaded; 0 only for "set pref:" and device
   int line = 0;       // in the script file, from 1
   ScriptCommand command = ScriptCommand::Quit;
   Target target;      // press, set, print
-  std::string name;   // key: key name; axis: axis name
+  std::string name;   // key: key name; axis: axis name; click: object path; screenshot: file
   float number = 0;   // axis: the value
-  float x = 0, y = 0;  // tap: the point on the reference canvas
+  float x = 0, y = 0;  // tap, pointer: the point on the reference canvas
   Value value;        // set: the value to write; device: the merge patch
 };
 
@@ -30,6 +31,8 @@ struct Script {
   std::vector<ScriptLine> lines;  // in file order, frames non-decreasing
 
   bool hasQuit() const;
+  // The first line that only a windowed run can play (click, screenshot); null when none.
+  const ScriptLine* firstWindowedLine() const;
 };
 
 struct ScriptParse {

@@ -7,6 +7,7 @@
 #include "platform/services/DeviceProfile.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiHitTest.h"
+#include "platform/ui/UiLayout.h"
 
 namespace rl {
 namespace {
@@ -56,6 +57,12 @@ void ScriptPlayer::Apply(World& world, const ScriptLine& line) {
     case ScriptCommand::Print: prints_.push_back(&line); break;
     case ScriptCommand::Quit: quit_ = true; break;
     case ScriptCommand::Device: PatchDevice(world.time().frameCount, line); break;
+    case ScriptCommand::Pointer: world.input().SetPointer({line.x, line.y}); break;
+    case ScriptCommand::Click: Click(world, line); break;
+    case ScriptCommand::Screenshot:
+      if (frontend_) frontend_->RequestScreenshot(line.name);
+      else Report(world, line, "screenshot needs a window (ridgeline play)");
+      break;
   }
 }
 
@@ -124,6 +131,25 @@ void ScriptPlayer::PressKey(World& world, const ScriptLine& line) {
   }
   world.input().PressKey(*key);
   held_.push_back(*key);
+}
+
+// The pointer goes to the centre of the element's rectangle and the button goes down there; it
+// comes up at the start of the next frame, where a button under it runs its actions.
+void ScriptPlayer::Click(World& world, const ScriptLine& line) {
+  GameObject* object = world.FindPath(line.name);
+  if (!object) {
+    Report(world, line, fmt::format("no object at path \"{}\"", line.name));
+    return;
+  }
+  const UiLayout* layout = object->GetComponent<UiLayout>();
+  if (!layout) {
+    Report(world, line, fmt::format("object \"{}\" has no UiLayout to click on", line.name));
+    return;
+  }
+  const UiRect r = CanvasRect(*layout);
+  world.input().SetPointer({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+  world.input().PressKey(KeyCode::Mouse0);
+  held_.push_back(KeyCode::Mouse0);
 }
 
 void ScriptPlayer::Set(World& world, const ScriptLine& line) {

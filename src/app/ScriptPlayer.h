@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Frontend.h"
 #include "app/Script.h"
 #include "app/Trace.h"
 #include "platform/data/Registry.h"
@@ -26,6 +27,8 @@ class ScriptPlayer final : public FrameHooks {
 
   // The frame-0 lines ("set pref:<Key> <int>", device patches), before the scene loads.
   void ApplyBeforeLoad(PrefsStore& prefs);
+  // Where screenshot lines go; without one they are reported when their frame comes.
+  void SetFrontend(ScriptFrontend* frontend) { frontend_ = frontend; }
 
   void SampleInput(World& world) override;
   void EndOfFrame(World& world) override;
@@ -40,6 +43,7 @@ class ScriptPlayer final : public FrameHooks {
   void Apply(World& world, const ScriptLine& line);
   void Press(World& world, const ScriptLine& line);
   void PressKey(World& world, const ScriptLine& line);
+  void Click(World& world, const ScriptLine& line);
   void Set(World& world, const ScriptLine& line);
   void Print(World& world, const ScriptLine& line);
   void PatchDevice(int64_t frame, const ScriptLine& line);
@@ -52,6 +56,7 @@ class ScriptPlayer final : public FrameHooks {
 
   const Script& script_;
   TraceWriter& trace_;
+  ScriptFrontend* frontend_ = nullptr;
   size_t next_ = 0;                  // first line not yet played
   std::vector<const ScriptLine*> prints_;  // this frame's print lines, for EndOfFrame
   std::vector<KeyCode> held_;        // keys pressed last frame, released at the start of this one

@@ -1,7 +1,9 @@
-// The ridgeline program: the game (for now the demo scene, headless), `run` for scripted headless
-// runs and `check` for the assets. CLI11 is included here only: it is slow to compile.
+// The ridgeline program: the game in a window (`play`, also without a subcommand), `run` for
+// scripted headless runs, `demo` for the demo level played headless, and `check` for the
+// assets. CLI11 is included here only: it is slow to compile.
 
 #include <cmath>
+#include <cstdio>
 #include <iostream>
 #include <string>
 
@@ -11,6 +13,8 @@
 #include "app/DemoRun.h"
 #include "app/GameTypes.h"
 #include "app/HeadlessRunner.h"
+#include "app/desktop/PlayCommand.h"
+#include "platform/prefs/Prefs.h"
 
 namespace {
 
@@ -49,8 +53,8 @@ CLI::Validator DateTime() {
       "YYYY-MM-DDTHH:MM:SS");
 }
 
-CLI::App* AddRun(CLI::App& app, RunArguments& a) {
-  CLI::App* run = app.add_subcommand("run", "Headless run with a fixed frame time; prints a trace (docs/scenario-format.md)");
+// The options `run` and `play` share.
+void AddRunOptions(CLI::App* run, RunArguments& a) {
   auto* scene = run->add_option("--scene", a.options.scene, "Scene of the assets, by name");
   auto* sceneFile = run->add_option("--scene-file", a.sceneFile, "Scene file anywhere")->check(CLI::ExistingFile);
   scene->excludes(sceneFile);
@@ -65,7 +69,41 @@ CLI::App* AddRun(CLI::App& app, RunArguments& a) {
   run->add_option("--script", a.script, "Scenario script")->check(CLI::ExistingFile);
   run->add_option("--assets", a.assets, "Assets folder")->check(CLI::ExistingDirectory);
   run->add_option("--log", a.log, "Also append the engine's log to this file");
+}
+
+CLI::App* AddRun(CLI::App& app, RunArguments& a) {
+  CLI::App* run = app.add_subcommand("run", "Headless run with a fixed frame time; prints a trace (docs/scenario-format.md)");
+  AddRunOptions(run, a);
   return run;
+}
+
+struct PlayArguments {
+  RunArguments run;
+  int64_t benchFrames = 0;
+  std::string size;
+  bool fullscreen = false, touch = false, noVsync = false;
+};
+
+CLI::App* AddPlay(CLI::App& app, PlayArguments& a) {
+  CLI::App* play = app.add_subcommand("play", "The game in a window (the default); with --script, a scripted desktop run");
+  AddRunOptions(play, a.run);
+  play->add_option("--bench-frames", a.benchFrames, "Play this many frames and print the mean and 99th-percentile frame time")
+      ->check(WholeNumber());
+  play->add_option("--size", a.size, "Window size as WIDTHxHEIGHT (default 1280x720)")
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            int w = 0, h = 0;
+            char x = 0, rest = 0;
+            if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' || w < 64 || h < 64 ||
+                w > 16384 || h > 16384)
+              return "must be WIDTHxHEIGHT, each from 64 to 16384";
+            return {};
+          },
+          "WxH"));
+  play->add_flag("--fullscreen", a.fullscreen, "Start in fullscreen (F11 toggles)");
+  play->add_flag("--touch", a.touch, "Touch controls on screen, driven by the mouse as a finger");
+  play->add_flag("--no-vsync", a.noVsync, "Do not wait for the display's refresh");
+  return play;
 }
 
 rl::RunOptions Finish(RunArguments& a) {
@@ -81,13 +119,37 @@ rl::RunOptions Finish(RunArguments& a) {
   return o;
 }
 
+rl::PlayOptions FinishPlay(PlayArguments& a, bool framesGiven) {
+  a.run.framesGiven = framesGiven || a.benchFrames > 0;
+  if (a.benchFrames > 0) a.run.frames = a.benchFrames;
+  rl::PlayOptions p;
+  p.run = Finish(a.run);
+  if (p.run.scene.empty() && !p.run.sceneFile) p.run.scene = rl::FirstScene(p.run.assets);
+  // Scripted runs play the same frames as `ridgeline run`: fixed frame time, the same seed.
+  // The game keeps the player's progress; scripted runs get a fresh store, as headless runs do.
+  if (!p.run.prefs && !p.run.script) p.run.prefs = rl::DefaultPrefsPath();
+  if (p.run.script) {
+    p.desktop.fixedDt = p.run.dt;
+    p.desktop.scriptedPointer = true;
+  }
+  p.desktop.bench = a.benchFrames > 0;
+  p.desktop.touchControls = a.touch;
+  p.desktop.window.fullscreen = a.fullscreen;
+  p.desktop.window.vsync = !a.noVsync && a.benchFrames == 0;
+  if (!a.size.empty()) std::sscanf(a.size.c_str(), "%dx%d", &p.desktop.window.width, &p.desktop.window.height);
+  return p;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Ridgeline, a single-player 3D shooter. Without a subcommand it runs the demo scene headless."};
+  CLI::App app{"Ridgeline, a single-player 3D shooter. Without a subcommand it opens the game's window."};
   app.require_subcommand(0, 1);
   RunArguments runArgs;
   CLI::App* run = AddRun(app, runArgs);
+  PlayArguments playArgs;
+  CLI::App* play = AddPlay(app, playArgs);
+  CLI::App* demo = app.add_subcommand("demo", "The demo level played headless by a built-in script; prints its trace");
   std::string checkAssets;
   CLI::App* check = app.add_subcommand("check", "Validate every scene and template; exit 1 on any problem");
   check->add_option("--assets", checkAssets, "Assets folder");
@@ -106,7 +168,15 @@ int main(int argc, char** argv) {
       std::filesystem::path assets = checkAssets.empty() ? rl::DefaultAssetsFolder() : std::filesystem::path(checkAssets);
       return rl::RunAssetCheck(assets, std::cout, std::cerr);
     }
-    if (!*run) return rl::RunHeadless(rl::DemoRunOptions(), std::cout, std::cerr);
+    if (*demo) return rl::RunHeadless(rl::DemoRunOptions(), std::cout, std::cerr);
+    if (*play) return rl::RunPlay(FinishPlay(playArgs, play->count("--frames") > 0), std::cout, std::cerr);
+    if (!*run) {
+      // The game itself; where no window can be opened, the demo headless instead.
+      int status = rl::RunPlay(FinishPlay(playArgs, false), std::cout, std::cerr);
+      if (status != rl::kPlayNoWindow) return status;
+      std::cerr << "ridgeline: playing the demo headless instead\n";
+      return rl::RunHeadless(rl::DemoRunOptions(), std::cout, std::cerr);
+    }
     runArgs.framesGiven = run->count("--frames") > 0;
     return rl::RunHeadless(Finish(runArgs), std::cout, std::cerr);
   } catch (const std::exception& e) {

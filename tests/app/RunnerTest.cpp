@@ -68,6 +68,10 @@ TEST_F(RunnerTest, BadOptionsStopBeforeAnyFrameWithOneLineEach) {
        "--assets DIR/nothing: no such folder"},
       {"endless", [](RunOptions& o, RunnerTest&) { o.frames.reset(); },
        "without --frames the run needs a script with a quit line, or it would never end"},
+      {"screenshot headless", [](RunOptions& o, RunnerTest& t) { o.script = t.Write("w", "1 pointer 5 5\n2 screenshot a.png\n"); },
+       "DIR/w:2: click and screenshot lines need a window: use ridgeline play"},
+      {"click headless", [](RunOptions& o, RunnerTest& t) { o.script = t.Write("c", "1 click Canvas/Play\n"); },
+       "DIR/c:1: click and screenshot lines need a window: use ridgeline play"},
       {"endless script", [](RunOptions& o, RunnerTest& t) { o.frames.reset(); o.script = t.Write("s", "1 print scene:name\n"); },
        "without --frames the run needs a script with a quit line, or it would never end"},
   };
@@ -153,7 +157,7 @@ TEST_F(RunnerTest, ScriptThatCannotBeParsedListsEveryBadLineAndRunsNothing) {
   EXPECT_EQ(Run(o), kRunBadInput);
   std::string file = o.script->string();
   EXPECT_EQ(err.str(), file + ":2: bad frame number \"five\" (expected a whole number from 0)\n" + file +
-                           ":3: unknown command \"fly\" (expected press, tap, key, axis, set, print, device or quit)\n");
+                           ":3: unknown command \"fly\" (expected press, tap, key, axis, set, print, device, quit, pointer, click or screenshot)\n");
   EXPECT_EQ(out.str(), "");
 }
 

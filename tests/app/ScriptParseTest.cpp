@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"99999999999999999999 quit", "bad frame number \"99999999999999999999\" (expected a whole number from 0)",
                 false},
         BadLine{"5", "expected a command after the frame number", false},
-        BadLine{"5 jump", "unknown command \"jump\" (expected press, tap, key, axis, set, print, device or quit)", false},
+        BadLine{"5 jump", "unknown command \"jump\" (expected press, tap, key, axis, set, print, device, quit, pointer, click or screenshot)", false},
         BadLine{"5 press", "press needs a target", false},
         BadLine{"5 press a:active", "press needs <path>:<Component>.<Operation>, got \"a:active\"", false},
         BadLine{"5 press Player", "\"Player\" is not a target", true},
@@ -124,6 +124,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"0 print tag:Enemy", kFrameZero, false},
         BadLine{"0 set a:active true", kFrameZero, false},
         BadLine{"0 quit", kFrameZero, false},
+        BadLine{"5 pointer 10", "expected y of the pointer", false},
+        BadLine{"5 pointer left 3", "bad x of the pointer \"left\" (expected a number)", false},
+        BadLine{"5 pointer 1 nan", "bad y of the pointer \"nan\" (expected a number)", false},
+        BadLine{"5 pointer 1 2 3", "unexpected \"3\" after pointer", false},
+        BadLine{"5 click", "click needs an object path", false},
+        BadLine{"5 click A B", "unexpected \"B\" after click", false},
+        BadLine{"5 screenshot", "screenshot needs a file name", false},
+        BadLine{"0 click Canvas/Play", kFrameZero, false},
         BadLine{"5 device", "device needs a JSON object (a merge patch of the device profile)", false},
         BadLine{"5 device {\"network\":", "bad JSON value \"{\"network\":\": ", true},
         BadLine{"5 device [1]", "device takes a JSON object (a merge patch of the device profile), got a list", false}));
@@ -136,6 +144,23 @@ TEST(ScriptParse, DeviceLinesKeepTheirPatchAndMayComeBeforeTheSceneLoads) {
   EXPECT_EQ(parse.script.lines[0].frame, 0);
   EXPECT_EQ(parse.script.lines[0].value, Value(Value::Object{{"network", Value(Value::Object{{"online", false}})}}));
   EXPECT_EQ(parse.script.lines[1].value, Value(Value::Object{{"network", Value()}}));
+}
+
+TEST(ScriptParse, ReadsThePointerAndTheWindowedCommands) {
+  ScriptParse parse =
+      ParseScript("1 pointer 640 360.5\n2 click \"Canvas/Play Button\"\n3 screenshot shots/menu.png\n", "s");
+  ASSERT_TRUE(parse.ok()) << parse.errors.front();
+  ASSERT_EQ(parse.script.lines.size(), 3u);
+  const auto& l = parse.script.lines;
+  EXPECT_EQ(l[0].command, ScriptCommand::Pointer);
+  EXPECT_EQ(l[0].x, 640.0f);
+  EXPECT_EQ(l[0].y, 360.5f);
+  EXPECT_EQ(l[1].command, ScriptCommand::Click);
+  EXPECT_EQ(l[1].name, "Canvas/Play Button");
+  EXPECT_EQ(l[2].command, ScriptCommand::Screenshot);
+  EXPECT_EQ(l[2].name, "shots/menu.png");
+  EXPECT_EQ(parse.script.firstWindowedLine(), &l[1]);
+  EXPECT_EQ(ParseScript("1 pointer 0 0\n", "s").script.firstWindowedLine(), nullptr) << "the pointer needs no window";
 }
 
 TEST(ScriptParse, SkipsCommentsAndBlankLinesAndKeepsLineNumbers) {
@@ -152,7 +177,7 @@ TEST(ScriptParse, ReportsEveryBadLineAtOnce) {
   EXPECT_THAT(parse.errors, testing::ElementsAre("run.scenario:3: frame 2 comes after frame 3: lines must be in frame order",
                                                  "run.scenario:4: bad frame number \"nope\" (expected a whole number from 0)",
                                                  "run.scenario:5: unknown command \"fly\" (expected press, tap, key, axis, "
-                                                 "set, print, device or quit)"));
+                                                 "set, print, device, quit, pointer, click or screenshot)"));
 }
 
 TEST(ScriptParse, ATapKeepsItsPointOnTheCanvas) {

@@ -1,0 +1,41 @@
+#pragma once
+// What drives the frame loop of a run: the headless runner's fixed frame time, or the desktop
+// window with its real clock, events and drawing. Both run the same world in the same frame
+// order (RunWithFrontend in HeadlessRunner.h); only input, time and output differ.
+
+#include <optional>
+#include <string>
+
+namespace rl {
+
+class World;
+
+// Script lines that only a frontend with a picture can play.
+class ScriptFrontend {
+ public:
+  virtual ~ScriptFrontend() = default;
+  // Saves the picture of the current frame, once drawn, as a PNG file; a failure is logged.
+  virtual void RequestScreenshot(const std::string& file) = 0;
+};
+
+class Frontend {
+ public:
+  virtual ~Frontend() = default;
+  // Before the first scene loads: the frontend may provide services of its own.
+  virtual void Attach(World&) {}
+  // Before each frame: feeds the input gathered since the last one and returns the real seconds
+  // the coming frame lasts; nothing ends the run (the window was closed).
+  virtual std::optional<float> BeginFrame(World&) = 0;
+  // The frame's input phase, after the script's lines for the frame have been played.
+  virtual void SampleInput(World&) {}
+  // After the frame (and the script's prints): draws and shows it.
+  virtual void EndFrame(World&) {}
+  // Before the world is torn down.
+  virtual void Detach(World&) {}
+  // A run that the player ends (closing the window) needs no frame count or quit line.
+  virtual bool endsByItself() const { return false; }
+  // Null for a frontend without a picture: scripts with click or screenshot lines are refused.
+  virtual ScriptFrontend* scriptFrontend() { return nullptr; }
+};
+
+}  // namespace rl

@@ -1,0 +1,155 @@
+#include "app/desktop/DesktopFrontend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <fmt/format.h>
+
+#include "app/desktop/Screenshot.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
+
+namespace rl {
+
+float ClampFrameTime(double seconds) {
+  if (!(seconds > 0.0)) return 0.0f;
+  return static_cast<float>(std::min(seconds, static_cast<double>(kMaxFrameSeconds)));
+}
+
+FrameStats Summarise(std::vector<double> t) {
+  FrameStats s;
+  s.frames = t.size();
+  if (t.empty()) return s;
+  std::sort(t.begin(), t.end());
+  s.meanMs = std::accumulate(t.begin(), t.end(), 0.0) / static_cast<double>(t.size()) * 1000.0;
+  // The 99th percentile by the nearest rank: the frame time that 99% of frames stay within.
+  const size_t rank = static_cast<size_t>(std::ceil(0.99 * static_cast<double>(t.size())));
+  s.p99Ms = t[std::clamp<size_t>(rank, 1, t.size()) - 1] * 1000.0;
+  s.maxMs = t.back() * 1000.0;
+  return s;
+}
+
+std::unique_ptr<DesktopFrontend> DesktopFrontend::Open(const DesktopOptions& options, std::string& error) {
+  std::unique_ptr<DesktopFrontend> f(new DesktopFrontend(options));
+  f->window_ = Window::Open(options.window, error);
+  if (!f->window_) return nullptr;
+  if (!f->draw_.Init(error) || !f->text_.Init(error)) return nullptr;
+  f->input_.SetTouchControls(options.touchControls);
+  return f;
+}
+
+DesktopFrontend::~DesktopFrontend() = default;
+
+std::string DesktopFrontend::describe() const { return window_->Describe(); }
+
+void DesktopFrontend::Attach(World&) {
+  Log::Info(fmt::format("window: {}x{} on {}", window_->width(), window_->height(), window_->Describe()));
+}
+
+void DesktopFrontend::Detach(World&) {}
+
+bool DesktopFrontend::WantsCapture(World& world) const {
+  // In play (a player, time running) the pointer turns the view; everywhere else it points.
+  return world.time().timeScale > 0.0f && world.FindWithTag("Player") != nullptr;
+}
+
+std::optional<float> DesktopFrontend::BeginFrame(World& world) {
+  Input& input = world.input();
+  if (escapeHeld_) {
+    input.ReleaseKey(KeyCode::Escape);
+    escapeHeld_ = false;
+  }
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_->sdl(), &ww, &wh);
+  const int dw = window_->width(), dh = window_->height();
+  view_ = CanvasView::For(dw, dh);
+
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) return std::nullopt;
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F11) {
+      window_->SetFullscreen(!window_->fullscreen());
+      continue;
+    }
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+      focusLost_ = true;
+      continue;
+    }
+    input_.Handle(e, input, view_, dw, dh, ww, wh);
+  }
+  // Losing focus in play pauses the level the way the back key does.
+  if (focusLost_) {
+    focusLost_ = false;
+    if (input_.captured()) {
+      input.PressKey(KeyCode::Escape);
+      escapeHeld_ = true;
+    }
+  }
+
+  const auto now = std::chrono::steady_clock::now();
+  double real = started_ ? std::chrono::duration<double>(now - last_).count() : 1.0 / 60.0;
+  if (started_ && options_.bench) frameTimes_.push_back(real);
+  started_ = true;
+  last_ = now;
+  const float dt = options_.fixedDt ? *options_.fixedDt : ClampFrameTime(real);
+  input_.Feed(input, dt);
+  return dt;
+}
+
+void DesktopFrontend::SampleInput(World& world) {
+  const bool capture = WantsCapture(world);
+  if (capture != input_.captured()) {
+    input_.SetCaptured(capture);
+    if (!options_.touchControls) SDL_SetRelativeMouseMode(capture ? SDL_TRUE : SDL_FALSE);
+  }
+  elements_ = CollectUi(world);
+  const Input& in = world.input();
+  pointer_.Update(elements_, in.pointerPosition(), in.GetKeyDown(KeyCode::Mouse0), in.GetKeyUp(KeyCode::Mouse0),
+                  !capture || options_.scriptedPointer);
+}
+
+void DesktopFrontend::Draw(World& world) {
+  const int w = window_->width(), h = window_->height();
+  glViewport(0, 0, w, h);
+  glClearColor(0.055f, 0.08f, 0.11f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  draw_.Begin(w, h);
+  // Nothing in 3D to show: a calm backdrop behind the screens.
+  draw_.Rect({0, 0, static_cast<float>(w), static_cast<float>(h)}, {0.10f, 0.16f, 0.22f, 1.0f}, {0, 1, 0.6f});
+  elements_ = CollectUi(world);  // what the frame's updates left shown
+  ui_.Draw(draw_, text_, elements_, pointer_, view_);
+  if (options_.touchControls && input_.captured()) DrawTouchControls();
+  draw_.End();
+}
+
+void DesktopFrontend::DrawTouchControls() {
+  const auto p = input_.touchPicture(window_->width(), window_->height());
+  const Color ring{1, 1, 1, 0.35f}, knob{1, 1, 1, 0.55f};
+  const glm::vec2 base = p.stickActive ? p.stickOrigin
+                                       : glm::vec2(p.stickRadius * 1.6f, static_cast<float>(window_->height()) - p.stickRadius * 1.8f);
+  draw_.Circle(base, p.stickRadius, {0, 0, 0, 0.2f});
+  draw_.Circle(base, p.stickRadius, ring, 3.0f);
+  draw_.Circle(p.stickActive ? p.stickAt : base, p.stickRadius * 0.42f, knob);
+  draw_.Circle(p.fireCentre, p.fireRadius, p.firing ? Color{0.95f, 0.35f, 0.25f, 0.75f} : Color{0.86f, 0.22f, 0.2f, 0.45f});
+  draw_.Circle(p.fireCentre, p.fireRadius, ring, 3.0f);
+  DrawLabel(draw_, text_, "FIRE", {p.fireCentre.x - p.fireRadius, p.fireCentre.y - p.fireRadius, p.fireRadius * 2, p.fireRadius * 2},
+            p.fireRadius * 0.42f, TextAlign::Centre, palette::kText, true);
+}
+
+void DesktopFrontend::EndFrame(World& world) {
+  Draw(world);
+  for (const std::string& file : screenshots_) {
+    std::string error;
+    if (SaveScreenshot(file, window_->width(), window_->height(), error)) Log::Info("screenshot: " + file);
+    else Log::Error("screenshot: " + error);
+  }
+  screenshots_.clear();
+  window_->Swap();
+  text_.EndFrame();
+}
+
+}  // namespace rl

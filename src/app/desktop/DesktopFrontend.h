@@ -1,0 +1,87 @@
+#pragma once
+// `ridgeline play`: the game in a window. Each frame: window events into input, the world's
+// frame (the same frame as a headless run), then the picture: the 3D scene, the UI, the HUD and
+// the overlays, and the swap. Real frame time, clamped so that a stall never makes one frame
+// longer than 1/10 s of game time; scripted runs take the fixed frame time instead, so they
+// play the same frames as `ridgeline run`.
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Frontend.h"
+#include "app/desktop/Draw2D.h"
+#include "app/desktop/InputMapper.h"
+#include "app/desktop/TextCache.h"
+#include "app/desktop/UiElements.h"
+#include "app/desktop/UiView.h"
+#include "app/desktop/Window.h"
+
+namespace rl {
+
+struct DesktopOptions {
+  WindowOptions window;
+  std::optional<float> fixedDt;  // scripted runs: every frame lasts this long
+  bool touchControls = false;    // the mouse acts as a finger on the touch controls
+  bool bench = false;            // measure frame times and print them at the end
+  // A script's pointer reaches the buttons in play too, where a person's pointer is captured.
+  bool scriptedPointer = false;
+};
+
+inline constexpr float kMaxFrameSeconds = 0.1f;
+
+// The frame time the game gets for a measured real time: never more than 1/10 s, never negative.
+float ClampFrameTime(double realSeconds);
+
+// Mean and 99th percentile of frame times, milliseconds.
+struct FrameStats {
+  double meanMs = 0, p99Ms = 0, maxMs = 0;
+  size_t frames = 0;
+};
+FrameStats Summarise(std::vector<double> frameSeconds);
+
+class DesktopFrontend final : public Frontend, public ScriptFrontend {
+ public:
+  // The frontend with its window, or null with one line in `error` (no display, no OpenGL 3.3).
+  static std::unique_ptr<DesktopFrontend> Open(const DesktopOptions& options, std::string& error);
+  ~DesktopFrontend() override;
+
+  void Attach(World& world) override;
+  std::optional<float> BeginFrame(World& world) override;
+  void SampleInput(World& world) override;
+  void EndFrame(World& world) override;
+  void Detach(World& world) override;
+  ScriptFrontend* scriptFrontend() override { return this; }
+  bool endsByItself() const override { return true; }
+  void RequestScreenshot(const std::string& file) override { screenshots_.push_back(file); }
+
+  // Frame times of the run so far (bench).
+  FrameStats stats() const { return Summarise(frameTimes_); }
+  std::string describe() const;
+
+ private:
+  explicit DesktopFrontend(const DesktopOptions& options) : options_(options) {}
+  void Draw(World& world);
+  void DrawTouchControls();
+  bool WantsCapture(World& world) const;
+
+  DesktopOptions options_;
+  std::unique_ptr<Window> window_;
+  Draw2D draw_;
+  TextCache text_;
+  InputMapper input_;
+  UiPointer pointer_;
+  UiView ui_;
+  CanvasView view_;
+  std::vector<UiElement> elements_;
+  std::vector<std::string> screenshots_;
+  std::chrono::steady_clock::time_point last_{};
+  bool started_ = false;
+  bool focusLost_ = false;  // press Escape (the back key) in the coming frame
+  bool escapeHeld_ = false;
+  std::vector<double> frameTimes_;
+};
+
+}  // namespace rl

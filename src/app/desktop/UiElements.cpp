@@ -1,0 +1,68 @@
+#include "app/desktop/UiElements.h"
+
+#include "platform/engine/World.h"
+
+namespace rl {
+namespace {
+
+template <class T>
+T* Enabled(const GameObject& o) {
+  T* c = o.GetComponent<T>();
+  return c && c->enabled() ? c : nullptr;
+}
+
+void Visit(GameObject& object, std::vector<UiElement>& out) {
+  if (!object.activeInHierarchy()) return;
+  const UiLayout* layout = object.GetComponent<UiLayout>();
+  if (!layout) return;
+  UiElement e;
+  e.object = &object;
+  e.rect = CanvasRect(*layout);
+  e.text = Enabled<Text>(object);
+  e.image = Enabled<Image>(object);
+  e.button = Enabled<Button>(object);
+  out.push_back(e);
+  for (Transform* child : object.transform().children()) Visit(child->gameObject(), out);
+}
+
+}  // namespace
+
+std::vector<UiElement> CollectUi(const World& world) {
+  std::vector<UiElement> out;
+  for (GameObject* root : world.Roots()) Visit(*root, out);
+  return out;
+}
+
+void UiPointer::Update(const std::vector<UiElement>& elements, glm::vec2 at, bool down, bool up, bool enabled) {
+  if (!enabled) {
+    hovered_ = nullptr;
+    pressed_ = nullptr;
+    return;
+  }
+  // The topmost element under the pointer decides: a button takes it, a picture covers it.
+  Button* over = nullptr;
+  for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+    if (!it->rect.Contains(at.x, at.y)) continue;
+    if (it->button) {
+      over = it->button->interactable ? it->button : nullptr;
+      break;
+    }
+    if (it->image) break;
+  }
+  hovered_ = over;
+  if (down) pressed_ = over;
+  if (up) {
+    Button* pressed = pressed_.get();
+    pressed_ = nullptr;
+    if (pressed && pressed == over) pressed->Click();
+  }
+}
+
+ButtonLook UiPointer::LookOf(const Button* button) const {
+  if (!button->interactable) return ButtonLook::Disabled;
+  if (pressed_.get() == button) return hovered_.get() == button ? ButtonLook::Pressed : ButtonLook::Hover;
+  if (hovered_.get() == button) return ButtonLook::Hover;
+  return ButtonLook::Normal;
+}
+
+}  // namespace rl

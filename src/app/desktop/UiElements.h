@@ -1,0 +1,48 @@
+#pragma once
+// The UI as the desktop sees it in one frame: every shown element with a layout, in drawing order
+// (parents before children, siblings in order), with its canvas rectangle; and the pointer's
+// part in it: which button is under the pointer, which one is held, and a click when the button
+// comes up over the button it went down on. No SDL or GL here, so the tests can drive it.
+
+#include <vector>
+
+#include "platform/engine/Ref.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiLayout.h"
+
+namespace rl {
+
+class World;
+
+struct UiElement {
+  GameObject* object = nullptr;
+  UiRect rect;
+  const Text* text = nullptr;    // enabled components only
+  const Image* image = nullptr;
+  Button* button = nullptr;
+};
+
+// Shown elements in drawing order. Only objects with a layout, and only under objects with one,
+// are visited: the rest of the scene is not walked.
+std::vector<UiElement> CollectUi(const World& world);
+
+enum class ButtonLook { Normal, Hover, Pressed, Disabled };
+
+class UiPointer {
+ public:
+  // One frame: the pointer at `at` (canvas coordinates), the main button's edges this frame.
+  // `enabled` false (the pointer is captured for play, or a modal covers the screen) lets go of
+  // everything. A release over the button that was pressed runs its actions.
+  void Update(const std::vector<UiElement>& elements, glm::vec2 at, bool down, bool up, bool enabled);
+  ButtonLook LookOf(const Button* button) const;
+  // The element under the pointer that takes it (a button, or an image that covers what is
+  // below), or null.
+  const Button* hovered() const { return hovered_.get(); }
+
+ private:
+  Ref<Button> hovered_, pressed_;
+};
+
+}  // namespace rl

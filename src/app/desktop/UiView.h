@@ -1,0 +1,53 @@
+#pragma once
+// Draws the UI elements of the frame: panels, pictures (the frontend's art for each sprite
+// name), filled bars, labels and buttons in their normal, hover, pressed and disabled looks, on
+// the 1280x720 reference canvas scaled to the window.
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "app/desktop/Draw2D.h"
+#include "app/desktop/TextCache.h"
+#include "app/desktop/UiElements.h"
+
+namespace rl {
+
+// The reference canvas in the window: scaled evenly to fit, centred.
+struct CanvasView {
+  float scale = 1.0f, offsetX = 0.0f, offsetY = 0.0f;
+  static CanvasView For(int windowWidth, int windowHeight);
+  Box ToWindow(const UiRect& r) const { return {offsetX + r.x * scale, offsetY + r.y * scale, r.width * scale, r.height * scale}; }
+  glm::vec2 ToCanvas(float x, float y) const { return {(x - offsetX) / scale, (y - offsetY) / scale}; }
+};
+
+namespace palette {
+inline const Color kText{0.96f, 0.97f, 0.98f, 1.0f};
+inline const Color kShadow{0.0f, 0.0f, 0.0f, 0.55f};
+inline const Color kAccent{0.98f, 0.66f, 0.20f, 1.0f};
+inline const Color kPanel{0.08f, 0.11f, 0.15f, 0.88f};
+inline const Color kButton{0.17f, 0.24f, 0.31f, 0.96f};
+inline const Color kButtonHover{0.23f, 0.33f, 0.43f, 1.0f};
+inline const Color kButtonPressed{0.11f, 0.16f, 0.21f, 1.0f};
+inline const Color kButtonDisabled{0.22f, 0.24f, 0.26f, 0.85f};
+inline const Color kDanger{0.86f, 0.22f, 0.20f, 1.0f};
+}  // namespace palette
+
+enum class TextAlign { Left, Centre, Right };
+
+// A label in a box: the text's lines at that pixel size, aligned, with a soft drop shadow.
+void DrawLabel(Draw2D& draw, TextCache& text, const std::string& s, const Box& box, float pixelSize, TextAlign align,
+               const Color& color, bool bold = false);
+
+class UiView {
+ public:
+  void Draw(Draw2D& draw, TextCache& text, const std::vector<UiElement>& elements, const UiPointer& pointer,
+            const CanvasView& view);
+
+ private:
+  void DrawImage(Draw2D& draw, const Image& image, const Box& box, float scale);
+  void DrawButton(Draw2D& draw, ButtonLook look, const Box& box, float scale, bool pictured);
+  std::unordered_set<std::string> unknownSprites_;  // each reported once
+};
+
+}  // namespace rl
