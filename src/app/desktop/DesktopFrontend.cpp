@@ -105,9 +105,8 @@ void DesktopFrontend::SampleInput(World& world) {
     input_.SetCaptured(capture);
     if (!options_.touchControls) SDL_SetRelativeMouseMode(capture ? SDL_TRUE : SDL_FALSE);
   }
-  elements_ = CollectUi(world);
   const Input& in = world.input();
-  pointer_.Update(elements_, in.pointerPosition(), in.GetKeyDown(KeyCode::Mouse0), in.GetKeyUp(KeyCode::Mouse0),
+  pointer_.Update(world, in.pointerPosition(), in.GetKeyDown(KeyCode::Mouse0), in.GetKeyUp(KeyCode::Mouse0),
                   !capture || options_.scriptedPointer);
 }
 

@@ -156,6 +156,28 @@ void Draw2D::Arrow(glm::vec2 centre, glm::vec2 dir, float size, const Color& col
   v(tip); v(back); v(right);
 }
 
+void Draw2D::Triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, const Color& ca, const Color& cb, const Color& cc) {
+  if (texture_ != white_) {
+    Flush();
+    texture_ = white_;
+  }
+  auto v = [&](glm::vec2 p, const Color& k) {
+    vertices_.push_back({p.x, p.y, 0.5f, 0.5f, Byte(k.r), Byte(k.g), Byte(k.b), Byte(k.a), 0, 0, 0, 0, 0, 1, 0, 1});
+  };
+  v(a, ca);
+  v(b, cb);
+  v(c, cc);
+}
+
+void Draw2D::Ridge(const std::vector<glm::vec2>& top, float bottom, const Color& upper, const Color& lower) {
+  for (size_t i = 0; i + 1 < top.size(); ++i) {
+    const glm::vec2 a = top[i], b = top[i + 1];
+    const glm::vec2 c{b.x, bottom}, d{a.x, bottom};
+    Triangle(a, b, c, upper, upper, lower);
+    Triangle(a, c, d, upper, lower, lower);
+  }
+}
+
 void Draw2D::Flush() {
   if (vertices_.empty()) return;
   glDisable(GL_DEPTH_TEST);

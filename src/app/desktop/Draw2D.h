@@ -38,6 +38,11 @@ class Draw2D {
   void Textured(const Box& box, GLuint texture, const Color& tint, glm::vec4 uv = {0, 0, 1, 1});
   // A triangle pointing along `direction` (unit) with its centre at `centre`.
   void Arrow(glm::vec2 centre, glm::vec2 direction, float size, const Color& color);
+  // A filled triangle with a colour at each corner.
+  void Triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, const Color& ca, const Color& cb, const Color& cc);
+  // The area below a line through `top` (left to right) down to `bottom`, shaded from `upper`
+  // at the line to `lower` at the bottom: a ridge against the sky.
+  void Ridge(const std::vector<glm::vec2>& top, float bottom, const Color& upper, const Color& lower);
   void End();
   int width() const { return width_; }
   int height() const { return height_; }

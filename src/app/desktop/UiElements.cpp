@@ -1,6 +1,7 @@
 #include "app/desktop/UiElements.h"
 
 #include "platform/engine/World.h"
+#include "platform/ui/UiHitTest.h"
 
 namespace rl {
 namespace {
@@ -33,22 +34,13 @@ std::vector<UiElement> CollectUi(const World& world) {
   return out;
 }
 
-void UiPointer::Update(const std::vector<UiElement>& elements, glm::vec2 at, bool down, bool up, bool enabled) {
+void UiPointer::Update(const World& world, glm::vec2 at, bool down, bool up, bool enabled) {
   if (!enabled) {
     hovered_ = nullptr;
     pressed_ = nullptr;
     return;
   }
-  // The topmost element under the pointer decides: a button takes it, a picture covers it.
-  Button* over = nullptr;
-  for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
-    if (!it->rect.Contains(at.x, at.y)) continue;
-    if (it->button) {
-      over = it->button->interactable ? it->button : nullptr;
-      break;
-    }
-    if (it->image) break;
-  }
+  Button* over = ButtonAt(world, UiVector{at.x, at.y});
   hovered_ = over;
   if (down) pressed_ = over;
   if (up) {

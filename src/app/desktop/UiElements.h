@@ -34,11 +34,11 @@ class UiPointer {
  public:
   // One frame: the pointer at `at` (canvas coordinates), the main button's edges this frame.
   // `enabled` false (the pointer is captured for play, or a modal covers the screen) lets go of
-  // everything. A release over the button that was pressed runs its actions.
-  void Update(const std::vector<UiElement>& elements, glm::vec2 at, bool down, bool up, bool enabled);
+  // everything. The topmost shown button under the pointer takes it (ButtonAt); a release over
+  // the button that was pressed runs its actions.
+  void Update(const World& world, glm::vec2 at, bool down, bool up, bool enabled);
   ButtonLook LookOf(const Button* button) const;
-  // The element under the pointer that takes it (a button, or an image that covers what is
-  // below), or null.
+  // The button under the pointer, or null.
   const Button* hovered() const { return hovered_.get(); }
 
  private:

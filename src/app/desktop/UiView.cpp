@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "app/desktop/Art.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 
@@ -31,7 +32,8 @@ void DrawLabel(Draw2D& draw, TextCache& cache, const std::string& s, const Box& 
   float x = box.x + (box.w - w) * 0.5f;
   if (align == TextAlign::Left) x = box.x;
   if (align == TextAlign::Right) x = box.x + box.w - w;
-  const float y = box.y + (box.h - h) * 0.5f;
+  // A wrapped block starts at the top of its box, as a paragraph does; one line is centred.
+  const float y = wrap && h < box.h ? box.y : box.y + (box.h - h) * 0.5f;
   const float drop = std::max(1.0f, pixelSize * 0.06f);
   draw.Textured({std::round(x + drop), std::round(y + drop), w, h}, img.texture, {0, 0, 0, 0.5f * color.a});
   draw.Textured({std::round(x), std::round(y), w, h}, img.texture, color);
@@ -39,97 +41,41 @@ void DrawLabel(Draw2D& draw, TextCache& cache, const std::string& s, const Box& 
 
 namespace {
 
-bool Has(const std::string& name, std::string_view part) {
-  auto lower = [](std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-  };
-  return lower(name).find(lower(std::string(part))) != std::string::npos;
-}
-
 TextAlign AlignOf(const GameObject& o) {
   const UiLayout* l = o.GetComponent<UiLayout>();
   if (!l) return TextAlign::Centre;
-  switch (static_cast<int>(l->anchor) % 3) {
-    case 0: return TextAlign::Left;
-    case 2: return TextAlign::Right;
-    default: return TextAlign::Centre;
-  }
-}
-
-void DrawLock(Draw2D& draw, glm::vec2 c, float s) {
-  const Color metal{0.93f, 0.80f, 0.45f, 1.0f};
-  draw.Rect({c.x - s * 0.36f, c.y - s * 0.58f, s * 0.72f, s * 0.8f}, metal, {s * 0.34f, 1.0f, 0.0f, s * 0.11f});
-  draw.Rect({c.x - s * 0.5f, c.y - s * 0.15f, s, s * 0.75f}, metal, {s * 0.1f, 1.0f, 0.25f});
-  draw.Circle({c.x, c.y + s * 0.15f}, s * 0.09f, {0.2f, 0.15f, 0.05f, 1.0f});
+  // Labels hung from a side read from the left; those hung from the middle are centred.
+  return static_cast<int>(l->anchor) % 3 == 1 ? TextAlign::Centre : TextAlign::Left;
 }
 
 }  // namespace
 
 void UiView::DrawImage(Draw2D& draw, const Image& image, const Box& box, float scale) {
-  const float fill = image.fill();
-  Box filled = box;
-  filled.w = box.w * fill;
-  const std::string& sprite = image.sprite;
-  if (sprite.empty()) {
-    draw.Rect(filled, palette::kPanel, {10 * scale});
-    return;
-  }
-  if (sprite == "PanelBackdrop" || Has(sprite, "backdrop") || Has(sprite, "dim")) {
-    draw.Rect(box, {0.03f, 0.045f, 0.07f, 0.72f}, {0, 1, 0.5f});
-    return;
-  }
-  if (sprite == "HealthIcon" || Has(sprite, "health")) {
-    const float r = std::min(box.w, box.h);
-    const Box b{box.x + (box.w - r) / 2, box.y + (box.h - r) / 2, r, r};
-    draw.Rect({b.x + 2 * scale, b.y + 3 * scale, b.w, b.h}, palette::kShadow, {r * 0.28f, 4 * scale});
-    draw.Rect(b, palette::kDanger, {r * 0.28f, 1.0f, 0.25f});
-    const float t = r * 0.2f, l = r * 0.62f;
-    draw.Rect({b.x + (r - t) / 2, b.y + (r - l) / 2, t, l}, palette::kText, {t * 0.3f});
-    draw.Rect({b.x + (r - l) / 2, b.y + (r - t) / 2, l, t}, palette::kText, {t * 0.3f});
-    return;
-  }
-  if (Has(sprite, "bar") || Has(sprite, "loading") || Has(sprite, "progress")) {
-    const float radius = box.h * 0.5f;
-    draw.Rect(box, {0.05f, 0.07f, 0.09f, 0.9f}, {radius});
-    draw.Rect(box, {1, 1, 1, 0.18f}, {radius, 1.0f, 0.0f, std::max(1.0f, 1.5f * scale)});
-    if (filled.w >= 1.0f) draw.Rect(filled, palette::kAccent, {radius, 1.0f, 0.3f});
-    return;
-  }
-  if (Has(sprite, "lock") || Has(sprite, "cover")) {
-    draw.Rect(filled, {0.03f, 0.04f, 0.06f, 0.78f}, {10 * scale});
-    DrawLock(draw, {box.x + box.w / 2, box.y + box.h / 2}, std::min(box.w, box.h) * 0.4f);
-    return;
-  }
-  if (Has(sprite, "background") || Has(sprite, "menu") || Has(sprite, "splash")) {
-    draw.Rect(box, {0.07f, 0.12f, 0.18f, 1.0f}, {0, 1.0f, 0.55f});
-    return;
-  }
-  if (unknownSprites_.insert(sprite).second)
-    Log::Info(fmt::format("ui: no art for sprite \"{}\"; drawn as a plain panel", sprite));
-  draw.Rect(filled, palette::kPanel, {10 * scale});
+  if (!DrawSprite(draw, image.sprite, box, image.fill(), scale) && unknownSprites_.insert(image.sprite).second)
+    Log::Info(fmt::format("ui: no art for sprite \"{}\"; drawn as a plain panel", image.sprite));
 }
 
-void UiView::DrawButton(Draw2D& draw, ButtonLook look, const Box& box, float scale, bool pictured) {
+void UiView::DrawButton(Draw2D& draw, ButtonLook look, const Box& box, float scale, const Color& base) {
   const float radius = std::min(box.h * 0.5f, 14 * scale);
-  Color fill = palette::kButton;
+  Color fill = base;
   Box b = box;
+  auto lighten = [](Color c, float t) { return Color(c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a); };
   switch (look) {
     case ButtonLook::Normal: break;
-    case ButtonLook::Hover: fill = palette::kButtonHover; break;
+    case ButtonLook::Hover: fill = lighten(base, 0.16f); break;
     case ButtonLook::Pressed:
-      fill = palette::kButtonPressed;
+      fill = Color(base.r * 0.72f, base.g * 0.72f, base.b * 0.72f, base.a);
       b.y += 2 * scale;
       break;
-    case ButtonLook::Disabled: fill = palette::kButtonDisabled; break;
+    case ButtonLook::Disabled: fill = Color(0.24f, 0.26f, 0.28f, 0.8f); break;
   }
-  if (pictured) fill.a *= 0.0f;  // the picture is the button; only its outline shows the state
-  if (look != ButtonLook::Pressed && !pictured)
-    draw.Rect({b.x, b.y + 4 * scale, b.w, b.h}, {0, 0, 0, 0.35f}, {radius, 6 * scale});
-  draw.Rect(b, fill, {radius, 1.0f, 0.28f});
+  if (look != ButtonLook::Pressed) draw.Rect({b.x, b.y + 4 * scale, b.w, b.h}, {0, 0, 0, 0.4f}, {radius, 7 * scale});
+  draw.Rect(b, fill, {radius, 1.0f, 0.30f});
+  // A thin light line along the top edge: the button catches the light.
+  draw.Rect({b.x + radius * 0.5f, b.y + 1.5f * scale, b.w - radius, 1.5f * scale}, {1, 1, 1, 0.14f}, {scale});
   if (look == ButtonLook::Hover || look == ButtonLook::Pressed)
-    draw.Rect(b, palette::kAccent, {radius, 1.0f, 0.0f, std::max(1.5f, 2.5f * scale)});
-  else if (!pictured)
+    draw.Rect(b, {1.0f, 0.86f, 0.55f, 1.0f}, {radius, 1.0f, 0.0f, std::max(1.5f, 2.5f * scale)});
+  else
     draw.Rect(b, {1, 1, 1, 0.10f}, {radius, 1.0f, 0.0f, std::max(1.0f, 1.5f * scale)});
 }
 
@@ -137,19 +83,27 @@ void UiView::Draw(Draw2D& draw, TextCache& text, const std::vector<UiElement>& e
                   const CanvasView& view) {
   for (const UiElement& e : elements) {
     Box box = view.ToWindow(e.rect);
-    if (e.image) DrawImage(draw, *e.image, box, view.scale);
+    const std::string sprite = e.image ? e.image->sprite : std::string();
+    const ButtonStyle style = ButtonStyleOf(sprite);
     ButtonLook look = ButtonLook::Normal;
-    if (e.button) {
+    const bool chrome = e.button && style.chrome;
+    if (chrome) {
       look = pointer.LookOf(e.button);
-      DrawButton(draw, look, box, view.scale, e.image != nullptr);
+      DrawButton(draw, look, box, view.scale, style.fill);
       if (look == ButtonLook::Pressed) box.y += 2 * view.scale;
+    } else if (e.image) {
+      DrawImage(draw, *e.image, box, view.scale);
     }
     if (e.text) {
-      Color color = palette::kText;
+      Color color = style.text;
       if (look == ButtonLook::Disabled) color.a = 0.45f;
-      const TextAlign align = e.button ? TextAlign::Centre : AlignOf(*e.object);
-      DrawLabel(draw, text, e.text->text, box, static_cast<float>(e.text->fontSize) * view.scale, align, color,
-                e.button != nullptr || e.text->fontSize >= 32);
+      TextAlign align = chrome ? TextAlign::Centre : AlignOf(*e.object);
+      Box at = box;
+      // A cover's caption sits under its lock.
+      if (sprite == "LockCover") at = {box.x, box.y + box.h * 0.62f, box.w, box.h * 0.34f};
+      if (sprite == "LockCover") align = TextAlign::Centre;
+      DrawLabel(draw, text, e.text->text, at, static_cast<float>(e.text->fontSize) * view.scale, align, color,
+                chrome || e.text->fontSize >= 32);
     }
   }
 }

@@ -46,7 +46,7 @@ class UiView {
 
  private:
   void DrawImage(Draw2D& draw, const Image& image, const Box& box, float scale);
-  void DrawButton(Draw2D& draw, ButtonLook look, const Box& box, float scale, bool pictured);
+  void DrawButton(Draw2D& draw, ButtonLook look, const Box& box, float scale, const Color& fill);
   std::unordered_set<std::string> unknownSprites_;  // each reported once
 };
 

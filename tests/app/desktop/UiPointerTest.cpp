@@ -17,8 +17,8 @@ class ClickRecorder final : public Component {
   void Hit() { gClicks.push_back(gameObject().name()); }
 };
 
-// A canvas with two buttons side by side, a picture that covers the right one when shown, and a
-// hidden panel with a third button over the left one.
+// A canvas with two buttons side by side, a cover (a button without actions) over the right one
+// when shown, and a hidden panel with a third button over the left one.
 class UiPointerTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -31,6 +31,7 @@ class UiPointerTest : public testing::Test {
     cover = world.CreateObject("Cover", &canvas->transform());
     Layout(cover, UiAnchor::TopLeft, {200, 100}, {400, 100});
     cover->AddComponent<Image>();
+    cover->AddComponent<Button>();
     cover->SetActive(false);
     panel = world.CreateObject("Panel", &canvas->transform());
     Layout(panel, UiAnchor::TopLeft, {1280, 720}, {0, 0});
@@ -56,7 +57,7 @@ class UiPointerTest : public testing::Test {
 
   // One frame of the pointer at (x, y) with the button's edges.
   void Frame(float x, float y, bool down, bool up, bool enabled = true) {
-    pointer.Update(CollectUi(world), {x, y}, down, up, enabled);
+    pointer.Update(world, {x, y}, down, up, enabled);
   }
 
   World world;
@@ -108,7 +109,7 @@ TEST_F(UiPointerTest, WhatIsOnTopTakesThePointer) {
   Frame(150, 150, true, true);
   cover->SetActive(true);
   Frame(450, 150, true, true);
-  EXPECT_EQ(gClicks, std::vector<std::string>{"Top"}) << "the panel's button over Left; the picture over Right";
+  EXPECT_EQ(gClicks, std::vector<std::string>{"Top"}) << "the panel's button over Left; the cover over Right";
 }
 
 TEST_F(UiPointerTest, DisabledButtonsAndACapturedPointerClickNothing) {
