@@ -1,0 +1,62 @@
+#include "platform/physics/Collider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/GameObject.h"
+#include "platform/physics/CharacterController.h"
+
+namespace rl {
+namespace {
+
+float Largest(Vec3 v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
+float NonNegative(float f) { return std::isfinite(f) && f > 0.0f ? f : 0.0f; }
+
+}  // namespace
+
+ShapeSize BoxCollider::Size() const {
+  Vec3 s = transform().lossyScale();
+  ShapeSize out;
+  out.shape = ColliderShape::Box;
+  out.halfExtents = {NonNegative(size.x * std::abs(s.x)) * 0.5f, NonNegative(size.y * std::abs(s.y)) * 0.5f,
+                     NonNegative(size.z * std::abs(s.z)) * 0.5f};
+  out.center = center * s;
+  return out;
+}
+
+ShapeSize SphereCollider::Size() const {
+  Vec3 s = transform().lossyScale();
+  ShapeSize out;
+  out.shape = ColliderShape::Sphere;
+  out.radius = NonNegative(radius * Largest(s));
+  out.center = center * s;
+  return out;
+}
+
+ShapeSize CapsuleCollider::Size() const {
+  Vec3 s = transform().lossyScale();
+  int a = static_cast<int>(axis) % 3;
+  Vec3 across = s;
+  across[a] = 0.0f;
+  ShapeSize out;
+  out.shape = ColliderShape::Capsule;
+  out.axis = static_cast<Axis>(a);
+  out.radius = NonNegative(radius * Largest(across));
+  out.height = std::max(NonNegative(height * std::abs(s[a])), 2.0f * out.radius);
+  out.center = center * s;
+  return out;
+}
+
+ShapeSize CharacterController::Size() const {
+  Vec3 s = transform().lossyScale();
+  ShapeSize out;
+  out.shape = ColliderShape::Capsule;
+  out.axis = Axis::Y;
+  out.upright = true;
+  out.radius = NonNegative(radius * std::max(std::abs(s.x), std::abs(s.z)));
+  out.height = std::max(NonNegative(height * std::abs(s.y)), 2.0f * out.radius);
+  out.center = center * s;
+  return out;
+}
+
+}  // namespace rl

@@ -1,0 +1,551 @@
+#include "platform/physics/PhysicsSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include <btBulletCollisionCommon.h>
+
+#include "platform/engine/GameObject.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace rl {
+namespace {
+
+// Each world's physics system; main thread only.
+std::unordered_map<const World*, PhysicsSystem*>& Systems() {
+  static std::unordered_map<const World*, PhysicsSystem*> systems;
+  return systems;
+}
+
+btVector3 Bt(Vec3 v) { return {v.x, v.y, v.z}; }
+Vec3 Gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion Bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+
+constexpr float kMinSize = 1e-3f;
+constexpr float kSweepSkin = 1e-3f;  // kept between a swept body and what it stops at
+constexpr int kSlideSteps = 4;
+
+std::unique_ptr<btConvexShape> MakeShape(const ShapeSize& s) {
+  switch (s.shape) {
+    case ColliderShape::Box: {
+      btVector3 half(std::max(s.halfExtents.x, kMinSize), std::max(s.halfExtents.y, kMinSize),
+                     std::max(s.halfExtents.z, kMinSize));
+      auto box = std::make_unique<btBoxShape>(half);
+      // The margin lies inside the box; a thin box needs a thin one.
+      float smallest = std::min({half.x(), half.y(), half.z()});
+      box->setMargin(std::min(0.04f, 0.5f * smallest));
+      return box;
+    }
+    case ColliderShape::Sphere:
+      return std::make_unique<btSphereShape>(std::max(s.radius, kMinSize));
+    case ColliderShape::Capsule: {
+      float r = std::max(s.radius, kMinSize);
+      float cylinder = std::max(s.height - 2.0f * r, 0.0f);
+      switch (s.axis) {
+        case Axis::X: return std::make_unique<btCapsuleShapeX>(r, cylinder);
+        case Axis::Z: return std::make_unique<btCapsuleShapeZ>(r, cylinder);
+        case Axis::Y: break;
+      }
+      return std::make_unique<btCapsuleShape>(r, cylinder);
+    }
+  }
+  return std::make_unique<btSphereShape>(kMinSize);
+}
+
+}  // namespace
+
+struct PhysicsSystem::Impl {
+  struct ColliderEntry {
+    Collider* collider = nullptr;
+    btCollisionObject object;
+    std::unique_ptr<btConvexShape> shape;
+    ShapeSize size;
+    int layer = 0;
+    Vec3 position{NAN};
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  };
+  struct Touch {
+    Collider* mine;
+    Collider* other;
+    friend bool operator==(const Touch&, const Touch&) = default;
+  };
+  struct BodyEntry {
+    Rigidbody* body = nullptr;
+    std::vector<Collider*> colliders;  // attached, registration order
+    std::vector<Touch> touching;       // pairs in touch after the last step
+    Vec3 lastPosition{NAN};            // for a kinematic body's measured velocity
+  };
+  struct Event {
+    Ref<GameObject> receiver;
+    Collision collision;
+  };
+
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btCollisionWorld world{&dispatcher, &broadphase, &config};
+  std::vector<std::unique_ptr<ColliderEntry>> colliders;
+  std::vector<std::unique_ptr<BodyEntry>> bodies;  // registration order
+  std::vector<Event> events;
+
+  ColliderEntry& Entry(const Collider& c) { return *colliders[c.entry_]; }
+  BodyEntry& Entry(const Rigidbody& b) { return *bodies[b.entry_]; }
+
+  // Builds or refreshes the collision object from the collider's object; true when it moved.
+  bool Sync(ColliderEntry& e, const PhysicsLayers& layers) {
+    Collider& c = *e.collider;
+    const Transform& t = c.transform();
+    ShapeSize size = c.Size();
+    int layer = c.gameObject().layer();
+    bool rebuilt = false;
+    if (!e.shape || !(size == e.size)) {
+      if (e.shape) world.removeCollisionObject(&e.object);
+      e.shape = MakeShape(size);
+      e.size = size;
+      e.object.setCollisionShape(e.shape.get());
+      e.object.setUserPointer(&e);
+      e.object.setCollisionFlags(c.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0);
+      // Pairs are never made by the broadphase: sweeps, rays and contact tests ask it directly.
+      world.addCollisionObject(&e.object, 1, 0);
+      rebuilt = true;
+    }
+    e.layer = layer;
+    (void)layers;
+    Vec3 p = t.position();
+    Quat q = size.upright ? IdentityQuat() : t.rotation();
+    if (!rebuilt && p == e.position && q == e.rotation) return false;
+    e.position = p;
+    e.rotation = q;
+    btTransform pose(Bt(q), Bt(p + q * size.center));
+    e.object.setWorldTransform(pose);
+    world.updateSingleAabb(&e.object);
+    return true;
+  }
+
+  void Detach(Collider& c) {
+    if (Rigidbody* b = c.body_) {
+      auto& list = Entry(*b).colliders;
+      list.erase(std::remove(list.begin(), list.end(), &c), list.end());
+    }
+    c.body_ = nullptr;
+  }
+
+  // The nearest registered body at or above the collider's object.
+  Rigidbody* BodyFor(const Collider& c, const Rigidbody* except, PhysicsSystem* self) {
+    for (const Transform* t = &c.transform(); t; t = t->parent())
+      for (const auto& comp : t->gameObject().components())
+        if (auto* b = dynamic_cast<Rigidbody*>(comp.get()); b && b != except && b->system_ == self) return b;
+    return nullptr;
+  }
+
+  void Attach(Collider& c, Rigidbody* b) {
+    Detach(c);
+    c.body_ = b;
+    if (!b) return;
+    auto& list = Entry(*b).colliders;
+    list.push_back(&c);
+  }
+
+  void DropTouches(const Collider& c) {
+    for (auto& b : bodies)
+      b->touching.erase(std::remove_if(b->touching.begin(), b->touching.end(),
+                                       [&](const Touch& t) { return t.mine == &c || t.other == &c; }),
+                        b->touching.end());
+  }
+};
+
+namespace {
+
+using Impl = PhysicsSystem::Impl;
+
+bool SameTree(const GameObject& o, const GameObject* root) {
+  if (!root) return false;
+  for (const Transform* t = &o.transform(); t; t = t->parent())
+    if (&t->gameObject() == root) return true;
+  return false;
+}
+
+// What a sweep may strike: solid colliders on the mask's layers, not the mover's own.
+struct SweepFilter : btCollisionWorld::ClosestConvexResultCallback {
+  SweepFilter(const btVector3& from, const btVector3& to, LayerMask mask, const Rigidbody* self,
+              const Collider* selfCollider)
+      : ClosestConvexResultCallback(from, to), mask_(mask), self_(self), selfCollider_(selfCollider) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    auto* e = static_cast<const Impl::ColliderEntry*>(object->getUserPointer());
+    if (!e || e->collider->isTrigger || e->collider == selfCollider_) return false;
+    if (self_ && e->collider->attachedRigidbody() == self_) return false;
+    return (mask_ >> e->layer & 1u) != 0;
+  }
+  LayerMask mask_;
+  const Rigidbody* self_;
+  const Collider* selfCollider_;
+};
+
+struct RayFilter : btCollisionWorld::ClosestRayResultCallback {
+  RayFilter(const btVector3& from, const btVector3& to, const RaycastOptions& o)
+      : ClosestRayResultCallback(from, to), options_(o) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    auto* e = static_cast<const Impl::ColliderEntry*>(object->getUserPointer());
+    if (!e || (e->collider->isTrigger && !options_.hitTriggers)) return false;
+    if ((options_.layers >> e->layer & 1u) == 0) return false;
+    return !SameTree(e->collider->gameObject(), options_.ignoreTree);
+  }
+  const RaycastOptions& options_;
+};
+
+// Pushes a query object out of the solid colliders it overlaps.
+struct Overlaps : btCollisionWorld::ContactResultCallback {
+  Overlaps(const btCollisionObject& me, LayerMask mask, const Collider* self) : me_(me), mask_(mask), self_(self) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    auto* e = static_cast<const Impl::ColliderEntry*>(object->getUserPointer());
+    if (!e || e->collider->isTrigger || e->collider == self_) return false;
+    return (mask_ >> e->layer & 1u) != 0;
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    float depth = -cp.getDistance();
+    if (depth <= 0.0f) return 0;
+    // The normal points from the second object toward the first.
+    btVector3 n = a->getCollisionObject() == &me_ ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+    Vec3 push = Gl(n) * depth;
+    if (glm::length(push) > glm::length(deepest)) deepest = push;
+    return 0;
+  }
+  const btCollisionObject& me_;
+  LayerMask mask_;
+  const Collider* self_;
+  Vec3 deepest{0.0f};
+};
+
+struct SlideHit {
+  const Impl::ColliderEntry* entry;
+  Vec3 point, normal;
+};
+
+// Moves `shape` from `start` by `motion`, stopping at what it strikes and sliding along it, up to
+// kSlideSteps times. Returns the end position; the struck colliders go to `hits`.
+Vec3 SweepSlide(btCollisionWorld& world, const btConvexShape& shape, Vec3 start, const Quat& rotation, Vec3 motion,
+                LayerMask mask, const Rigidbody* self, const Collider* selfCollider, float skin,
+                std::vector<SlideHit>& hits, Vec3* velocity = nullptr) {
+  Vec3 p = start;
+  Vec3 remaining = motion;
+  btQuaternion q = Bt(rotation);
+  for (int i = 0; i < kSlideSteps; ++i) {
+    float length = glm::length(remaining);
+    if (length < 1e-7f) break;
+    btTransform from(q, Bt(p)), to(q, Bt(p + remaining));
+    SweepFilter filter(from.getOrigin(), to.getOrigin(), mask, self, selfCollider);
+    world.convexSweepTest(&shape, from, to, filter);
+    if (!filter.hasHit()) {
+      p += remaining;
+      break;
+    }
+    float f = filter.m_closestHitFraction;
+    float travel = std::max(0.0f, f * length - skin);
+    Vec3 dir = remaining / length;
+    p += dir * travel;
+    Vec3 n = Gl(filter.m_hitNormalWorld);
+    if (glm::length(n) > 1e-6f) n = glm::normalize(n);
+    hits.push_back({static_cast<const Impl::ColliderEntry*>(filter.m_hitCollisionObject->getUserPointer()),
+                    Gl(filter.m_hitPointWorld), n});
+    remaining = dir * (length - travel);
+    // Keep the part of the motion along the surface; drop the part into it.
+    float into = glm::dot(remaining, n);
+    if (into < 0.0f) remaining -= n * into;
+    if (velocity) {
+      float vin = glm::dot(*velocity, n);
+      if (vin < 0.0f) *velocity -= n * vin;
+    }
+  }
+  return p;
+}
+
+}  // namespace
+
+// Runs the transform sync after the animation phase.
+class PhysicsSystem::SyncPhase final : public WorldSystem {
+ public:
+  explicit SyncPhase(PhysicsSystem& physics) : physics_(physics) {}
+  void Step(World&, float) override { physics_.SyncTransforms(); }
+
+ private:
+  PhysicsSystem& physics_;
+};
+
+PhysicsSystem::PhysicsSystem(World& world, PhysicsLayers layers)
+    : world_(world), layers_(std::move(layers)), impl_(std::make_unique<Impl>()),
+      syncPhase_(std::make_unique<SyncPhase>(*this)) {
+  Systems()[&world_] = this;
+  world_.AddSystem(SystemPhase::Physics, this);
+  world_.AddSystem(SystemPhase::Animation, syncPhase_.get());
+}
+
+PhysicsSystem::~PhysicsSystem() {
+  world_.RemoveSystem(syncPhase_.get());
+  world_.RemoveSystem(this);
+  if (auto it = Systems().find(&world_); it != Systems().end() && it->second == this) Systems().erase(it);
+  for (auto& e : impl_->colliders) {
+    impl_->world.removeCollisionObject(&e->object);
+    e->collider->system_ = nullptr;
+    e->collider->body_ = nullptr;
+    e->collider->entry_ = SIZE_MAX;
+  }
+  for (auto& b : impl_->bodies) {
+    b->body->system_ = nullptr;
+    b->body->entry_ = SIZE_MAX;
+  }
+}
+
+PhysicsSystem* PhysicsSystem::Of(const World& world) {
+  auto it = Systems().find(&world);
+  return it == Systems().end() ? nullptr : it->second;
+}
+
+size_t PhysicsSystem::colliderCount() const { return impl_->colliders.size(); }
+size_t PhysicsSystem::bodyCount() const { return impl_->bodies.size(); }
+
+void PhysicsSystem::Add(Collider& c) {
+  if (c.system_) return;
+  c.system_ = this;
+  c.entry_ = impl_->colliders.size();
+  auto e = std::make_unique<Impl::ColliderEntry>();
+  e->collider = &c;
+  impl_->colliders.push_back(std::move(e));
+  impl_->Attach(c, impl_->BodyFor(c, nullptr, this));
+  impl_->Sync(*impl_->colliders.back(), layers_);
+}
+
+void PhysicsSystem::Remove(Collider& c) {
+  if (c.system_ != this) return;
+  impl_->Detach(c);
+  impl_->DropTouches(c);
+  size_t i = c.entry_;
+  impl_->world.removeCollisionObject(&impl_->colliders[i]->object);
+  if (i + 1 != impl_->colliders.size()) {
+    std::swap(impl_->colliders[i], impl_->colliders.back());
+    impl_->colliders[i]->collider->entry_ = i;
+    // The moved entry's collision object keeps its user pointer: it points at the entry itself.
+  }
+  impl_->colliders.pop_back();
+  c.system_ = nullptr;
+  c.entry_ = SIZE_MAX;
+}
+
+void PhysicsSystem::Add(Rigidbody& b) {
+  if (b.system_) return;
+  b.system_ = this;
+  b.entry_ = impl_->bodies.size();
+  auto e = std::make_unique<Impl::BodyEntry>();
+  e->body = &b;
+  e->lastPosition = b.transform().position();
+  impl_->bodies.push_back(std::move(e));
+  // Colliders of the tree whose nearest body is now this one move with it.
+  std::vector<Collider*> below;
+  b.gameObject().GetComponentsInChildren<Collider>(below);
+  for (Collider* c : below)
+    if (c->system_ == this && impl_->BodyFor(*c, nullptr, this) == &b) impl_->Attach(*c, &b);
+}
+
+void PhysicsSystem::Remove(Rigidbody& b) {
+  if (b.system_ != this) return;
+  std::vector<Collider*> attached = impl_->Entry(b).colliders;
+  size_t i = b.entry_;
+  impl_->bodies.erase(impl_->bodies.begin() + static_cast<std::ptrdiff_t>(i));
+  for (size_t k = i; k < impl_->bodies.size(); ++k) impl_->bodies[k]->body->entry_ = k;
+  b.system_ = nullptr;
+  b.entry_ = SIZE_MAX;
+  for (Collider* c : attached) {
+    c->body_ = nullptr;
+    impl_->Attach(*c, impl_->BodyFor(*c, &b, this));
+  }
+}
+
+Collider* PhysicsSystem::MainCollider(const Rigidbody& body) const {
+  if (body.system_ != this) return nullptr;
+  const auto& list = impl_->bodies[body.entry_]->colliders;
+  for (Collider* c : list)
+    if (&c->gameObject() == &body.gameObject()) return c;
+  return list.empty() ? nullptr : list.front();
+}
+
+void PhysicsSystem::SyncTransforms() {
+  for (auto& e : impl_->colliders) impl_->Sync(*e, layers_);
+}
+
+void PhysicsSystem::Step(World&, float dt) {
+  SyncTransforms();
+  std::vector<SlideHit> hits;
+  // Bodies may be removed by nothing here (events are dispatched after the loop), so indices hold.
+  for (auto& be : impl_->bodies) {
+    Rigidbody& b = *be->body;
+    Transform& t = b.transform();
+    std::vector<Impl::Touch> touching;
+    if (b.isKinematic) {
+      Vec3 p = t.position();
+      if (dt > 0.0f && std::isfinite(be->lastPosition.x)) b.velocity = (p - be->lastPosition) / dt;
+      be->lastPosition = p;
+      b.acceleration_ = Vec3(0.0f);
+      b.velocityChange_ = Vec3(0.0f);
+      be->touching.clear();
+      continue;
+    }
+    if (dt <= 0.0f) {  // a frozen game: nothing moves, forces wait
+      continue;
+    }
+    Vec3 a = b.acceleration_ + (b.useGravity ? gravity : Vec3(0.0f));
+    b.velocity += a * dt + b.velocityChange_;
+    b.acceleration_ = Vec3(0.0f);
+    b.velocityChange_ = Vec3(0.0f);
+    if (!std::isfinite(b.velocity.x) || !std::isfinite(b.velocity.y) || !std::isfinite(b.velocity.z))
+      b.velocity = Vec3(0.0f);
+    Vec3 motion = b.velocity * dt;
+    Collider* main = MainCollider(b);
+    Vec3 start = t.position();
+    Vec3 end = start + motion;
+    hits.clear();
+    if (main) {
+      Impl::ColliderEntry& me = impl_->Entry(*main);
+      impl_->Sync(me, layers_);
+      Vec3 shapeStart = me.position + me.rotation * me.size.center;
+      Vec3 v = b.velocity;
+      Vec3 shapeEnd = SweepSlide(impl_->world, *me.shape, shapeStart, me.rotation, motion,
+                                 layers_.CollidesWith(me.layer),
+                                 &b, main, kSweepSkin, hits, &v);
+      b.velocity = v;
+      end = start + (shapeEnd - shapeStart);
+      // Resting against what it touched last step (not moving into it) keeps the pair in touch.
+      if (glm::length(motion) < 1e-7f) touching = be->touching;
+    }
+    t.SetPosition(end);
+    be->lastPosition = end;
+    for (Collider* c : be->colliders) impl_->Sync(impl_->Entry(*c), layers_);
+    for (const SlideHit& h : hits) {
+      Impl::Touch touch{main, h.entry->collider};
+      if (std::find(touching.begin(), touching.end(), touch) != touching.end()) continue;
+      touching.push_back(touch);
+      if (std::find(be->touching.begin(), be->touching.end(), touch) != be->touching.end()) continue;
+      Rigidbody* otherBody = h.entry->collider->attachedRigidbody();
+      Vec3 otherVelocity = otherBody ? otherBody->velocity : Vec3(0.0f);
+      Vec3 relative = b.velocity - otherVelocity;
+      GameObject& other = h.entry->collider->gameObject();
+      impl_->events.push_back({&b.gameObject(), Collision{&other, h.point, h.normal, relative}});
+      impl_->events.push_back({&other, Collision{&b.gameObject(), h.point, -h.normal, -relative}});
+    }
+    be->touching = std::move(touching);
+  }
+  // Dispatch after the step: behaviours may create, destroy or disable anything from here on.
+  std::vector<Impl::Event> events;
+  events.swap(impl_->events);
+  for (Impl::Event& e : events)
+    if (GameObject* receiver = e.receiver.get(); receiver && e.collision.gameObject) world_.DispatchCollision(*receiver, e.collision);
+}
+
+bool PhysicsSystem::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, const RaycastOptions& options) {
+  float length = glm::length(direction);
+  if (!(length > 1e-8f) || !(maxDistance > 0.0f) || !std::isfinite(maxDistance)) return false;
+  Vec3 to = origin + direction / length * maxDistance;
+  RayFilter filter(Bt(origin), Bt(to), options);
+  impl_->world.rayTest(Bt(origin), Bt(to), filter);
+  if (!filter.hasHit()) return false;
+  auto* e = static_cast<const Impl::ColliderEntry*>(filter.m_collisionObject->getUserPointer());
+  hit.collider = e->collider;
+  hit.gameObject = &e->collider->gameObject();
+  hit.point = Gl(filter.m_hitPointWorld);
+  Vec3 n = Gl(filter.m_hitNormalWorld);
+  hit.normal = glm::length(n) > 1e-6f ? glm::normalize(n) : n;
+  hit.distance = filter.m_closestHitFraction * maxDistance;
+  return true;
+}
+
+Vec3 PhysicsSystem::MoveController(CharacterController& controller, Vec3 motion, bool& grounded, bool& sides) {
+  grounded = sides = false;
+  if (controller.system_ != this) return Vec3(0.0f);
+  Impl::ColliderEntry& e = impl_->Entry(controller);
+  impl_->Sync(e, layers_);
+  Transform& t = controller.transform();
+  LayerMask mask = layers_.CollidesWith(e.layer);
+  const Quat upright = IdentityQuat();
+  Vec3 start = e.position + e.rotation * e.size.center;
+  Vec3 p = start;
+  // Out of whatever it was pushed into first (a door closing on it, a soldier walking in).
+  for (int i = 0; i < 4; ++i) {
+    btCollisionObject probe;
+    probe.setCollisionShape(e.shape.get());
+    probe.setWorldTransform(btTransform(Bt(upright), Bt(p)));
+    Overlaps overlaps(probe, mask, &controller);
+    impl_->world.contactTest(&probe, overlaps);
+    if (glm::length(overlaps.deepest) < 1e-5f) break;
+    p += overlaps.deepest * 1.01f;
+  }
+  std::vector<SlideHit> hits;
+  if (std::isfinite(motion.x) && std::isfinite(motion.y) && std::isfinite(motion.z))
+    p = SweepSlide(impl_->world, *e.shape, p, upright, motion, mask, nullptr, &controller, controller.skinWidth, hits);
+  const float groundCos = std::cos(glm::radians(std::clamp(controller.slopeLimit, 0.0f, 90.0f)));
+  for (const SlideHit& h : hits) (h.normal.y >= groundCos - 1e-4f ? grounded : sides) = true;
+  Vec3 moved = p - start;
+  t.SetPosition(t.position() + moved);
+  impl_->Sync(e, layers_);
+  return moved;
+}
+
+// --- Components ----------------------------------------------------------------------------------
+
+Collider::~Collider() {
+  if (system_) system_->Remove(*this);
+}
+void Collider::OnEnable() {
+  if (PhysicsSystem* s = PhysicsSystem::Of(world())) s->Add(*this);
+}
+void Collider::OnDisable() {
+  if (system_) system_->Remove(*this);
+}
+
+Rigidbody::~Rigidbody() {
+  if (system_) system_->Remove(*this);
+}
+void Rigidbody::OnEnable() {
+  if (PhysicsSystem* s = PhysicsSystem::Of(world())) s->Add(*this);
+}
+void Rigidbody::OnDisable() {
+  if (system_) system_->Remove(*this);
+}
+Collider* Rigidbody::mainCollider() const { return system_ ? system_->MainCollider(*this) : nullptr; }
+
+void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
+  if (!std::isfinite(force.x) || !std::isfinite(force.y) || !std::isfinite(force.z)) return;
+  float m = mass > 0.0f ? mass : 1.0f;
+  switch (mode) {
+    case ForceMode::Force: acceleration_ += force / m; break;
+    case ForceMode::Acceleration: acceleration_ += force; break;
+    case ForceMode::Impulse: velocityChange_ += force / m; break;
+    case ForceMode::VelocityChange: velocityChange_ += force; break;
+  }
+}
+
+Vec3 CharacterController::Move(Vec3 motion) {
+  PhysicsSystem* s = PhysicsSystem::Of(world());
+  if (!s) return Vec3(0.0f);
+  return s->MoveController(*this, motion, grounded_, sides_);
+}
+
+namespace physics {
+
+bool Raycast(const World& world, Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
+             const RaycastOptions& options) {
+  PhysicsSystem* s = PhysicsSystem::Of(world);
+  return s && s->Raycast(origin, direction, maxDistance, hit, options);
+}
+
+LayerMask LayerMaskOf(const World& world, const std::vector<std::string>& names) {
+  PhysicsSystem* s = PhysicsSystem::Of(world);
+  return s ? s->layers().MaskOf(names) : 0u;
+}
+
+}  // namespace physics
+}  // namespace rl

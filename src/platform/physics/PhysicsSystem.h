@@ -1,0 +1,69 @@
+#pragma once
+// The physics world (Bullet underneath; no Bullet type appears here). One per World, added by the
+// frontend that composes the platform:
+//
+//   PhysicsSystem physics(world, layers);   // registers itself with the world, phase 4
+//
+// Colliders, rigid bodies and character controllers register themselves while enabled on an
+// active object. Each step, in this order: colliders without a moving body take their objects'
+// transforms; every moving body integrates gravity, its forces and velocity, sweeps its main
+// collider along the motion and stops or slides at what it strikes; then the collision events of
+// pairs that started touching are dispatched, in the order of the bodies' registration.
+// `SyncTransforms` runs again after the animation phase, so that bone colliders follow their
+// bones in the frame they move.
+
+#include <memory>
+#include <vector>
+
+#include "platform/engine/World.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsLayers.h"
+
+namespace rl {
+
+class CharacterController;
+class Collider;
+class Rigidbody;
+
+class PhysicsSystem final : public WorldSystem {
+ public:
+  PhysicsSystem(World& world, PhysicsLayers layers = PhysicsLayers::Default());
+  ~PhysicsSystem() override;
+  PhysicsSystem(const PhysicsSystem&) = delete;
+  PhysicsSystem& operator=(const PhysicsSystem&) = delete;
+
+  // The world's physics system, or null.
+  static PhysicsSystem* Of(const World& world);
+
+  const PhysicsLayers& layers() const { return layers_; }
+  Vec3 gravity{0.0f, -9.81f, 0.0f};
+
+  void Step(World& world, float dt) override;
+  // Colliders without a moving body take their objects' current transforms.
+  void SyncTransforms();
+
+  bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, const RaycastOptions& options = {});
+  // Sweeps the controller's capsule by `motion` with sliding; see CharacterController::Move.
+  Vec3 MoveController(CharacterController& controller, Vec3 motion, bool& grounded, bool& sides);
+
+  size_t colliderCount() const;
+  size_t bodyCount() const;
+
+  // Registration, called by the components themselves.
+  void Add(Collider& collider);
+  void Remove(Collider& collider);
+  void Add(Rigidbody& body);
+  void Remove(Rigidbody& body);
+  Collider* MainCollider(const Rigidbody& body) const;
+
+  struct Impl;  // the Bullet side, in PhysicsSystem.cpp
+
+ private:
+  class SyncPhase;
+  World& world_;
+  PhysicsLayers layers_;
+  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<WorldSystem> syncPhase_;
+};
+
+}  // namespace rl

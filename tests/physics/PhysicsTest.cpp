@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include "PhysicsFixture.h"
+#include "platform/physics/Physics.h"
+
+namespace rl::test {
+namespace {
+
+// --- Collision events ------------------------------------------------------------------------
+
+TEST(CollisionEvents, OneEventPerContactStartOnBothSides) {
+  PhysicsWorld w;
+  BoxCollider* ground = w.Box("Ground", {0, -0.5f, 0}, {20, 1, 20}, 0, "Floor");
+  auto* groundLog = ground->gameObject().AddComponent<ContactLog>();
+  Rigidbody* crate = w.Ball("Crate", {0, 2, 0}, 0.5f, 0, /*gravity=*/true);
+  crate->gameObject().SetTag("Crate");
+  auto* crateLog = crate->gameObject().AddComponent<ContactLog>();
+
+  for (int i = 0; i < 200; ++i) w.world.RunFrame(0.02f);  // falls, lands, rests for seconds
+  ASSERT_EQ(crateLog->seen, std::vector<std::string>{"Ground/Floor"});
+  ASSERT_EQ(groundLog->seen, std::vector<std::string>{"Crate/Crate"});
+  EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.01f);  // resting on the ground, not in it
+  EXPECT_NEAR(crateLog->points[0].y, 0.0f, 0.01f);
+  EXPECT_NEAR(crateLog->normals[0].y, 1.0f, 1e-3f);   // toward the crate
+  EXPECT_NEAR(groundLog->normals[0].y, -1.0f, 1e-3f);  // toward the ground
+
+  // Lifted off and dropped again: a new contact, a new event on each side.
+  crate->transform().SetPosition({0, 3, 0});
+  crate->velocity = Vec3(0.0f);
+  for (int i = 0; i < 200; ++i) w.world.RunFrame(0.02f);
+  EXPECT_EQ(crateLog->seen.size(), 2u);
+  EXPECT_EQ(groundLog->seen.size(), 2u);
+}
+
+TEST(CollisionEvents, DisabledBehavioursHearNothingAndDestroyedPartnersAreForgotten) {
+  PhysicsWorld w;
+  BoxCollider* wall = w.Box("Wall", {0, 0, 5}, {4, 4, 0.2f});
+  auto* wallLog = wall->gameObject().AddComponent<ContactLog>();
+  wallLog->SetEnabled(false);
+  Rigidbody* ball = w.Ball("Ball", {0, 0, 0});
+  ball->gameObject().AddComponent<Thruster>()->acceleration = 500.0f;
+  auto* ballLog = ball->gameObject().AddComponent<ContactLog>();
+  for (int i = 0; i < 20; ++i) w.world.RunFrame(0.05f);  // strikes the wall and keeps pressing on it
+  EXPECT_EQ(ballLog->seen, std::vector<std::string>{"Wall/Untagged"});
+  EXPECT_TRUE(wallLog->seen.empty());
+  // The wall goes while the ball still presses on it; nothing refers to it any more.
+  w.world.Destroy(&wall->gameObject());
+  w.world.RunFrame(0.02f);
+  w.world.RunFrame(0.02f);
+  EXPECT_EQ(w.physics.colliderCount(), 1u);
+  EXPECT_GT(ball->transform().position().z, 5.0f);  // flies on through where the wall was
+}
+
+// --- Bodies ----------------------------------------------------------------------------------
+
+TEST(Bodies, ForceModesAndGravity) {
+  struct Row {
+    ForceMode mode;
+    float mass;
+    float expectedVelocity;  // after one 0.5 s step with 10 units along +X
+  };
+  for (Row r : {Row{ForceMode::Force, 2.0f, 2.5f}, Row{ForceMode::Acceleration, 2.0f, 5.0f},
+                Row{ForceMode::Impulse, 2.0f, 5.0f}, Row{ForceMode::VelocityChange, 2.0f, 10.0f}}) {
+    PhysicsWorld w;
+    Rigidbody* b = w.Ball("B", {0, 0, 0});
+    b->mass = r.mass;
+    b->AddForce({10, 0, 0}, r.mode);
+    w.world.RunFrame(0.5f);
+    EXPECT_NEAR(b->velocity.x, r.expectedVelocity, 1e-4f) << static_cast<int>(r.mode);
+    w.world.RunFrame(0.5f);  // forces were cleared by the step
+    EXPECT_NEAR(b->velocity.x, r.expectedVelocity, 1e-4f) << static_cast<int>(r.mode);
+  }
+  PhysicsWorld w;
+  Rigidbody* falling = w.Ball("Falling", {0, 100, 0}, 0.05f, 0, true);
+  w.world.RunFrame(0.5f);
+  EXPECT_NEAR(falling->velocity.y, -9.81f * 0.5f, 1e-3f);
+}
+
+TEST(Bodies, KinematicBodiesFollowTheirTransformAndAreStruck) {
+  PhysicsWorld w;
+  GameObject* mover = w.Object("Mover", {0, 0, 10});
+  mover->AddComponent<BoxCollider>()->size = {4, 4, 1};
+  auto* kinematic = mover->AddComponent<Rigidbody>();
+  kinematic->isKinematic = true;
+  w.world.RunFrame(0.1f);
+  mover->transform().SetPosition({0, 0, 11});
+  w.world.RunFrame(0.1f);
+  EXPECT_NEAR(kinematic->velocity.z, 10.0f, 1e-3f);  // measured from its motion
+  EXPECT_EQ(mover->transform().position(), Vec3(0, 0, 11));  // gravity does not pull it
+
+  Rigidbody* ball = w.Ball("Ball", {0, 0, 0});
+  ball->velocity = {0, 0, 200};
+  auto* log = ball->gameObject().AddComponent<ContactLog>();
+  w.world.RunFrame(0.1f);
+  EXPECT_EQ(log->seen, std::vector<std::string>{"Mover/Untagged"});
+  EXPECT_NEAR(ball->transform().position().z, 10.5f - 0.05f, 0.01f);
+}
+
+TEST(Bodies, CollidersBelowABodyMoveWithIt) {
+  PhysicsWorld w;
+  GameObject* root = w.Object("Cart", {0, 0, 0});
+  auto* body = root->AddComponent<Rigidbody>();
+  body->useGravity = false;
+  GameObject* part = w.world.CreateObject("Part", &root->transform());
+  part->transform().SetLocalPosition({0, 0, 1});
+  part->AddComponent<SphereCollider>()->radius = 0.5f;
+  body->velocity = {10, 0, 0};
+  w.world.RunFrame(0.5f);
+  EXPECT_EQ(part->GetComponent<SphereCollider>()->attachedRigidbody(), body);
+  EXPECT_EQ(body->mainCollider(), part->GetComponent<SphereCollider>());
+  RaycastHit hit;
+  ASSERT_TRUE(physics::Raycast(w.world, {5, 10, 1}, {0, -1, 0}, 20, hit));
+  EXPECT_EQ(hit.gameObject, part);
+  EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
+}
+
+// --- Ray casts -------------------------------------------------------------------------------
+
+TEST(Raycast, NearestColliderWithinTheDistanceOnTheMaskedLayers) {
+  PhysicsWorld w;
+  w.Box("Near", {0, 0, 5}, {2, 2, 1}, w.Layer("EnemyHitBox"));
+  w.Box("Far", {0, 0, 10}, {2, 2, 1}, w.Layer("World"));
+  auto* trigger = w.Box("Trigger", {0, 0, 2}, {2, 2, 1});
+  trigger->isTrigger = true;
+  struct Row {
+    LayerMask mask;
+    float maxDistance;
+    bool triggers;
+    const char* expected;  // nullptr: no hit
+    float distance;
+  };
+  const LayerMask world = 1u << w.Layer("World"), hitBoxes = 1u << w.Layer("EnemyHitBox");
+  for (Row r : {Row{kAllLayers, 100, false, "Near", 4.5f}, Row{world, 100, false, "Far", 9.5f},
+                Row{hitBoxes, 100, false, "Near", 4.5f}, Row{kAllLayers, 4.0f, false, nullptr, 0},
+                Row{world, 9.0f, false, nullptr, 0}, Row{kAllLayers, 100, true, "Trigger", 1.5f},
+                Row{1u << w.Layer("Effects"), 100, false, nullptr, 0}}) {
+    RaycastHit hit;
+    RaycastOptions o;
+    o.layers = r.mask;
+    o.hitTriggers = r.triggers;
+    bool struck = physics::Raycast(w.world, {0, 0, 0}, {0, 0, 3}, r.maxDistance, hit, o);
+    ASSERT_EQ(struck, r.expected != nullptr) << r.mask << " " << r.maxDistance;
+    if (!struck) continue;
+    EXPECT_EQ(hit.gameObject->name(), r.expected);
+    EXPECT_NEAR(hit.distance, r.distance, 1e-3f);
+    EXPECT_NEAR(hit.point.z, r.distance, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+  }
+}
+
+TEST(Raycast, FollowsMovedCollidersAndIgnoresTheShootersTree) {
+  PhysicsWorld w;
+  BoxCollider* target = w.Box("Target", {0, 0, 5}, {1, 1, 1});
+  target->transform().SetPosition({3, 0, 5});
+  w.world.RunFrame(0.02f);
+  RaycastHit hit;
+  EXPECT_FALSE(physics::Raycast(w.world, {0, 0, 0}, {0, 0, 1}, 50, hit));
+  ASSERT_TRUE(physics::Raycast(w.world, {3, 0, 0}, {0, 0, 1}, 50, hit));
+  EXPECT_EQ(hit.collider, target);
+
+  RaycastOptions o;
+  o.ignoreTree = &target->gameObject();
+  EXPECT_FALSE(physics::Raycast(w.world, {3, 0, 0}, {0, 0, 1}, 50, hit, o));
+  // Degenerate rays strike nothing.
+  EXPECT_FALSE(physics::Raycast(w.world, {3, 0, 0}, {0, 0, 0}, 50, hit));
+  EXPECT_FALSE(physics::Raycast(w.world, {3, 0, 0}, {0, 0, 1}, -1, hit));
+  // A world without physics answers no hit.
+  World bare;
+  EXPECT_FALSE(physics::Raycast(bare, {0, 0, 0}, {0, 0, 1}, 50, hit));
+}
+
+TEST(Colliders, ShapesFollowFieldsAndScale) {
+  PhysicsWorld w;
+  GameObject* o = w.Object("Pillar", {0, 0, 10});
+  o->transform().SetLocalScale({2, 2, 2});
+  auto* capsule = o->AddComponent<CapsuleCollider>();
+  capsule->radius = 0.5f;
+  capsule->height = 4.0f;
+  capsule->axis = Axis::X;
+  w.world.RunFrame(0.02f);
+  RaycastHit hit;
+  // Lying along X, 8 long and radius 1 once scaled.
+  ASSERT_TRUE(physics::Raycast(w.world, {2.5f, 0, 0}, {0, 0, 1}, 50, hit));
+  EXPECT_NEAR(hit.distance, 9.0f, 1e-2f);
+  EXPECT_FALSE(physics::Raycast(w.world, {4.5f, 0, 0}, {0, 0, 1}, 50, hit));
+  capsule->radius = 1.0f;  // changed at run time
+  w.world.RunFrame(0.02f);
+  ASSERT_TRUE(physics::Raycast(w.world, {0, 0, 0}, {0, 0, 1}, 50, hit));
+  EXPECT_NEAR(hit.distance, 8.0f, 1e-2f);
+  // Negative sizes from a script are treated as nothing, never a crash.
+  capsule->radius = -3.0f;
+  capsule->height = -1.0f;
+  w.world.RunFrame(0.02f);
+  EXPECT_FALSE(physics::Raycast(w.world, {0, 1, 0}, {0, 0, 1}, 50, hit));
+}
+
+TEST(Colliders, RegisterWhileEnabledOnActiveObjects) {
+  PhysicsWorld w;
+  BoxCollider* box = w.Box("Box", {0, 0, 5}, {1, 1, 1});
+  EXPECT_EQ(w.physics.colliderCount(), 1u);
+  box->gameObject().SetActive(false);
+  EXPECT_EQ(w.physics.colliderCount(), 0u);
+  RaycastHit hit;
+  EXPECT_FALSE(physics::Raycast(w.world, {0, 0, 0}, {0, 0, 1}, 50, hit));
+  box->gameObject().SetActive(true);
+  EXPECT_TRUE(physics::Raycast(w.world, {0, 0, 0}, {0, 0, 1}, 50, hit));
+  box->SetEnabled(false);
+  EXPECT_EQ(w.physics.colliderCount(), 0u);
+}
+
+TEST(Colliders, OutliveTheirPhysicsSystem) {
+  World world;
+  GameObject* o = world.CreateObject("Box");
+  BoxCollider* box = nullptr;
+  {
+    PhysicsSystem physics(world);
+    box = o->AddComponent<BoxCollider>();
+    EXPECT_EQ(physics.colliderCount(), 1u);
+  }
+  EXPECT_EQ(PhysicsSystem::Of(world), nullptr);
+  box->SetEnabled(false);  // nothing to leave: no crash
+  world.RunFrame(0.02f);
+}
+
+}  // namespace
+}  // namespace rl::test
