@@ -1,0 +1,96 @@
+#include "platform/audio/SoundSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <system_error>
+#include <unordered_map>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/World.h"
+
+namespace rl {
+namespace {
+
+// Each world's sound system; main thread only.
+std::unordered_map<const World*, SoundSystem*>& Systems() {
+  static std::unordered_map<const World*, SoundSystem*> systems;
+  return systems;
+}
+
+std::optional<std::filesystem::path> FindWav(const std::filesystem::path& root, std::string_view name) {
+  std::error_code ec;
+  std::filesystem::path direct = root / (std::string(name) + ".wav");
+  if (std::filesystem::is_regular_file(direct, ec)) return direct;
+  std::vector<std::filesystem::path> found;
+  for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+    if (it->is_regular_file(ec) && it->path().extension() == ".wav" && it->path().stem() == name) found.push_back(it->path());
+  if (found.empty()) return std::nullopt;
+  return *std::min_element(found.begin(), found.end());
+}
+
+}  // namespace
+
+SoundSystem::SoundSystem(World& world, std::filesystem::path resources, AudioBackend& backend)
+    : world_(world), resources_(std::move(resources)), backend_(backend) {
+  Systems()[&world_] = this;
+}
+
+SoundSystem::~SoundSystem() {
+  if (auto it = Systems().find(&world_); it != Systems().end() && it->second == this) Systems().erase(it);
+}
+
+SoundSystem* SoundSystem::Of(const World& world) {
+  auto it = Systems().find(&world);
+  return it == Systems().end() ? nullptr : it->second;
+}
+
+const ClipData* SoundSystem::Find(std::string_view name) {
+  if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
+  std::unique_ptr<ClipData> data;
+  // A clip name is a file name: nothing that climbs out of the resources folder.
+  bool plain = !name.empty() && name.find('/') == std::string_view::npos && name.find('\\') == std::string_view::npos &&
+               name != "." && name != "..";
+  std::optional<std::filesystem::path> file = plain ? FindWav(resources_, name) : std::nullopt;
+  if (!file) {
+    Log::Error("audio clip \"" + std::string(name) + "\" not found in " + resources_.string());
+  } else {
+    data = std::make_unique<ClipData>();
+    std::string error;
+    if (ReadWav(*file, *data, error)) {
+      data->name = std::string(name);
+    } else {
+      Log::Error("audio clip \"" + std::string(name) + "\" cannot be read (" + file->string() + "): " + error);
+      data.reset();
+    }
+  }
+  return clips_.emplace(std::string(name), std::move(data)).first->second.get();
+}
+
+void SoundSystem::Play(const AudioClip& clip, float volumeScale) {
+  if (clip.empty()) return;
+  const ClipData* data = Find(clip.name());
+  if (!data) return;
+  float volume = world_.audioVolume() * volumeScale;
+  volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+  ++plays_;
+  ++playsByClip_[clip.name()];
+  backend_.Play(*data, volume);
+}
+
+size_t SoundSystem::playCount(std::string_view clip) const {
+  auto it = playsByClip_.find(clip);
+  return it == playsByClip_.end() ? 0 : it->second;
+}
+
+void AudioSource::PlayOneShot(const AudioClip& c, float volumeScale) {
+  if (SoundSystem* s = SoundSystem::Of(world())) s->Play(c, volume * volumeScale);
+}
+
+void AudioSource::Awake() {
+  if (playOnAwake) Play();
+}
+
+}  // namespace rl

@@ -1,0 +1,51 @@
+#pragma once
+// The world's sound: clips by name from assets/resources, and every play sent to the backend at
+// the global volume. One per World, made by the frontend that composes the platform:
+//
+//   NullAudioBackend backend;
+//   SoundSystem sound(world, assets / "resources", backend);
+//
+// Counts every play by clip name (for the headless runner's audio:plays targets).
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/audio/AudioBackend.h"
+#include "platform/audio/AudioClip.h"
+
+namespace rl {
+
+class SoundSystem {
+ public:
+  SoundSystem(World& world, std::filesystem::path resources, AudioBackend& backend);
+  ~SoundSystem();
+  SoundSystem(const SoundSystem&) = delete;
+  SoundSystem& operator=(const SoundSystem&) = delete;
+
+  // The world's sound system, or null.
+  static SoundSystem* Of(const World& world);
+
+  // The decoded clip, read on first use; null when the name has no readable file. A missing or
+  // unreadable clip logs one error line the first time it is asked for.
+  const ClipData* Find(std::string_view name);
+  // Plays the clip once at volumeScale × the global volume (clamped to 0..1). An empty or unknown
+  // clip plays nothing and counts nothing.
+  void Play(const AudioClip& clip, float volumeScale = 1.0f);
+
+  size_t playCount() const { return plays_; }
+  size_t playCount(std::string_view clip) const;
+  AudioBackend& backend() { return backend_; }
+
+ private:
+  World& world_;
+  std::filesystem::path resources_;
+  AudioBackend& backend_;
+  std::map<std::string, std::unique_ptr<ClipData>, std::less<>> clips_;  // null: missing or unreadable
+  std::map<std::string, size_t, std::less<>> playsByClip_;
+  size_t plays_ = 0;
+};
+
+}  // namespace rl
