@@ -1,13 +1,19 @@
 #include "app/AssetCheck.h"
 
+#include <memory>
 #include <ostream>
 #include <system_error>
 
 #include <fmt/format.h>
 
 #include "app/DeviceSchema.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/data/Assets.h"
+#include "platform/data/Registry.h"
 #include "platform/engine/Log.h"
+#include "platform/physics/PhysicsLayers.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/weaponkit/WeaponKitTypes.h"
 
 namespace rl {
 namespace {
@@ -34,7 +40,22 @@ int RunAssetCheck(const std::filesystem::path& assets, std::ostream& out, std::o
   // Anything the loader logs besides its findings goes to standard error.
   ConsoleLogSink console;
   ScopedLogSink logToConsole(&console);
-  std::vector<std::string> problems = CheckAssets(assets);
+  // The physics layers first (config/ sorts first): the scenes' colliders are checked against them.
+  // Without the file the built-in layers hold.
+  std::vector<std::string> problems;
+  std::shared_ptr<const PhysicsLayers> layers;
+  std::filesystem::path physicsFile = assets / "config" / "physics.json";
+  if (std::filesystem::exists(physicsFile, ec)) {
+    if (auto loaded = PhysicsLayers::Load(physicsFile, problems)) layers = std::make_shared<PhysicsLayers>(*loaded);
+  } else {
+    layers = std::make_shared<PhysicsLayers>(PhysicsLayers::Default());
+  }
+  if (layers) {
+    RegisterPhysicsTypes(TypeRegistry::Global(), layers);
+    RegisterWeaponKitTypes(TypeRegistry::Global(), layers);
+  }
+  for (std::string& p : CheckAssets(assets)) problems.push_back(std::move(p));
+  for (std::string& p : CheckClips(assets / "resources")) problems.push_back(std::move(p));
   // The default device profile is data of the assets too.
   if (std::filesystem::path device = DefaultDeviceProfile(assets); std::filesystem::exists(device, ec)) {
     DeviceProfile profile(GameDeviceSchema());

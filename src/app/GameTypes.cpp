@@ -3,8 +3,12 @@
 #include "ads/mediation/MediationTypes.h"
 #include "game/flow/FlowTypes.h"
 #include "platform/anim/AnimTypes.h"
+#include "platform/audio/AudioTypes.h"
 #include "platform/data/Registry.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
+#include "platform/weaponkit/WeaponKitTypes.h"
 
 namespace rl {
 
@@ -12,6 +16,10 @@ void RegisterGameTypes() {
   TypeRegistry& registry = TypeRegistry::Global();
   RegisterUiTypes(registry);
   RegisterAnimTypes(registry);
+  RegisterPhysicsTypes(registry);
+  RegisterAudioTypes(registry);
+  RegisterRenderTypes(registry);
+  RegisterWeaponKitTypes(registry);
   RegisterFlowTypes(registry);
   RegisterMediationTypes(registry);
 }

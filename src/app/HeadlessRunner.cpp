@@ -17,10 +17,12 @@
 #include "app/Trace.h"
 #include "app/TraceScreenCalls.h"
 #include "platform/anim/AnimationSystem.h"
+#include "platform/audio/SoundSystem.h"
 #include "platform/data/Assets.h"
 #include "platform/data/Json.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
+#include "platform/physics/PhysicsSystem.h"
 
 #ifndef RIDGELINE_DEFAULT_ASSETS
 #define RIDGELINE_DEFAULT_ASSETS "assets"
@@ -173,12 +175,18 @@ int RunWithFrontend(const RunOptions& o, Frontend& frontend, const char* command
   world->random().Seed(o.seed);
   world->clock().SetStart(o.now ? *o.now : DeviceClock().Now());
   world->SetSceneLoadedListener([&](const std::string& name) { trace.WriteScene(frame(), name); });
+  // Physics and sound go before the world does: its last objects still leave them.
+  auto physics = std::make_unique<PhysicsSystem>(*world, PhysicsLayers::LoadOrDefault(o.assets / "config" / "physics.json"));
+  NullAudioBackend audioBackend;
+  auto sound = std::make_unique<SoundSystem>(*world, o.assets / "resources", audioBackend);
 
   frontend.Attach(*world);
 
   auto finish = [&](int status) {
     lastFrame = frame();
     frontend.Detach(*world);
+    physics.reset();
+    sound.reset();
     animation.reset();
     services.Detach();
     world.reset();
