@@ -7,7 +7,7 @@
 
 namespace rl {
 
-class AudioSource : public Component {
+class AudioSource : public Behaviour {
  public:
   AudioClip clip;            // what Play plays
   float volume = 1.0f;       // 0..1, times the global volume

@@ -40,9 +40,6 @@ class Collider : public Component {
   // The shape with the object's world scale applied.
   virtual ShapeSize Size() const = 0;
 
-  void OnEnable() override;
-  void OnDisable() override;
-
  private:
   friend class PhysicsSystem;
   PhysicsSystem* system_ = nullptr;  // set while registered

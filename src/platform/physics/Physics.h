@@ -8,8 +8,8 @@
 // after the physics step. A pair touches when a moving rigid body's sweep strikes the other
 // collider, or the body rests against it. Collision::gameObject is the other collider's object
 // (read its name and tag), `point` the contact point, `normal` the surface normal at the contact
-// pointing toward the receiving object, `relativeVelocity` the receiver's velocity minus the
-// other's at the contact.
+// pointing toward the receiving object, `relativeVelocity` the other's velocity minus the
+// receiver's.
 
 #include <cstdint>
 #include <string>

@@ -79,8 +79,9 @@ struct PhysicsSystem::Impl {
     Vec3 lastPosition{NAN};            // for a kinematic body's measured velocity
   };
   struct Event {
-    Ref<GameObject> receiver;
-    Collision collision;
+    GameObject* a;
+    GameObject* b;
+    Contact contact;
   };
 
   btDefaultCollisionConfiguration config;
@@ -432,18 +433,29 @@ void PhysicsSystem::Step(World&, float dt) {
       if (std::find(be->touching.begin(), be->touching.end(), touch) != be->touching.end()) continue;
       Rigidbody* otherBody = h.entry->collider->attachedRigidbody();
       Vec3 otherVelocity = otherBody ? otherBody->velocity : Vec3(0.0f);
-      Vec3 relative = b.velocity - otherVelocity;
+      Vec3 relative = otherVelocity - b.velocity;
       GameObject& other = h.entry->collider->gameObject();
-      impl_->events.push_back({&b.gameObject(), Collision{&other, h.point, h.normal, relative}});
-      impl_->events.push_back({&other, Collision{&b.gameObject(), h.point, -h.normal, -relative}});
+      impl_->events.push_back({&b.gameObject(), &other, Contact{h.point, h.normal, relative}});
     }
     be->touching = std::move(touching);
   }
-  // Dispatch after the step: behaviours may create, destroy or disable anything from here on.
-  std::vector<Impl::Event> events;
-  events.swap(impl_->events);
-  for (Impl::Event& e : events)
-    if (GameObject* receiver = e.receiver.get(); receiver && e.collision.gameObject) world_.DispatchCollision(*receiver, e.collision);
+  // The world dispatches them after the step, when behaviours may change anything again.
+  for (const Impl::Event& e : impl_->events) world_.ReportCollision(*e.a, *e.b, e.contact);
+  impl_->events.clear();
+}
+
+bool PhysicsSystem::Tracks(const Component& c) const {
+  return dynamic_cast<const Collider*>(&c) || dynamic_cast<const Rigidbody*>(&c);
+}
+
+void PhysicsSystem::OnComponentEnabled(Component& c) {
+  if (auto* collider = dynamic_cast<Collider*>(&c)) Add(*collider);
+  else if (auto* body = dynamic_cast<Rigidbody*>(&c)) Add(*body);
+}
+
+void PhysicsSystem::OnComponentDisabled(Component& c) {
+  if (auto* collider = dynamic_cast<Collider*>(&c)) Remove(*collider);
+  else if (auto* body = dynamic_cast<Rigidbody*>(&c)) Remove(*body);
 }
 
 bool PhysicsSystem::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, const RaycastOptions& options) {
@@ -499,20 +511,8 @@ Vec3 PhysicsSystem::MoveController(CharacterController& controller, Vec3 motion,
 Collider::~Collider() {
   if (system_) system_->Remove(*this);
 }
-void Collider::OnEnable() {
-  if (PhysicsSystem* s = PhysicsSystem::Of(world())) s->Add(*this);
-}
-void Collider::OnDisable() {
-  if (system_) system_->Remove(*this);
-}
 
 Rigidbody::~Rigidbody() {
-  if (system_) system_->Remove(*this);
-}
-void Rigidbody::OnEnable() {
-  if (PhysicsSystem* s = PhysicsSystem::Of(world())) s->Add(*this);
-}
-void Rigidbody::OnDisable() {
   if (system_) system_->Remove(*this);
 }
 Collider* Rigidbody::mainCollider() const { return system_ ? system_->MainCollider(*this) : nullptr; }

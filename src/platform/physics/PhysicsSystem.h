@@ -4,11 +4,11 @@
 //
 //   PhysicsSystem physics(world, layers);   // registers itself with the world, phase 4
 //
-// Colliders, rigid bodies and character controllers register themselves while enabled on an
-// active object. Each step, in this order: colliders without a moving body take their objects'
+// It keeps track of the colliders, rigid bodies and character controllers enabled on active
+// objects (the world tells it). Each step, in this order: colliders without a moving body take their objects'
 // transforms; every moving body integrates gravity, its forces and velocity, sweeps its main
 // collider along the motion and stops or slides at what it strikes; then the collision events of
-// pairs that started touching are dispatched, in the order of the bodies' registration.
+// pairs that started touching are reported to the world, which dispatches them after the step.
 // `SyncTransforms` runs again after the animation phase, so that bone colliders follow their
 // bones in the frame they move.
 
@@ -39,6 +39,10 @@ class PhysicsSystem final : public WorldSystem {
   Vec3 gravity{0.0f, -9.81f, 0.0f};
 
   void Step(World& world, float dt) override;
+  bool Tracks(const Component& c) const override;
+  void OnComponentEnabled(Component& c) override;
+  void OnComponentDisabled(Component& c) override;
+  void OnComponentRemoved(Component& c) override { OnComponentDisabled(c); }
   // Colliders without a moving body take their objects' current transforms.
   void SyncTransforms();
 
@@ -49,7 +53,7 @@ class PhysicsSystem final : public WorldSystem {
   size_t colliderCount() const;
   size_t bodyCount() const;
 
-  // Registration, called by the components themselves.
+  // Registration, from the world's notices (OnComponentEnabled and the rest).
   void Add(Collider& collider);
   void Remove(Collider& collider);
   void Add(Rigidbody& body);

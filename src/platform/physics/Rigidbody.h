@@ -38,9 +38,6 @@ class Rigidbody : public Component {
   // The first collider the body sweeps (on its own object first), or null.
   Collider* mainCollider() const;
 
-  void OnEnable() override;
-  void OnDisable() override;
-
  private:
   friend class PhysicsSystem;
   PhysicsSystem* system_ = nullptr;

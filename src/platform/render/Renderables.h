@@ -47,7 +47,7 @@ class Light : public Component {
 // A burst of particles from its object: `count` particles at once, flying out in random directions
 // at `speed`, fading over `lifetime` seconds of game time (they freeze with the game clock). With
 // `loop` a new burst follows each time the last one has faded (fire, smoke).
-class ParticleBurst : public Component {
+class ParticleBurst : public Behaviour {
  public:
   struct Particle {
     Vec3 position;  // world

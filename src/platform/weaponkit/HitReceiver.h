@@ -24,7 +24,7 @@ struct Shot {
   int32_t deadBodyIndex = -1;     // the dead-body entry a killing hit picks; -1: none
 };
 
-class HitReceiver : public Component {
+class HitReceiver : public Behaviour {
  public:
   HitReceiver() : hitSound("HitSound") {}
 

@@ -11,7 +11,7 @@ namespace rl {
 
 class GameObject;
 
-class PlayerController : public Component {
+class PlayerController : public Behaviour {
  public:
   float walkSpeed = 4.0f;   // units/s at full axis
   float gravity = 20.0f;    // units/s² while not grounded

@@ -18,7 +18,7 @@ namespace rl {
 
 class GameObject;
 
-class Rifle : public Component {
+class Rifle : public Behaviour {
  public:
   Rifle() : fireSound("FireSound"), reloadSound("ReloadSound") {}
 

@@ -14,7 +14,7 @@ namespace rl {
 
 class GameObject;
 
-class SightOverlay : public Component {
+class SightOverlay : public Behaviour {
  public:
   Ref<GameObject> sight;  // the sight image; null: this object's first child
   std::string panelTag = "ScriptObject";
