@@ -6,6 +6,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace rl {
 
@@ -49,6 +50,8 @@ float SmoothMouseLook::Step(float& rotation, std::vector<float>& list, float mot
 }
 
 void SmoothMouseLook::Start() {
+  // Physics must never turn the view; only this control does.
+  if (Rigidbody* body = gameObject().GetComponent<Rigidbody>()) body->freezeRotation = true;
   originalRotation = transform().localRotation();
   if (!WindowSmooths(frameCounter))
     Log::Error(fmt::format("SmoothMouseLook on \"{}\": frameCounter {} is not above 1; the view follows the pointer "

@@ -7,6 +7,7 @@
 #include "game/flow/SmoothMouseLook.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace rl {
 namespace {
@@ -113,6 +114,17 @@ void ExpectSameRotation(const Quat& actual, const Quat& expected) {
   // q and -q are the same rotation.
   EXPECT_NEAR(std::abs(glm::dot(actual, expected)), 1.0f, 1e-5f) << "got " << actual.w << " " << actual.x << " "
                                                                   << actual.y << " " << actual.z;
+}
+
+TEST_F(LookTest, StartFreezesTheRotationOfABodyOnItsObject) {
+  Make(RotationAxes::MouseXAndY);
+  auto* body = look->gameObject().AddComponent<Rigidbody>();
+  ASSERT_FALSE(body->freezeRotation);
+  GameObject* other = world.CreateObject("Other");
+  auto* otherBody = other->AddComponent<Rigidbody>();
+  world.RunFrame(0.02f);
+  EXPECT_TRUE(body->freezeRotation);
+  EXPECT_FALSE(otherBody->freezeRotation) << "only the turned object's own body";
 }
 
 TEST_F(LookTest, TheFirstFrameTurnsByTheWholeFirstMotionThenTheAverageBuildsUp) {
