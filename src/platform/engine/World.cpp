@@ -614,8 +614,9 @@ void World::RunUpdates() {
   // Behaviours added during this pass have not started and wait for the next frame.
   const size_t count = behaviours_.size();
   for (size_t i = 0; i < count && i < behaviours_.size(); ++i) {
+    // Live is enabled, on an active object, woken and not destroyed: no need to read the object.
     Behaviour* c = behaviours_[i];
-    if (c && c->started_ && c->enabled_ && !c->dead_ && c->owner_->activeInHierarchy_) c->Update();
+    if (c && c->started_ && c->live_) c->Update();
   }
 }
 
