@@ -22,6 +22,7 @@
 #include "platform/data/Json.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
+#include "platform/services/Platform.h"
 #include "platform/physics/PhysicsSystem.h"
 
 #ifndef RIDGELINE_DEFAULT_ASSETS
@@ -149,7 +150,8 @@ int RunWithFrontend(const RunOptions& o, Frontend& frontend, const char* command
   RunServices services(trace, frame, std::move(prepared.device));
   // The temporary folder's name changes from run to run; the trace must not.
   if (!prefs.temporaryFolder().empty()) trace.Mask(prefs.temporaryFolder().string(), kTemporaryFolderShownAs);
-  std::unique_ptr<World> world;
+  std::unique_ptr<Platform> platform;
+  World* world = nullptr;
   TraceLogSink sink(trace, frame);
   ScopedLogSink logToTrace(&sink);
   std::optional<FileLogSink> fileSink;
@@ -164,21 +166,25 @@ int RunWithFrontend(const RunOptions& o, Frontend& frontend, const char* command
   player.ApplyBeforeLoad(prefs.Open());
   AssetLibrary assets(o.assets);
 
-  world = std::make_unique<World>();
-  std::optional<AnimationSystem> animation(std::in_place, *world);
-  live = world.get();
+  // The run's platform set: the store stays the RunPrefs' (closed after the world), the service
+  // stand-ins RunServices', and the screens' calls become trace records.
+  PlatformParts parts;
+  parts.store = PlatformPart<PrefsStore>::Lent(prefs.store());
+  parts.screenCalls = PlatformPart<ScreenCalls>::Owned(std::make_unique<TraceScreenCalls>(trace, frame, [&] { return world; }));
+  services.Lend(parts);
+  platform = std::make_unique<Platform>(std::move(parts));
+  platform->AddSystem<AnimationSystem>();
+  world = &platform->world();
+  live = world;
   services.Attach(*world);
   world->SetSceneSource(&assets);
-  world->ProvideService<PrefsStore>(&prefs.store());
-  TraceScreenCalls screenCalls(trace, frame, [&] { return world.get(); });
-  world->ProvideService<ScreenCalls>(&screenCalls);
   world->random().Seed(o.seed);
   world->clock().SetStart(o.now ? *o.now : DeviceClock().Now());
   world->SetSceneLoadedListener([&](const std::string& name) { trace.WriteScene(frame(), name); });
   // Physics and sound go before the world does: its last objects still leave them.
   auto physics = std::make_unique<PhysicsSystem>(*world, PhysicsLayers::LoadOrDefault(o.assets / "config" / "physics.json"));
   NullAudioBackend audioBackend;
-  auto sound = std::make_unique<SoundSystem>(*world, o.assets / "resources", audioBackend);
+  auto sound = std::make_unique<SoundSystem>(*world, o.assets / "resources", audioBackend, platform->volume());
 
   frontend.Attach(*world);
 
@@ -187,10 +193,10 @@ int RunWithFrontend(const RunOptions& o, Frontend& frontend, const char* command
     frontend.Detach(*world);
     physics.reset();
     sound.reset();
-    animation.reset();
     services.Detach();
-    world.reset();
     live = nullptr;
+    world = nullptr;
+    platform.reset();
     prefs.Close();
     trace.WriteEnd(lastFrame);
     return status;

@@ -10,14 +10,16 @@ RunServices::RunServices(TraceWriter& trace, std::function<int64_t()> frame, std
 RunServices::~RunServices() = default;
 
 void RunServices::Attach(World& world) {
-  world.ProvideService<DeviceProfile>(profile_.get());
-  world.ProvideService<MobileAds>(&ads_.mobileAds());
-  world.ProvideService<VideoAds>(&ads_.videoAds());
-  world.ProvideService<AudienceNetwork>(&ads_.audienceNetwork());
-  world.ProvideService<LinkOpener>(&links_);
   loop_.Attach(world);
 }
 
 void RunServices::Detach() { loop_.Detach(); }
+
+void RunServices::Lend(PlatformParts& parts) {
+  parts.mobileAds = PlatformPart<MobileAds>::Lent(ads_.mobileAds());
+  parts.videoAds = PlatformPart<VideoAds>::Lent(ads_.videoAds());
+  parts.audienceNetwork = PlatformPart<AudienceNetwork>::Lent(ads_.audienceNetwork());
+  parts.linkOpener = PlatformPart<LinkOpener>::Lent(links_);
+}
 
 }  // namespace rl

@@ -1,6 +1,6 @@
 #pragma once
 // The simulated phone services of one run: the device profile, the loop that delivers the
-// stand-ins' answers, their SVC records, and the stand-ins themselves, provided to the world.
+// stand-ins' answers, their SVC records, and the stand-ins themselves, lent to the platform set.
 
 #include <cstdint>
 #include <functional>
@@ -8,6 +8,7 @@
 
 #include "app/Trace.h"
 #include "platform/services/LinkOpener.h"
+#include "platform/services/Platform.h"
 #include "platform/services/ServiceContext.h"
 #include "platform/services/SimulatedAds.h"
 
@@ -23,7 +24,9 @@ class RunServices {
   RunServices(const RunServices&) = delete;
   RunServices& operator=(const RunServices&) = delete;
 
-  // Provides the services to `world` and delivers their answers in its frames.
+  // Lends the stand-ins to the run's platform set; they outlive it.
+  void Lend(PlatformParts& parts);
+  // Delivers the stand-ins' answers in the world's frames.
   void Attach(World& world);
   // Before the world dies: nothing is delivered any more (the stand-ins stay usable).
   void Detach();

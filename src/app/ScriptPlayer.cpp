@@ -5,6 +5,7 @@
 #include "app/WorldPaths.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/DeviceProfile.h"
+#include "platform/services/Platform.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiHitTest.h"
 #include "platform/ui/UiLayout.h"
@@ -177,11 +178,12 @@ void ScriptPlayer::Set(World& world, const ScriptLine& line) {
       }
       return;
     case Target::Kind::Pref:
-      if (PrefsStore* prefs = world.service<PrefsStore>()) prefs->SetInt(t.name, static_cast<int32_t>(line.value.asInt()));
-      else Report(world, line, "no saved-keys store in this run");
+      Platform::Of(world).store().SetInt(t.name, static_cast<int32_t>(line.value.asInt()));
       return;
     case Target::Kind::TimeScale: world.SetTimeScale(static_cast<float>(line.value.asDouble())); return;
-    case Target::Kind::AudioVolume: world.SetAudioVolume(static_cast<float>(line.value.asDouble())); return;
+    case Target::Kind::AudioVolume:
+      Platform::Of(world).volume().SetVolume(static_cast<float>(line.value.asDouble()));
+      return;
     case Target::Kind::Tag:
     case Target::Kind::TimeElapsed:
     case Target::Kind::SceneName: return;  // refused when the script was read
@@ -209,15 +211,14 @@ void ScriptPlayer::Print(World& world, const ScriptLine& line) {
       if (GameObject* o = FindObject(world, line)) trace_.WriteValue(frame, t.text, field::WriteVec3(o->transform().position()));
       return;
     case Target::Kind::Pref:
-      if (PrefsStore* prefs = world.service<PrefsStore>()) trace_.WriteValue(frame, t.text, prefs->GetInt(t.name));
-      else Report(world, line, "no saved-keys store in this run");
+      trace_.WriteValue(frame, t.text, Platform::Of(world).store().GetInt(t.name));
       return;
     case Target::Kind::Tag:
       trace_.WriteValue(frame, t.text, static_cast<int64_t>(world.CountWithTag(t.name)));
       return;
     case Target::Kind::TimeScale: trace_.WriteValue(frame, t.text, world.time().timeScale); return;
     case Target::Kind::TimeElapsed: trace_.WriteValue(frame, t.text, static_cast<float>(world.time().time)); return;
-    case Target::Kind::AudioVolume: trace_.WriteValue(frame, t.text, world.audioVolume()); return;
+    case Target::Kind::AudioVolume: trace_.WriteValue(frame, t.text, Platform::Of(world).volume().volume()); return;
     case Target::Kind::SceneName: trace_.WriteValue(frame, t.text, world.sceneName()); return;
   }
 }

@@ -11,7 +11,7 @@
 
 #include "ads/mediation/AdManager.h"
 #include "app/Trace.h"
-#include "game/flow/ScreenCalls.h"
+#include "platform/services/ScreenCalls.h"
 
 namespace rl {
 

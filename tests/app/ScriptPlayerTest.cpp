@@ -8,6 +8,7 @@
 
 #include "platform/data/Registry.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/services/Platform.h"
 
 namespace rl {
 namespace {
@@ -48,7 +49,6 @@ class ScriptPlayerTest : public testing::Test {
   }
 
   void SetUp() override {
-    world.ProvideService<PrefsStore>(&prefs);
     probe = world.CreateObject("Probe")->AddComponent<Probe>();
     group = world.CreateObject("Group");
     child = world.CreateObject("Child", &group->transform());
@@ -69,7 +69,12 @@ class ScriptPlayerTest : public testing::Test {
   }
 
   MemoryPrefs prefs;
-  World world;
+  Platform platform{[this] {
+    PlatformParts parts;
+    parts.store = PlatformPart<PrefsStore>::Lent(prefs);
+    return parts;
+  }()};
+  World& world = platform.world();
   Probe* probe = nullptr;
   GameObject *group = nullptr, *child = nullptr;
   std::ostringstream out;

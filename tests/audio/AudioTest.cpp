@@ -19,6 +19,7 @@ struct AudioWorld : ::testing::Test {
   fs::path folder;
   World world;
   NullAudioBackend backend;
+  GlobalVolume volume;
   std::unique_ptr<SoundSystem> sound;
   CaptureLogSink log;
   ScopedLogSink capture{&log};
@@ -30,7 +31,7 @@ struct AudioWorld : ::testing::Test {
     fs::copy_file(fs::path(RIDGELINE_ASSETS) / "resources/sounds/HitSound.wav", folder / "deep/HitSound.wav");
     fs::copy_file(fs::path(RIDGELINE_ASSETS) / "resources/sounds/FireSound.wav", folder / "FireSound.wav");
     std::ofstream(folder / "Broken.wav") << "RIFF....WAVEjunk";
-    sound = std::make_unique<SoundSystem>(world, folder, backend);
+    sound = std::make_unique<SoundSystem>(world, folder, backend, volume);
   }
   void TearDown() override {
     sound.reset();
@@ -77,9 +78,9 @@ TEST_F(AudioWorld, EveryPlayGoesOutAtTheGlobalVolumeAndOverlaps) {
   source->volume = 0.5f;
   source->PlayOneShot(AudioClip("FireSound"));
   source->PlayOneShot(AudioClip("FireSound"));  // overlapping: both count
-  world.SetAudioVolume(0.0f);
+  volume.SetVolume(0.0f);
   source->PlayOneShot(AudioClip("FireSound"));  // muted plays are still plays
-  world.SetAudioVolume(1.0f);
+  volume.SetVolume(1.0f);
   source->PlayOneShot(AudioClip("HitSound"), 4.0f);  // never louder than full
   source->PlayOneShot(AudioClip());                 // no clip: nothing
   ASSERT_EQ(backend.plays.size(), 4u);

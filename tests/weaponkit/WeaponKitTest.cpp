@@ -55,7 +55,8 @@ struct KitWorld : ::testing::Test {
   World world;
   PhysicsSystem physics{world};
   NullAudioBackend backend;
-  SoundSystem sound{world, std::string(RIDGELINE_ASSETS) + "/resources", backend};
+  GlobalVolume volume;
+  SoundSystem sound{world, std::string(RIDGELINE_ASSETS) + "/resources", backend, volume};
   NamedObjects templates;
   GameObject* view = nullptr;
   Rifle* rifle = nullptr;

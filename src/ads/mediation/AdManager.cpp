@@ -6,7 +6,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
-#include "platform/services/NoAdServices.h"
+#include "platform/services/Platform.h"
 
 namespace rl {
 
@@ -42,12 +42,10 @@ void AdManager::initialize() {
 }
 
 void AdManager::BindServices() {
-  MobileAds* mobile = world().service<MobileAds>();
-  VideoAds* video = world().service<VideoAds>();
-  AudienceNetwork* audience = world().service<AudienceNetwork>();
-  mobileAds_ = mobile ? mobile : &NoMobileAds();
-  videoAds_ = video ? video : &NoVideoAds();
-  audienceNetwork_ = audience ? audience : &NoAudienceNetwork();
+  Platform& platform = Platform::Of(world());
+  mobileAds_ = &platform.mobileAds();
+  videoAds_ = &platform.videoAds();
+  audienceNetwork_ = &platform.audienceNetwork();
   adMob.UseService(*mobileAds_);
 }
 

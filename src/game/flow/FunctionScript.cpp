@@ -11,6 +11,7 @@
 #include "game/flow/ScreenMoments.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
+#include "platform/services/Platform.h"
 #include "platform/ui/Text.h"
 
 namespace rl {
@@ -29,7 +30,7 @@ void FunctionScript::Awake() { world().SetTimeScale(1.0f); }
 
 void FunctionScript::Start() {
   world().SetTimeScale(1.0f);
-  world().SetAudioVolume(PlayVolume(SavedKeyStore(world())));
+  Platform::Of(world()).volume().SetVolume(PlayVolume(SavedKeyStore(world())));
   abAds = 1;
   isPause = false;
   for (const char* name : UnsetReferences())
@@ -62,7 +63,7 @@ void FunctionScript::PauseFromBackKey() {
 }
 
 void FunctionScript::Freeze() {
-  world().SetAudioVolume(0.0f);
+  Platform::Of(world()).volume().SetVolume(0.0f);
   StopClock();
 }
 
@@ -126,7 +127,7 @@ void FunctionScript::Resume() {
   world().SetTimeScale(1.0f);
   isPause = false;
   SetActive(actionCamera, true);
-  world().SetAudioVolume(PlayVolume(SavedKeyStore(world())));
+  Platform::Of(world()).volume().SetVolume(PlayVolume(SavedKeyStore(world())));
 }
 
 void FunctionScript::Restart() {

@@ -1,7 +1,6 @@
 #include "game/flow/SavedKeys.h"
 
-#include "platform/engine/Log.h"
-#include "platform/engine/World.h"
+#include "platform/services/Platform.h"
 
 namespace rl {
 
@@ -36,13 +35,6 @@ void MarkLevelCleared(PrefsStore& store, int32_t level) {
   if (!key.empty() && store.GetInt(key) != 1) store.SetInt(key, 1);
 }
 
-PrefsStore& SavedKeyStore(World& world) {
-  if (PrefsStore* store = world.service<PrefsStore>()) return *store;
-  // Lives as long as the process, so a world may keep pointing at it.
-  static MemoryPrefs fallback;
-  Log::Error("no saved-keys store was provided: progress is kept for this run only");
-  world.ProvideService<PrefsStore>(&fallback);
-  return fallback;
-}
+PrefsStore& SavedKeyStore(World& world) { return Platform::Of(world).store(); }
 
 }  // namespace rl

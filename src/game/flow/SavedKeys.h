@@ -43,8 +43,8 @@ bool IsLevelOpen(const PrefsStore& store, int32_t level);
 // Writes 1 to "L"N for levels 1 to 9; nothing for any other level.
 void MarkLevelCleared(PrefsStore& store, int32_t level);
 
-// The world's saved-keys store. A world that was given none gets a store that keeps keys for
-// this run only, with one error line the first time.
+// The saved-keys store of the world's platform set. A platform that was given none has a store
+// of its own that keeps keys for this run only, with one error line the first time.
 PrefsStore& SavedKeyStore(World& world);
 
 }  // namespace rl

@@ -1,8 +1,8 @@
 #include "game/flow/ScreenMoments.h"
 
 #include "game/flow/SavedKeys.h"
-#include "game/flow/ScreenCalls.h"
 #include "platform/engine/World.h"
+#include "platform/services/Platform.h"
 
 namespace rl::moments {
 namespace {
@@ -26,43 +26,43 @@ void EndOfLevelAdStep(ScreenCalls& calls) {
 }  // namespace
 
 void MainMenuStarted(World& world) {
-  if (AdsAllowed(world)) MenuBannerStep(ScreenCallsOf(world));
+  if (AdsAllowed(world)) MenuBannerStep(Platform::Of(world).screenCalls());
 }
 
-void LeaderboardPressed(World& world) { ScreenCallsOf(world).ShowLeaderboard(); }
+void LeaderboardPressed(World& world) { Platform::Of(world).screenCalls().ShowLeaderboard(); }
 
 void LevelSelectionStarted(World& world) {
-  if (AdsAllowed(world)) MenuBannerStep(ScreenCallsOf(world));
+  if (AdsAllowed(world)) MenuBannerStep(Platform::Of(world).screenCalls());
 }
 
 void DescriptionShown(World& world) {
-  if (AdsAllowed(world)) ScreenCallsOf(world).ShowSequence(1);
+  if (AdsAllowed(world)) Platform::Of(world).screenCalls().ShowSequence(1);
 }
 
 void PanelStarted(World& world) {
   if (!AdsAllowed(world)) return;
-  ScreenCalls& calls = ScreenCallsOf(world);
+  ScreenCalls& calls = Platform::Of(world).screenCalls();
   calls.HideBanner02();
   calls.HideAdmobBannerRectangle();
   if (calls.ShowAdsForTimeCheck()) calls.ShowBanner();
 }
 
 void PausePressed(World& world) {
-  if (AdsAllowed(world)) EndOfLevelAdStep(ScreenCallsOf(world));
+  if (AdsAllowed(world)) EndOfLevelAdStep(Platform::Of(world).screenCalls());
 }
 
 void GameOverShown(World& world) {
-  if (AdsAllowed(world)) EndOfLevelAdStep(ScreenCallsOf(world));
+  if (AdsAllowed(world)) EndOfLevelAdStep(Platform::Of(world).screenCalls());
 }
 
 void LevelCompleteShown(World& world) {
-  ScreenCalls& calls = ScreenCallsOf(world);
+  ScreenCalls& calls = Platform::Of(world).screenCalls();
   calls.postScore(SavedKeyStore(world).GetInt(keys::kScore));
   if (AdsAllowed(world)) EndOfLevelAdStep(calls);
 }
 
 void MenuPressed(World& world) {
-  if (AdsAllowed(world)) ScreenCallsOf(world).ShowSequence(3);
+  if (AdsAllowed(world)) Platform::Of(world).screenCalls().ShowSequence(3);
 }
 
 }  // namespace rl::moments

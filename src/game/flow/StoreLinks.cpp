@@ -4,6 +4,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
+#include "platform/services/Platform.h"
 
 namespace rl {
 
@@ -26,7 +27,7 @@ void OpenStoreLink(World& world, std::string_view url) {
     Log::Error(fmt::format("store link not opened: {}", problem));
     return;
   }
-  LinkOpener* opener = world.service<LinkOpener>();
+  LinkOpener* opener = Platform::Of(world).linkOpener();
   if (!opener) {
     Log::Error(fmt::format("store link {} not opened: nothing here can open links", url));
     return;

@@ -8,7 +8,7 @@
 
 #include "platform/data/Registry.h"
 #include "platform/engine/Component.h"
-#include "platform/services/LinkOpener.h"  // the world service that opens links
+#include "platform/services/LinkOpener.h"
 
 namespace rl {
 
@@ -26,7 +26,7 @@ class StoreLinks final : public Component {
 // or control characters.
 std::string LinkProblem(std::string_view url);
 
-// Opens `url` through the world's LinkOpener, with one log line. A link that may not be opened,
+// Opens `url` through the platform's LinkOpener, with one log line. A link that may not be opened,
 // or a world without an opener, gets one error line instead.
 void OpenStoreLink(World& world, std::string_view url);
 

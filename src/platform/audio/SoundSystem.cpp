@@ -33,8 +33,9 @@ std::optional<std::filesystem::path> FindWav(const std::filesystem::path& root, 
 
 }  // namespace
 
-SoundSystem::SoundSystem(World& world, std::filesystem::path resources, AudioBackend& backend)
-    : world_(world), resources_(std::move(resources)), backend_(backend) {
+SoundSystem::SoundSystem(World& world, std::filesystem::path resources, AudioBackend& backend,
+                         const GlobalVolume& volume)
+    : world_(world), resources_(std::move(resources)), backend_(backend), volume_(volume) {
   Systems()[&world_] = this;
 }
 
@@ -73,7 +74,7 @@ void SoundSystem::Play(const AudioClip& clip, float volumeScale) {
   if (clip.empty()) return;
   const ClipData* data = Find(clip.name());
   if (!data) return;
-  float volume = world_.audioVolume() * volumeScale;
+  float volume = volume_.volume() * volumeScale;
   volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
   ++plays_;
   ++playsByClip_[clip.name()];

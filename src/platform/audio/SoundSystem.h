@@ -3,7 +3,7 @@
 // the global volume. One per World, made by the frontend that composes the platform:
 //
 //   NullAudioBackend backend;
-//   SoundSystem sound(world, assets / "resources", backend);
+//   SoundSystem sound(world, assets / "resources", backend, platform.volume());
 //
 // Counts every play by clip name (for the headless runner's audio:plays targets).
 
@@ -15,12 +15,14 @@
 
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/GlobalVolume.h"
 
 namespace rl {
 
 class SoundSystem {
  public:
-  SoundSystem(World& world, std::filesystem::path resources, AudioBackend& backend);
+  // `volume` is the platform's global volume; it outlives the system.
+  SoundSystem(World& world, std::filesystem::path resources, AudioBackend& backend, const GlobalVolume& volume);
   ~SoundSystem();
   SoundSystem(const SoundSystem&) = delete;
   SoundSystem& operator=(const SoundSystem&) = delete;
@@ -43,6 +45,7 @@ class SoundSystem {
   World& world_;
   std::filesystem::path resources_;
   AudioBackend& backend_;
+  const GlobalVolume& volume_;
   std::map<std::string, std::unique_ptr<ClipData>, std::less<>> clips_;  // null: missing or unreadable
   std::map<std::string, size_t, std::less<>> playsByClip_;
   size_t plays_ = 0;

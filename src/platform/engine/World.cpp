@@ -30,6 +30,13 @@ World::~World() {
   ++busy_;
   for (GameObject* root : Roots()) DestroyTree(*root);
   DeleteDead();
+  platform_ = nullptr;
+  ownPlatform_.reset();
+}
+
+void World::AdoptPlatform(std::unique_ptr<PlatformBase> platform) {
+  ownPlatform_ = std::move(platform);
+  platform_ = ownPlatform_.get();
 }
 
 // --- Objects ---------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
-// The world: every live object, the frame loop, time, timers, lookups, scenes, input, random,
-// the device clock, the global audio volume and the services the game reaches.
+// The world: every live object, the frame loop, time, timers, lookups, scenes, input, random and
+// the device clock. What the frontend gives the game beyond that (saved keys, audio, the screens'
+// calls, the service stand-ins) is the platform set that owns the world (see PlatformBase).
 //
 // The frame (RunFrame, one function, each phase a commented block):
 //   1. a scene load asked for during the previous frame (or a finished background load);
@@ -44,7 +45,6 @@
 #include <queue>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -135,6 +135,14 @@ struct Contact {
   Vec3 point{0.0f};
   Vec3 normal{0.0f};            // from b towards a
   Vec3 relativeVelocity{0.0f};  // b's velocity minus a's
+};
+
+// The engine's view of the platform set a frontend builds (platform/services/Platform.h): only a
+// name, so that the engine depends on nothing above it. The set owns its world and registers
+// itself with it; a world without one may be given one of its own (AdoptPlatform).
+class PlatformBase {
+ public:
+  virtual ~PlatformBase() = default;
 };
 
 using TimerId = uint64_t;
@@ -235,23 +243,17 @@ class World {
   // same pair in the order reported.
   void ReportCollision(GameObject& a, GameObject& b, const Contact& contact);
 
-  // --- Services ----------------------------------------------------------------------------
+  // --- Input, random, clock, platform ---------------------------------------------------------
   Input& input() { return input_; }
   const Input& input() const { return input_; }
   Random& random() { return random_; }
   DeviceClock& clock() { return clock_; }
-  float audioVolume() const { return audioVolume_; }
-  void SetAudioVolume(float volume) { audioVolume_ = volume; }
-  // Interfaces provided by the frontend (the saved-keys store, the ad services, ...), by type.
-  template <class T>
-  T* service() const {
-    auto it = services_.find(std::type_index(typeid(T)));
-    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
-  }
-  template <class T>
-  void ProvideService(T* service) {
-    services_[std::type_index(typeid(T))] = service;
-  }
+  // The platform set this world runs on; null for a bare world (engine tests).
+  PlatformBase* platform() const { return platform_; }
+  // For the platform set that owns this world: registers it (null when it goes).
+  void SetPlatform(PlatformBase* platform) { platform_ = platform; }
+  // Gives a bare world a platform set of its own, deleted after the world's last object.
+  void AdoptPlatform(std::unique_ptr<PlatformBase> platform);
 
  private:
   friend class GameObject;
@@ -322,7 +324,6 @@ class World {
   Input input_;
   Random random_;
   DeviceClock clock_;
-  float audioVolume_ = 1.0f;
 
   SceneSource* source_ = nullptr;
   std::string sceneName_;
@@ -343,7 +344,8 @@ class World {
   std::vector<Component*> addedWhileLocked_;    // their systems hear of them after the step
   std::vector<GameObject*> changedWhileLocked_;  // woken or disabled after the step
   std::vector<PendingContact> contacts_;
-  std::unordered_map<std::type_index, void*> services_;
+  PlatformBase* platform_ = nullptr;
+  std::unique_ptr<PlatformBase> ownPlatform_;  // adopted; deleted in ~World after the objects
 };
 
 }  // namespace rl

@@ -4,15 +4,18 @@ namespace rl::test {
 
 void AdsTest::SetUp() {
   logScope = std::make_unique<ScopedLogSink>(&log);
-  world = std::make_unique<World>();
-  world->ProvideService<MobileAds>(&mobile);
-  world->ProvideService<VideoAds>(&video);
-  world->ProvideService<AudienceNetwork>(&fb);
+  PlatformParts parts;
+  parts.mobileAds = PlatformPart<MobileAds>::Lent(mobile);
+  parts.videoAds = PlatformPart<VideoAds>::Lent(video);
+  parts.audienceNetwork = PlatformPart<AudienceNetwork>::Lent(fb);
+  platform = std::make_unique<Platform>(std::move(parts));
+  world = &platform->world();
   world->clock().SetStart(*LocalDateTime::Parse("2030-01-01T12:00:00"));
 }
 
 void AdsTest::TearDown() {
-  world.reset();
+  world = nullptr;
+  platform.reset();
   logScope.reset();
 }
 

@@ -12,6 +12,7 @@
 #include "ads/mediation/AdManager.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
+#include "platform/services/Platform.h"
 
 namespace rl::test {
 
@@ -38,7 +39,8 @@ class AdsTest : public ::testing::Test {
   FakeAudienceNetwork fb{calls};
   CaptureLogSink log;
   std::unique_ptr<ScopedLogSink> logScope;
-  std::unique_ptr<World> world;
+  std::unique_ptr<Platform> platform;  // lent the recording services above
+  World* world = nullptr;              // the platform's
 
  private:
   size_t linesTaken_ = 0;

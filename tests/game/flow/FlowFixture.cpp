@@ -132,9 +132,19 @@ GameScene GameScene::Find(World& world) {
   return s;
 }
 
+PlatformParts LentParts(PrefsStore& prefs, ScreenCalls& calls) {
+  PlatformParts parts = LentStore(prefs);
+  parts.screenCalls = PlatformPart<ScreenCalls>::Lent(calls);
+  return parts;
+}
+
+PlatformParts LentStore(PrefsStore& prefs) {
+  PlatformParts parts;
+  parts.store = PlatformPart<PrefsStore>::Lent(prefs);
+  return parts;
+}
+
 FlowTest::FlowTest() {
-  world.ProvideService<PrefsStore>(&prefs);
-  world.ProvideService<ScreenCalls>(&calls);
   world.SetSceneSource(&scenes);
   scenes.Add("MainGameScene", BuildGameScene);
   scenes.Add("MainMenu", nullptr);

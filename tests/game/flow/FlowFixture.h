@@ -14,10 +14,11 @@
 #include "game/flow/FunctionScript.h"
 #include "game/flow/GameMaster.h"
 #include "game/flow/LevelManager.h"
-#include "game/flow/ScreenCalls.h"
+#include "platform/services/ScreenCalls.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/services/Platform.h"
 #include "platform/ui/Text.h"
 
 namespace rl::test {
@@ -86,6 +87,10 @@ inline constexpr int kFramesPerSecond = 10;
 // and ten inactive start points Start1..Start10.
 void BuildGameScene(World& world);
 
+// Platform parts lending `prefs` (and `calls`), which outlive the platform.
+PlatformParts LentParts(PrefsStore& prefs, ScreenCalls& calls);
+PlatformParts LentStore(PrefsStore& prefs);
+
 class FlowTest : public ::testing::Test {
  protected:
   FlowTest();
@@ -98,9 +103,10 @@ class FlowTest : public ::testing::Test {
   bool Active(const GameObject* o) const { return o && o->activeInHierarchy(); }
   std::vector<std::string> ErrorLines() const;
 
-  World world;
   MemoryPrefs prefs;
   RecordingScreenCalls calls;
+  Platform platform{LentParts(prefs, calls)};
+  World& world = platform.world();
   CodeScenes scenes;
   CaptureLogSink log;
   ScopedLogSink sink{&log};

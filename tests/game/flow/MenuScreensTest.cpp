@@ -24,8 +24,7 @@ UiVector Centre(const GameObject& o) {
 class ShippedMenus : public ::testing::Test {
  protected:
   ShippedMenus() : assets(RIDGELINE_ASSETS) {
-    world.ProvideService<PrefsStore>(&prefs);
-    world.ProvideService<ScreenCalls>(&calls);
+    Platform::Attach(world, test::LentParts(prefs, calls));
     world.SetSceneSource(&assets);
   }
   void Load(const char* scene) {
@@ -45,9 +44,9 @@ class ShippedMenus : public ::testing::Test {
     return b ? b->gameObject().path() : "";
   }
 
-  World world;
   MemoryPrefs prefs;
   test::RecordingScreenCalls calls;
+  World world;
   AssetLibrary assets;
   CaptureLogSink log;
   ScopedLogSink sink{&log};
@@ -114,8 +113,7 @@ TEST_F(ShippedMenus, EachDescriptionShownCallsOnce) {
 class BareLevelSelection : public ::testing::Test {
  protected:
   BareLevelSelection() {
-    world.ProvideService<PrefsStore>(&prefs);
-    world.ProvideService<ScreenCalls>(&calls);
+    Platform::Attach(world, test::LentParts(prefs, calls));
     screen = world.CreateObject("Screen")->AddComponent<LevelSelection>();
     for (int i = 0; i < 3; ++i) {
       GameObject* d = world.CreateObject("Description" + std::to_string(i + 1));
@@ -123,9 +121,9 @@ class BareLevelSelection : public ::testing::Test {
       screen->descriptions.push_back(d);
     }
   }
-  World world;
   MemoryPrefs prefs;
   test::RecordingScreenCalls calls;
+  World world;
   CaptureLogSink log;
   ScopedLogSink sink{&log};
   LevelSelection* screen = nullptr;
@@ -159,9 +157,9 @@ TEST_F(BareLevelSelection, AStoredLevelOutsideOneToTenLeavesTheDescriptionsAsThe
 }
 
 TEST(BareMainMenu, RunsWithoutItsPartsAndSaysWhatIsMissing) {
-  World world;
   MemoryPrefs prefs;
-  world.ProvideService<PrefsStore>(&prefs);
+  World world;
+  Platform::Attach(world, test::LentStore(prefs));
   CaptureLogSink log;
   ScopedLogSink sink{&log};
   auto* menu = world.CreateObject("Menu")->AddComponent<MainMenuScript>();
@@ -192,11 +190,10 @@ class SnoopingCalls final : public ScreenCalls {
 };
 
 TEST(ScreenStartOrder, TheMainMenuMakesItsBannerStepBeforeItsOwnStartUp) {
-  World world;
   MemoryPrefs prefs;
   SnoopingCalls calls;
-  world.ProvideService<PrefsStore>(&prefs);
-  world.ProvideService<ScreenCalls>(&calls);
+  World world;
+  Platform::Attach(world, test::LentParts(prefs, calls));
   auto* menu = world.CreateObject("Menu")->AddComponent<MainMenuScript>();
   GameObject* on = world.CreateObject("On");
   GameObject* off = world.CreateObject("Off");
@@ -219,11 +216,10 @@ TEST(ScreenStartOrder, TheMainMenuMakesItsBannerStepBeforeItsOwnStartUp) {
 }
 
 TEST(ScreenStartOrder, LevelSelectionShowsItsLevelListBeforeItsBannerStep) {
-  World world;
   MemoryPrefs prefs;
   SnoopingCalls calls;
-  world.ProvideService<PrefsStore>(&prefs);
-  world.ProvideService<ScreenCalls>(&calls);
+  World world;
+  Platform::Attach(world, test::LentParts(prefs, calls));
   auto* screen = world.CreateObject("Screen")->AddComponent<LevelSelection>();
   GameObject* list = world.CreateObject("LevelScreen");
   list->SetActive(false);

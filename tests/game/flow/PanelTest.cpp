@@ -47,7 +47,7 @@ class DisplayStates : public Panel, public ::testing::WithParamInterface<Display
 TEST_P(DisplayStates, TheFlagsChooseOneStateByPrecedence) {
   const DisplayCase& c = GetParam();
   Play(2);
-  world.SetAudioVolume(1.0f);
+  platform.volume().SetVolume(1.0f);
   scene.panel->isGameOver = c.gameOver;
   scene.panel->isLevelCompleted = c.levelCompleted;
   scene.panel->isPause = c.paused;
@@ -59,7 +59,7 @@ TEST_P(DisplayStates, TheFlagsChooseOneStateByPrecedence) {
   EXPECT_EQ(Active(scene.gamePanel), shown == "game");
   EXPECT_EQ(Active(scene.camera), shown == "game");
   EXPECT_EQ(world.time().timeScale, shown == "game" ? 1.0f : 0.0f);
-  EXPECT_EQ(world.audioVolume(), shown == "game" ? 1.0f : 0.0f);
+  EXPECT_EQ(platform.volume().volume(), shown == "game" ? 1.0f : 0.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, DisplayStates,
@@ -100,11 +100,11 @@ TEST_F(Panel, StartingSetsTheVolumeFromTheSoundKeyAndMakesTheStartCalls) {
     SCOPED_TRACE(c.sound.value_or(-1));
     prefs = MemoryPrefs();
     if (c.sound) prefs.SetInt("Sound", *c.sound);
-    world.SetAudioVolume(0.5f);
+    platform.volume().SetVolume(0.5f);
     calls.calls.clear();
     LoadGame(1);
     Frames(1);
-    EXPECT_EQ(world.audioVolume(), c.volume);
+    EXPECT_EQ(platform.volume().volume(), c.volume);
     EXPECT_EQ(scene.panel->abAds, 1);
     EXPECT_EQ(calls.calls, kPanelStartCalls);
   }
@@ -165,7 +165,7 @@ TEST_F(Panel, ThePauseButtonFreezesAndMakesThePauseCallsEachTime) {
   EXPECT_EQ(calls.calls, kEndOfLevelAdStep);
   Frames(1);
   EXPECT_TRUE(Active(scene.pausePanel));
-  EXPECT_EQ(world.audioVolume(), 0.0f);
+  EXPECT_EQ(platform.volume().volume(), 0.0f);
   Press("Canvas/PausePanel/Resume");
   Frames(1);
   Press("Canvas/GamePanel/Pause");
@@ -203,7 +203,7 @@ TEST_F(Panel, ResumeUnfreezesAndUnmutesUnlessTheSoundKeyReadsOne) {
     EXPECT_FALSE(scene.panel->isPause);
     EXPECT_EQ(world.time().timeScale, 1.0f);
     EXPECT_TRUE(Active(scene.camera));
-    EXPECT_EQ(world.audioVolume(), sound == 1 ? 0.0f : 1.0f);
+    EXPECT_EQ(platform.volume().volume(), sound == 1 ? 0.0f : 1.0f);
     Frames(1);
     EXPECT_TRUE(Active(scene.gamePanel));
     EXPECT_FALSE(Active(scene.pausePanel));
@@ -237,7 +237,7 @@ TEST_F(Panel, MenuFromThePauseScreenLeavesTheVolumeAtZero) {
   EXPECT_EQ(calls.calls, Calls{"ShowSequence(3)"});
   Frames(1);
   EXPECT_EQ(world.sceneName(), "MainMenu");
-  EXPECT_EQ(world.audioVolume(), 0.0f);
+  EXPECT_EQ(platform.volume().volume(), 0.0f);
   EXPECT_EQ(world.time().timeScale, 1.0f) << "the pause screen's last frame does not stop the clock again";
 }
 

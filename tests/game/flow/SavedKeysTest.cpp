@@ -114,17 +114,30 @@ TEST(SavedKeyStore, AWorldWithoutAStoreKeepsKeysForTheRunWithOneErrorLine) {
   PrefsStore& store = SavedKeyStore(world);
   store.SetInt("Score", 3);
   EXPECT_EQ(SavedKeyStore(world).GetInt("Score"), 3);
-  EXPECT_EQ(world.service<PrefsStore>(), &store);
+  EXPECT_EQ(&Platform::Of(world).store(), &store);
   ASSERT_EQ(log.lines.size(), 1u);
   EXPECT_EQ(log.lines[0].level, LogLevel::Error);
   EXPECT_EQ(log.lines[0].text, "no saved-keys store was provided: progress is kept for this run only");
 }
 
+TEST(SavedKeyStore, EachWorldWithoutAStoreHasOneOfItsOwn) {
+  CaptureLogSink log;
+  ScopedLogSink sink(&log);
+  World first, second;
+  SavedKeyStore(first).SetInt("Score", 3);
+  EXPECT_EQ(SavedKeyStore(second).GetInt("Score"), 0) << "no store shared by the whole process";
+  Platform platform;
+  SavedKeyStore(platform.world()).SetInt("Score", 4);
+  EXPECT_EQ(SavedKeyStore(first).GetInt("Score"), 3);
+  EXPECT_EQ(log.lines.size(), 3u) << "one error line per store made for want of one";
+}
+
 TEST(SavedKeyStore, AProvidedStoreIsTheOneUsed) {
-  World world;
   MemoryPrefs prefs;
-  world.ProvideService<PrefsStore>(&prefs);
-  SavedKeyStore(world).SetInt("Sound", 1);
+  PlatformParts parts;
+  parts.store = PlatformPart<PrefsStore>::Lent(prefs);
+  Platform platform(std::move(parts));
+  SavedKeyStore(platform.world()).SetInt("Sound", 1);
   EXPECT_EQ(prefs.GetInt("Sound"), 1);
 }
 

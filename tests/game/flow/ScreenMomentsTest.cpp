@@ -22,15 +22,13 @@ struct MomentCase {
 class ScreenMomentCalls : public ::testing::TestWithParam<MomentCase> {
  protected:
   Calls Run(int32_t noAds, bool gateOpen) {
-    World world;
     MemoryPrefs prefs;
     test::RecordingScreenCalls calls;
     prefs.SetInt("NOADS", noAds);
     prefs.SetInt("Score", 42);
     calls.gateOpen = gateOpen;
-    world.ProvideService<PrefsStore>(&prefs);
-    world.ProvideService<ScreenCalls>(&calls);
-    GetParam().moment(world);
+    Platform platform(test::LentParts(prefs, calls));
+    GetParam().moment(platform.world());
     return calls.calls;
   }
 };
@@ -73,10 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScreenCallsOf, AWorldWithoutManagersGetsCallsThatDoNothing) {
-  World world;
   MemoryPrefs prefs;
-  world.ProvideService<PrefsStore>(&prefs);
-  ScreenCalls& calls = ScreenCallsOf(world);
+  PlatformParts parts;
+  parts.store = PlatformPart<PrefsStore>::Lent(prefs);
+  Platform platform(std::move(parts));
+  World& world = platform.world();
+  ScreenCalls& calls = Platform::Of(world).screenCalls();
   EXPECT_FALSE(calls.ShowAdsForTimeCheck()) << "no release-date gate: banners stay hidden";
   moments::LevelCompleteShown(world);
   moments::PausePressed(world);

@@ -6,6 +6,7 @@
 #include "game/flow/StoreLinks.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
+#include "platform/services/Platform.h"
 
 namespace rl {
 namespace {
@@ -39,10 +40,16 @@ class RecordingOpener final : public LinkOpener {
   void Open(const std::string& url) override { opened.push_back(url); }
 };
 
+PlatformParts WithOpener(LinkOpener& opener) {
+  PlatformParts parts;
+  parts.linkOpener = PlatformPart<LinkOpener>::Lent(opener);
+  return parts;
+}
+
 TEST(OpenStoreLink, HandsTheAddressOnUnchangedWithALogLine) {
-  World world;
   RecordingOpener opener;
-  world.ProvideService<LinkOpener>(&opener);
+  World world;
+  Platform::Attach(world, WithOpener(opener));
   CaptureLogSink log;
   ScopedLogSink sink{&log};
   OpenStoreLink(world, "https://example.com/x?q=a&b=$(c)");
@@ -57,8 +64,9 @@ TEST(OpenStoreLink, ARefusedAddressOrAMissingOpenerOpensNothingAndSaysWhy) {
   OpenStoreLink(world, "https://example.com");
   EXPECT_TRUE(log.Contains("store link https://example.com not opened: nothing here can open links"));
   RecordingOpener opener;
-  world.ProvideService<LinkOpener>(&opener);
-  OpenStoreLink(world, "javascript:alert(1)");
+  World withOpener;
+  Platform::Attach(withOpener, WithOpener(opener));
+  OpenStoreLink(withOpener, "javascript:alert(1)");
   EXPECT_TRUE(opener.opened.empty());
   EXPECT_TRUE(log.Contains("store link not opened: \"javascript:alert(1)\" is not an https:// address"));
 }

@@ -1,14 +1,13 @@
 #pragma once
 // What the screens may ask of the ad manager and the play-games manager. The screens make these
-// calls at fixed moments (ScreenMoments.h); the managers' modules provide an implementation as a
-// world service. Until one is provided every call does nothing and the release-date gate reads
-// closed. An implementation skips the calls of a manager that is not there.
+// calls at fixed moments; the managers' modules implement it, and the frontend puts the
+// implementation in the platform set (Platform.h). Without one every call does nothing and the
+// release-date gate reads closed. An implementation skips the calls of a manager that is not
+// there.
 
 #include <cstdint>
 
 namespace rl {
-
-class World;
 
 class ScreenCalls {
  public:
@@ -28,8 +27,5 @@ class ScreenCalls {
   virtual void ShowLeaderboard() {}
   virtual void postScore(int32_t score) { (void)score; }
 };
-
-// The world's implementation, or one that does nothing.
-ScreenCalls& ScreenCallsOf(World& world);
 
 }  // namespace rl

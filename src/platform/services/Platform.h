@@ -1,0 +1,124 @@
+#pragma once
+// The platform set: everything a frontend (the headless runner, the desktop) gives the game
+// beyond the engine, as one owned, typed set, and the world that runs on it.
+//
+//   PlatformParts parts;
+//   parts.store = PlatformPart<PrefsStore>::Owned(OpenPrefs(path));
+//   parts.screenCalls = PlatformPart<ScreenCalls>::Lent(recordingCalls);
+//   Platform platform(std::move(parts));
+//   platform.AddSystem<AnimationSystem>();
+//   platform.world().LoadSceneNow("Splash");
+//
+// Order of life: the parts are made first, then the world, then its systems; they go in the
+// reverse order, so behaviours can still use every part while the world is torn down. A part
+// left empty gets the platform's own default: an in-memory store (one error line at first use:
+// progress is kept for this run only), screen calls and ad services that do nothing; the link
+// opener alone stays empty (the game then says it cannot open links).
+// The engine's log stays process-wide (platform/engine/Log.h): a frontend adds its sinks for
+// its run. The device clock, input and random are the world's own.
+//
+// Game code reaches the set of its world with Platform::Of(world). A bare world (one made on its
+// own, as tests do) is given a platform of its own at the first call, all defaults, never one
+// shared with another world.
+//
+// Adding a part (an ad or play-games stand-in): its interface in platform/services, a
+// PlatformPart member in PlatformParts, its default in Platform.cpp's constructor, an accessor
+// below. Frontends and tests fill the member; nothing else changes.
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "platform/audio/GlobalVolume.h"
+#include "platform/engine/World.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/services/AudienceNetwork.h"
+#include "platform/services/LinkOpener.h"
+#include "platform/services/MobileAds.h"
+#include "platform/services/ScreenCalls.h"
+#include "platform/services/VideoAds.h"
+
+namespace rl {
+
+// One part of the set: owned by the platform, or lent by whoever built it (a test that keeps a
+// recording stand-in to look at; a runner that keeps its store to close it last), which then
+// outlives the platform.
+template <class T>
+class PlatformPart {
+ public:
+  PlatformPart() = default;
+  static PlatformPart Owned(std::unique_ptr<T> part) {
+    PlatformPart p;
+    p.ptr_ = part.get();
+    p.owned_ = std::move(part);
+    return p;
+  }
+  static PlatformPart Lent(T& part) {
+    PlatformPart p;
+    p.ptr_ = &part;
+    return p;
+  }
+  T* get() const { return ptr_; }
+  explicit operator bool() const { return ptr_ != nullptr; }
+
+ private:
+  std::unique_ptr<T> owned_;
+  T* ptr_ = nullptr;
+};
+
+struct PlatformParts {
+  PlatformPart<PrefsStore> store;              // the saved keys
+  PlatformPart<ScreenCalls> screenCalls;       // the screens' calls to the ad and play-games managers
+  PlatformPart<MobileAds> mobileAds;           // the mobile-ads service
+  PlatformPart<VideoAds> videoAds;             // the video-ad service
+  PlatformPart<AudienceNetwork> audienceNetwork;  // the audience-network ads
+  PlatformPart<LinkOpener> linkOpener;         // the browser; none: links are not opened
+};
+
+class Platform final : public PlatformBase {
+ public:
+  explicit Platform(PlatformParts parts = {});
+  ~Platform() override;
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
+
+  // The platform set of `world`; a bare world gets one of its own (see the top comment).
+  static Platform& Of(World& world);
+  // Gives a bare world a platform set of its own made of `parts` (lent parts outlive the world).
+  // A world that has one already keeps it, with one error line.
+  static Platform& Attach(World& world, PlatformParts parts);
+
+  World& world() { return *world_; }
+  PrefsStore& store();
+  ScreenCalls& screenCalls() { return *parts_.screenCalls.get(); }
+  MobileAds& mobileAds() { return *parts_.mobileAds.get(); }
+  VideoAds& videoAds() { return *parts_.videoAds.get(); }
+  AudienceNetwork& audienceNetwork() { return *parts_.audienceNetwork.get(); }
+  // Null when the frontend has none.
+  LinkOpener* linkOpener() { return parts_.linkOpener.get(); }
+  GlobalVolume& volume() { return volume_; }
+
+  // Makes a system as S(world, args...), owned by the platform and gone before the world.
+  template <class S, class... Args>
+  S& AddSystem(Args&&... args) {
+    auto system = std::make_unique<S>(*world_, std::forward<Args>(args)...);
+    S& s = *system;
+    systems_.push_back(std::move(system));
+    return s;
+  }
+
+ private:
+  struct Adopted {};
+  Platform(Adopted, World& world, PlatformParts parts);  // the platform of a bare world, owned by it
+  void FillDefaults();
+
+  PlatformParts parts_;
+  bool storeGiven_ = false;
+  bool storeWarned_ = false;
+  GlobalVolume volume_;
+  std::unique_ptr<World> ownWorld_;  // after the parts: goes before them
+  World* world_ = nullptr;
+  std::vector<std::unique_ptr<WorldSystem>> systems_;  // after the world: go before it
+};
+
+}  // namespace rl

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Log.h"
+#include "platform/services/NoAdServices.h"
+#include "platform/services/Platform.h"
+
+namespace rl {
+namespace {
+
+using Events = std::vector<std::string>;
+
+// Screen calls that note their own end.
+class NotedCalls final : public ScreenCalls {
+ public:
+  explicit NotedCalls(Events& events) : events_(events) {}
+  ~NotedCalls() override { events_.push_back("screen calls gone"); }
+  void ShowBanner() override { events_.push_back("ShowBanner"); }
+
+ private:
+  Events& events_;
+};
+
+class NotedSystem final : public WorldSystem {
+ public:
+  NotedSystem(World& world, Events& events) : world_(world), events_(events) {
+    world_.AddSystem(SystemPhase::Physics, this);
+  }
+  ~NotedSystem() override {
+    world_.RemoveSystem(this);
+    events_.push_back("system gone");
+  }
+  void Step(World&, float) override {}
+
+ private:
+  World& world_;
+  Events& events_;
+};
+
+// Uses the platform's parts as the world tears it down.
+struct LastWords : Behaviour {
+  explicit LastWords(Events& e) : events(e) {}
+  void OnDestroy() override {
+    Platform& p = Platform::Of(world());
+    p.store().SetInt("Saved", 1);
+    p.screenCalls().ShowBanner();
+    events.push_back("behaviour gone");
+  }
+  Events& events;
+};
+
+TEST(Platform, PartsOutliveTheWorldAndSystemsGoBeforeIt) {
+  Events events;
+  MemoryPrefs prefs;
+  {
+    PlatformParts parts;
+    parts.store = PlatformPart<PrefsStore>::Lent(prefs);
+    parts.screenCalls = PlatformPart<ScreenCalls>::Owned(std::make_unique<NotedCalls>(events));
+    Platform platform(std::move(parts));
+    platform.AddSystem<NotedSystem>(events);
+    platform.world().CreateObject("o")->AddComponent<LastWords>(events);
+    EXPECT_EQ(&Platform::Of(platform.world()), &platform);
+  }
+  EXPECT_EQ(events, (Events{"system gone", "ShowBanner", "behaviour gone", "screen calls gone"}));
+  EXPECT_EQ(prefs.GetInt("Saved"), 1) << "the lent store was written during the teardown and outlives it";
+}
+
+TEST(Platform, EmptyPartsGetQuietDefaultsOfTheirOwn) {
+  CaptureLogSink log;
+  ScopedLogSink sink(&log);
+  Platform a, b;
+  EXPECT_FALSE(a.screenCalls().ShowAdsForTimeCheck()) << "the release-date gate reads closed";
+  EXPECT_EQ(&a.mobileAds(), &NoMobileAds());
+  EXPECT_FALSE(a.videoAds().isSupported());
+  EXPECT_TRUE(log.lines.empty()) << "nothing is said until the store is used";
+  a.store().SetInt("Score", 5);
+  a.store().SetInt("Score", 6);
+  EXPECT_EQ(b.store().GetInt("Score"), 0) << "each platform has a store of its own";
+  ASSERT_EQ(log.lines.size(), 2u);
+  EXPECT_EQ(log.lines[0].text, "no saved-keys store was provided: progress is kept for this run only");
+  EXPECT_NE(&a.screenCalls(), &b.screenCalls());
+}
+
+TEST(Platform, TheVolumeStaysWithinZeroToOne) {
+  Platform platform;
+  GlobalVolume& v = platform.volume();
+  EXPECT_EQ(v.volume(), 1.0f);
+  const struct {
+    float set, reads;
+  } cases[] = {{0.25f, 0.25f}, {std::numeric_limits<float>::quiet_NaN(), 0.25f}, {-1.0f, 0.0f}, {3.0f, 1.0f}};
+  for (const auto& c : cases) {
+    v.SetVolume(c.set);
+    EXPECT_EQ(v.volume(), c.reads) << c.set;
+  }
+}
+
+}  // namespace
+}  // namespace rl
