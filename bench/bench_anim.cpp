@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "app/GameTypes.h"
 #include "platform/anim/Animation.h"
 #include "platform/anim/AnimationSystem.h"
+#include "platform/data/Assets.h"
 #include "platform/data/Json.h"
 #include "platform/engine/World.h"
 
@@ -73,6 +75,33 @@ void BM_AnimationFrame100Bodies(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 100);
 }
 BENCHMARK(BM_AnimationFrame100Bodies)->Unit(benchmark::kMicrosecond);
+
+// The game's own human body (its 25 animated bones and the soldiers' clips): 100 bodies, a third
+// walking, a third running and a third firing, each crossing to the next every 0.6 s, so that
+// about half of them are mid-fade in any frame.
+void BM_AnimationFrame100HumanBodies(benchmark::State& state) {
+  RegisterGameTypes();
+  World world;
+  AnimationSystem system(world);
+  AssetLibrary assets(RIDGELINE_ASSETS);
+  world.SetSceneSource(&assets);
+  std::vector<Animation*> players;
+  for (int i = 0; i < 100; ++i) {
+    GameObject* body = world.Instantiate("HumanBody", Vec3(static_cast<float>(i % 10) * 2.0f, 0.0f, static_cast<float>(i / 10) * 2.0f), IdentityQuat());
+    players.push_back(body->GetComponent<Animation>());
+  }
+  const char* clips[] = {"@-walk_03", "@-run_03", "@-firing_01_standing"};
+  world.RunFrame(1.0f / 60.0f);
+  int frame = 0;
+  for (auto _ : state) {
+    ++frame;
+    for (size_t i = 0; i < players.size(); ++i)
+      if ((frame + static_cast<int>(i)) % 36 == 0) players[i]->CrossFade(clips[(i + static_cast<size_t>(frame) / 36) % 3], 0.3f);
+    system.Step(world, 1.0f / 60.0f);
+  }
+  state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(BM_AnimationFrame100HumanBodies)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace rl
