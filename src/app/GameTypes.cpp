@@ -1,6 +1,7 @@
 #include "app/GameTypes.h"
 
 #include "ads/mediation/MediationTypes.h"
+#include "game/enemies/EnemyTypes.h"
 #include "game/flow/FlowTypes.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioTypes.h"
@@ -21,6 +22,7 @@ void RegisterGameTypes() {
   RegisterRenderTypes(registry);
   RegisterWeaponKitTypes(registry);
   RegisterFlowTypes(registry);
+  RegisterEnemyTypes(registry);
   RegisterMediationTypes(registry);
 }
 

@@ -1,0 +1,78 @@
+#include "game/enemies/Hit_Body.h"
+
+#include <fmt/format.h>
+
+#include "game/enemies/BodyHitTable.h"
+#include "game/enemies/EnemyAINavMesh.h"
+#include "game/enemies/EnemyAINavMeshAlert1.h"
+#include "game/enemies/HitRules.h"
+#include "game/tanks/TankScript.h"
+#include "platform/audio/AudioTypes.h"
+#include "platform/engine/Log.h"
+#include "platform/physics/Collider.h"
+
+namespace rl {
+
+namespace {
+
+// The death counter of the soldier on `root`: the standard soldier's or the alerted one's.
+int32_t* SoldierDeathCounter(const GameObject* root) {
+  if (!root) return nullptr;
+  if (auto* s = root->GetComponent<EnemyAINavMesh>()) return &s->isDead;
+  if (auto* s = root->GetComponent<EnemyAINavMeshAlert1>()) return &s->isDead;
+  return nullptr;
+}
+
+}  // namespace
+
+std::string Hit_Body::ProblemOn(const GameObject& object) {
+  if (const BodyHitRow* row = BodyHitRowOf(object.tag())) {
+    GameObject* root = Ancestor(object, row->levels);
+    if (!root)
+      return fmt::format("a \"{}\" collider needs its soldier {} levels up; the tree is not that deep", row->tag,
+                         row->levels);
+    if (!SoldierDeathCounter(root))
+      return fmt::format("a \"{}\" collider needs its soldier {} levels up, but \"{}\" there has no EnemyAINavMesh "
+                         "or EnemyAINavMeshAlert1",
+                         row->tag, row->levels, root->name());
+  } else if (object.tag() == kHullTag && !object.GetComponent<TankScript>()) {
+    return "a collider tagged \"Enemy\" needs a TankScript on its own object";
+  }
+  return {};
+}
+
+void Hit_Body::OnHit(const RaycastHit& hit, const Shot&) {
+  GameObject* struck = hit.gameObject;
+  if (!struck) return;
+  // A collider has one tag, so at most one row applies.
+  if (const BodyHitRow* row = BodyHitRowOf(struck->tag())) {
+    int32_t* isDead = SoldierDeathCounter(Ancestor(*struck, row->levels));
+    if (!isDead) {
+      Log::Error(fmt::format("\"{}\": {}; the hit kills no one and scores nothing", struck->path(), ProblemOn(*struck)));
+      return;
+    }
+    ++*isDead;
+    AddScore(world());
+  } else if (struck->tag() == kHullTag) {
+    TankScript* tank = struck->GetComponent<TankScript>();
+    if (!tank) {
+      Log::Error(fmt::format("\"{}\": {}; the hit damages nothing and scores nothing", struck->path(), ProblemOn(*struck)));
+      return;
+    }
+    ++tank->isDead;
+    AddScore(world());
+  }
+}
+
+void Hit_Body::Register(TypeRegistry& registry) {
+  registry.Add<Hit_Body>("Hit_Body")
+      .Field("hitSound", static_cast<AudioClip Hit_Body::*>(&HitReceiver::hitSound))
+      .Field("hitEffect", static_cast<std::string Hit_Body::*>(&HitReceiver::hitEffect))
+      .Field("hitCount", static_cast<int32_t Hit_Body::*>(&HitReceiver::hitCount))
+      .Validate([](const Hit_Body& h, std::vector<FieldProblem>& out) {
+        std::string problem = ProblemOn(h.gameObject());
+        if (!problem.empty()) out.push_back({"", std::move(problem)});
+      });
+}
+
+}  // namespace rl

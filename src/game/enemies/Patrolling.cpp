@@ -1,0 +1,73 @@
+#include "game/enemies/Patrolling.h"
+
+#include <fmt/format.h>
+#include <glm/geometric.hpp>
+
+#include "game/enemies/SoldierChecks.h"
+#include "game/enemies/Steering.h"
+#include "platform/anim/Animation.h"
+#include "platform/engine/World.h"
+
+namespace rl {
+
+namespace {
+constexpr const char* kWalkClip = "@-walk_02";
+constexpr const char* kDeathClip = "@-death_01";
+constexpr float kArrival = 2.0f;
+constexpr int32_t kLastPatrolIndex = 2;
+constexpr float kRemoveAfterDeath = 3.0f;
+}  // namespace
+
+void Patrolling::Awake() { parts_.animation = gameObject().GetComponent<Animation>(); }
+
+void Patrolling::Start() {
+  isDead = 1;
+  totalWaypoints = static_cast<int32_t>(waypoints.size());
+  currentWayPoint = world().random().Range(0, totalWaypoints);
+  rotationSpeed = 3.0f;
+  accelerate = 1.0f;
+}
+
+void Patrolling::Update() {
+  if (isDead == 1) {
+    OnlyWalking();
+    return;
+  }
+  PlayClip(parts_, gameObject(), kDeathClip);
+  world().Destroy(&gameObject(), kRemoveAfterDeath);
+}
+
+void Patrolling::OnlyWalking() {
+  GameObject* point = PatrolPointOrReport(parts_, gameObject(), waypoints, currentWayPoint, "the patrol step is skipped");
+  if (!point) return;
+  currentWaypointDistance = glm::distance(transform().position(), point->transform().position());
+  if (currentWaypointDistance < kArrival) {
+    ++currentWayPoint;
+    if (currentWayPoint > kLastPatrolIndex) currentWayPoint = 0;
+  }
+  walk();
+  PlayClip(parts_, gameObject(), kWalkClip);
+}
+
+void Patrolling::walk() {
+  if (GameObject* point = WaypointAt(waypoints, currentWayPoint))
+    SteerToward(transform(), point->transform().position(), rotationSpeed, accelerate, world().time().deltaTime);
+}
+
+void Patrolling::Register(TypeRegistry& registry) {
+  registry.Add<Patrolling>("Patrolling")
+      .Field("waypoints", &Patrolling::waypoints).MinEntries(3)
+      .Field("totalWaypoints", &Patrolling::totalWaypoints)
+      .Field("currentWayPoint", &Patrolling::currentWayPoint)
+      .Field("currentWaypointDistance", &Patrolling::currentWaypointDistance)
+      .Field("rotationSpeed", &Patrolling::rotationSpeed)
+      .Field("accelerate", &Patrolling::accelerate)
+      .Field("isDead", &Patrolling::isDead)
+      .Action("OnlyWalking", &Patrolling::OnlyWalking)
+      .Action("walk", &Patrolling::walk)
+      .Validate([](const Patrolling& p, std::vector<FieldProblem>& out) {
+        CheckSoldierClips(p.gameObject(), {kWalkClip, kDeathClip}, out);
+      });
+}
+
+}  // namespace rl

@@ -1,0 +1,45 @@
+#include "game/tanks/TankFireScript.h"
+
+#include "game/enemies/HitRules.h"
+#include "platform/engine/World.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace rl {
+
+namespace {
+constexpr float kLifetime = 5.0f;
+constexpr float kAcceleration = 2000.0f;  // units/s², along the shell's forward axis
+constexpr int32_t kDamageMin = 10, kDamageMax = 14;  // both included
+}  // namespace
+
+void TankFireScript::Awake() { body_ = gameObject().GetComponent<Rigidbody>(); }
+
+void TankFireScript::Start() {
+  explosionPrefab = "Explosion";
+  world().Destroy(&gameObject(), kLifetime);
+}
+
+void TankFireScript::Update() {
+  if (Rigidbody* body = body_.get()) body->AddForce(transform().forward() * kAcceleration, ForceMode::Acceleration);
+  // Homes on the object named "Player" (damage needs the tag "Player" on what it strikes). With
+  // no such object the shell flies straight on.
+  if (GameObject* player = world().Find("Player")) transform().LookAt(player->transform().position());
+}
+
+void TankFireScript::OnCollisionEnter(const Collision& collision) {
+  if (gameObject().destroyPending() || !collision.gameObject) return;
+  const Transform& struck = collision.gameObject->transform();
+  if (!explosionPrefab.empty()) world().Instantiate(explosionPrefab, struck.position(), struck.rotation());
+  if (collision.gameObject->CompareTag("Player")) DamagePlayer(world(), world().random().Range(kDamageMin, kDamageMax + 1));
+  world().Destroy(&gameObject());
+}
+
+void TankFireScript::Register(TypeRegistry& registry) {
+  registry.Add<TankFireScript>("TankFireScript")
+      .Field("explosionPrefab", &TankFireScript::explosionPrefab)
+      .Validate([](const TankFireScript& s, std::vector<FieldProblem>& out) {
+        if (!s.gameObject().GetComponent<Rigidbody>()) out.push_back({"", "needs a Rigidbody on its object to fly"});
+      });
+}
+
+}  // namespace rl
