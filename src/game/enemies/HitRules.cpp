@@ -19,12 +19,8 @@ void DamagePlayer(World& world, int32_t amount) {
 }
 
 void AddScore(World& world) {
-  PrefsStore* store = world.service<PrefsStore>();
-  if (!store) {
-    Log::Error("a hit found no saved-keys store; \"Score\" not raised");
-    return;
-  }
-  store->SetInt(keys::kScore, store->GetInt(keys::kScore) + 1);
+  PrefsStore& store = SavedKeyStore(world);
+  store.SetInt(keys::kScore, store.GetInt(keys::kScore) + 1);
 }
 
 }  // namespace rl

@@ -11,7 +11,7 @@ class World;
 // named "GameMaster"); without one, logs an error and changes nothing.
 void DamagePlayer(World& world, int32_t amount);
 
-// Adds 1 to the saved "Score" (0 when never written); without a saved-keys store, logs an error.
+// Adds 1 to the saved "Score" (0 when never written).
 void AddScore(World& world);
 
 }  // namespace rl

@@ -6,6 +6,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/NavMeshAgent.h"
+#include "platform/services/Platform.h"
 
 namespace rl::test {
 
@@ -43,10 +44,13 @@ std::vector<ClipHandle> SoldierClips() {
 EnemyTest::EnemyTest() : assets((RegisterAllTypes(), std::filesystem::path(RIDGELINE_ASSETS))) {
   world = std::make_unique<World>();
   world->SetSceneSource(&source);
-  world->ProvideService<PrefsStore>(&prefs);
+  PlatformParts parts;
+  parts.store = PlatformPart<PrefsStore>::Lent(prefs);
+  Platform::Attach(*world, std::move(parts));
   animation = std::make_unique<AnimationSystem>(*world);
   physics = std::make_unique<PhysicsSystem>(*world);
-  sound = std::make_unique<SoundSystem>(*world, std::filesystem::path(RIDGELINE_ASSETS) / "resources", audioBackend);
+  sound = std::make_unique<SoundSystem>(*world, std::filesystem::path(RIDGELINE_ASSETS) / "resources", audioBackend,
+                                        Platform::Of(*world).volume());
 
   world->BeginBuild();
   player = world->CreateObject("Player");
