@@ -27,6 +27,7 @@ btQuaternion Bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
 constexpr float kMinSize = 1e-3f;
 constexpr float kSweepSkin = 1e-3f;  // kept between a swept body and what it stops at
 constexpr int kSlideSteps = 4;
+constexpr float kRestTolerance = 1e-4f;  // a shorter move up to a surface is no move
 
 std::unique_ptr<btConvexShape> MakeShape(const ShapeSize& s) {
   switch (s.shape) {
@@ -239,17 +240,21 @@ Vec3 SweepSlide(btCollisionWorld& world, const btConvexShape& shape, Vec3 start,
   btQuaternion q = Bt(rotation);
   for (int i = 0; i < kSlideSteps; ++i) {
     float length = glm::length(remaining);
-    if (length < 1e-7f) break;
-    btTransform from(q, Bt(p)), to(q, Bt(p + remaining));
+    // What is left after a slide may be a sliver from an imprecise normal: no move.
+    if (length < (i == 0 ? 1e-7f : kRestTolerance)) break;
+    // Swept a skin further than the motion, so that a shape resting a skin away from a surface
+    // finds it, and stays exactly where it is.
+    Vec3 dir = remaining / length;
+    btTransform from(q, Bt(p)), to(q, Bt(p + dir * (length + skin)));
     SweepFilter filter(from.getOrigin(), to.getOrigin(), mask, self, selfCollider);
     world.convexSweepTest(&shape, from, to, filter);
     if (!filter.hasHit()) {
       p += remaining;
       break;
     }
-    float f = filter.m_closestHitFraction;
-    float travel = std::max(0.0f, f * length - skin);
-    Vec3 dir = remaining / length;
+    float reach = filter.m_closestHitFraction * (length + skin);
+    float travel = std::clamp(reach - skin, 0.0f, length);
+    if (travel < kRestTolerance) travel = 0.0f;
     p += dir * travel;
     Vec3 n = Gl(filter.m_hitNormalWorld);
     if (glm::length(n) > 1e-6f) n = glm::normalize(n);
@@ -501,6 +506,7 @@ Vec3 PhysicsSystem::MoveController(CharacterController& controller, Vec3 motion,
   const float groundCos = std::cos(glm::radians(std::clamp(controller.slopeLimit, 0.0f, 90.0f)));
   for (const SlideHit& h : hits) (h.normal.y >= groundCos - 1e-4f ? grounded : sides) = true;
   Vec3 moved = p - start;
+  if (moved == Vec3(0.0f)) return moved;
   t.SetPosition(t.position() + moved);
   impl_->Sync(e, layers_);
   return moved;

@@ -1,8 +1,12 @@
 #include "FlowFixture.h"
 
 #include "game/flow/FlowTypes.h"
+#include "platform/audio/AudioTypes.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/render/RenderTypes.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiTypes.h"
+#include "platform/weaponkit/WeaponKitTypes.h"
 
 namespace rl::test {
 
@@ -41,6 +45,11 @@ class RegisterTypes : public ::testing::Environment {
   void SetUp() override {
     RegisterUiTypes(TypeRegistry::Global());
     RegisterFlowTypes(TypeRegistry::Global());
+    // The game scene's player, ground and sight.
+    RegisterPhysicsTypes(TypeRegistry::Global());
+    RegisterAudioTypes(TypeRegistry::Global());
+    RegisterRenderTypes(TypeRegistry::Global());
+    RegisterWeaponKitTypes(TypeRegistry::Global());
   }
 };
 const auto* const kRegistered = ::testing::AddGlobalTestEnvironment(new RegisterTypes);
