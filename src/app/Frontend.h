@@ -8,6 +8,7 @@
 
 namespace rl {
 
+class AudioBackend;
 class World;
 
 // Script lines that only a frontend with a picture can play.
@@ -30,6 +31,8 @@ class Frontend {
   virtual void SampleInput(World&) {}
   // After the frame (and the script's prints): draws and shows it.
   virtual void EndFrame(World&) {}
+  // Where the run's sound goes (asked once, after Attach); null: nowhere. Must outlive the run.
+  virtual AudioBackend* audioBackend() { return nullptr; }
   // Before the world is torn down.
   virtual void Detach(World&) {}
   // A run that the player ends (closing the window) needs no frame count or quit line.

@@ -183,10 +183,12 @@ int RunWithFrontend(const RunOptions& o, Frontend& frontend, const char* command
   world->SetSceneLoadedListener([&](const std::string& name) { trace.WriteScene(frame(), name); });
   // Physics and sound go before the world does: its last objects still leave them.
   auto physics = std::make_unique<PhysicsSystem>(*world, PhysicsLayers::LoadOrDefault(o.assets / "config" / "physics.json"));
-  NullAudioBackend audioBackend;
-  auto sound = std::make_unique<SoundSystem>(*world, o.assets / "resources", audioBackend, platform->volume());
 
   frontend.Attach(*world);
+  // The frontend's sound output, or none: every play is still counted.
+  NullAudioBackend silence;
+  AudioBackend* audioOut = frontend.audioBackend();
+  auto sound = std::make_unique<SoundSystem>(*world, o.assets / "resources", audioOut ? *audioOut : silence, platform->volume());
 
   auto finish = [&](int status) {
     lastFrame = frame();

@@ -70,7 +70,7 @@ bool NextToken(std::string_view& rest, std::string& token, std::string& error) {
   return false;
 }
 
-const char* CommandList() { return "press, tap, key, axis, set, print, device, quit, pointer, click or screenshot"; }
+const char* CommandList() { return "press, tap, key, axis, set, print, device, quit, pointer, click, screenshot or shoot"; }
 
 class LineParser {
  public:
@@ -117,6 +117,7 @@ class LineParser {
     if (word == "pointer") return ParsePointer(error);
     if (word == "click") return ParseWord(ScriptCommand::Click, "click", "an object path", error);
     if (word == "screenshot") return ParseWord(ScriptCommand::Screenshot, "screenshot", "a file name", error);
+    if (word == "shoot") return ParseWord(ScriptCommand::Shoot, "shoot", "an object path", error);
     if (word == "quit") {
       out_.command = ScriptCommand::Quit;
       return ExpectEnd("quit", error);

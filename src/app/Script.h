@@ -13,7 +13,7 @@
 namespace rl {
 
 // Pointer, Click and Screenshot act through the frontend (ScriptFrontend in Frontend.h).
-enum class ScriptCommand { Press, Tap, Key, Axis, Set, Print, Quit, Device, Pointer, Click, Screenshot };
+enum class ScriptCommand { Press, Tap, Key, Axis, Set, Print, Quit, Device, Pointer, Click, Screenshot, Shoot };
 
 struct ScriptLine {
   int64_t frame = 0;  // 1 is the first frame after the scene has loaded; 0 only for "set pref:" and device

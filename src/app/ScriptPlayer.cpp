@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 
 #include "app/WorldPaths.h"
+#include "platform/audio/SoundSystem.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/weaponkit/Rifle.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/DeviceProfile.h"
 #include "platform/services/Platform.h"
@@ -60,6 +63,7 @@ void ScriptPlayer::Apply(World& world, const ScriptLine& line) {
     case ScriptCommand::Device: PatchDevice(world.time().frameCount, line); break;
     case ScriptCommand::Pointer: world.input().SetPointer({line.x, line.y}); break;
     case ScriptCommand::Click: Click(world, line); break;
+    case ScriptCommand::Shoot: Shoot(world, line); break;
     case ScriptCommand::Screenshot:
       if (frontend_) frontend_->RequestScreenshot(line.name);
       else Report(world, line, "screenshot needs a window (ridgeline play)");
@@ -153,6 +157,27 @@ void ScriptPlayer::Click(World& world, const ScriptLine& line) {
   held_.push_back(KeyCode::Mouse0);
 }
 
+void ScriptPlayer::Shoot(World& world, const ScriptLine& line) {
+  GameObject* object = world.FindPath(line.name);
+  if (!object) {
+    Report(world, line, fmt::format("no object at path \"{}\"", line.name));
+    return;
+  }
+  Rifle* rifle = world.FindObjectOfType<Rifle>();
+  if (!rifle) {
+    Report(world, line, "shoot needs a Rifle on an active object of the scene");
+    return;
+  }
+  // Script lines may have moved things this frame: the shot sees them where they are now.
+  if (PhysicsSystem* physics = PhysicsSystem::Of(world)) physics->SyncTransforms();
+  if (!rifle->ShootAt(object->transform().position()))
+    trace_.WriteLog(world.time().frameCount, LogLevel::Info,
+                    fmt::format("{}:{}: shoot: the rifle did not fire ({})", script_.file, line.line,
+                                world.time().timeScale <= 0.0f ? "the game is frozen"
+                                : rifle->isReloading         ? "reloading"
+                                                             : "empty magazine"));
+}
+
 void ScriptPlayer::Set(World& world, const ScriptLine& line) {
   const Target& t = line.target;
   switch (t.kind) {
@@ -186,7 +211,8 @@ void ScriptPlayer::Set(World& world, const ScriptLine& line) {
       return;
     case Target::Kind::Tag:
     case Target::Kind::TimeElapsed:
-    case Target::Kind::SceneName: return;  // refused when the script was read
+    case Target::Kind::SceneName:
+    case Target::Kind::AudioPlays: return;  // refused when the script was read
   }
 }
 
@@ -219,6 +245,11 @@ void ScriptPlayer::Print(World& world, const ScriptLine& line) {
     case Target::Kind::TimeScale: trace_.WriteValue(frame, t.text, world.time().timeScale); return;
     case Target::Kind::TimeElapsed: trace_.WriteValue(frame, t.text, static_cast<float>(world.time().time)); return;
     case Target::Kind::AudioVolume: trace_.WriteValue(frame, t.text, Platform::Of(world).volume().volume()); return;
+    case Target::Kind::AudioPlays:
+      if (SoundSystem* sound = SoundSystem::Of(world))
+        trace_.WriteValue(frame, t.text, static_cast<int64_t>(t.name.empty() ? sound->playCount() : sound->playCount(t.name)));
+      else Report(world, line, "no sound system in this run");
+      return;
     case Target::Kind::SceneName: trace_.WriteValue(frame, t.text, world.sceneName()); return;
   }
 }

@@ -44,6 +44,7 @@ class ScriptPlayer final : public FrameHooks {
   void Press(World& world, const ScriptLine& line);
   void PressKey(World& world, const ScriptLine& line);
   void Click(World& world, const ScriptLine& line);
+  void Shoot(World& world, const ScriptLine& line);
   void Set(World& world, const ScriptLine& line);
   void Print(World& world, const ScriptLine& line);
   void PatchDevice(int64_t frame, const ScriptLine& line);

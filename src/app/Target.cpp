@@ -36,7 +36,7 @@ bool ParseMember(std::string_view member, Target& t, std::string& error) {
 }  // namespace
 
 bool Target::writable() const {
-  return kind != Kind::Tag && kind != Kind::TimeElapsed && kind != Kind::SceneName;
+  return kind != Kind::Tag && kind != Kind::TimeElapsed && kind != Kind::SceneName && kind != Kind::AudioPlays;
 }
 
 std::optional<Target> ParseTarget(std::string_view text, std::string& error) {
@@ -52,6 +52,19 @@ std::optional<Target> ParseTarget(std::string_view text, std::string& error) {
       t.kind = w.kind;
       return t;
     }
+  if (text == "audio:plays") {
+    t.kind = Kind::AudioPlays;
+    return t;
+  }
+  if (HasPrefix(text, "audio:plays:")) {
+    t.kind = Kind::AudioPlays;
+    t.name = std::string(text.substr(12));
+    if (t.name.empty()) {
+      error = "\"" + std::string(text) + "\" names no clip";
+      return std::nullopt;
+    }
+    return t;
+  }
   for (auto [prefix, kind] : {std::pair{std::string_view("pref:"), Kind::Pref}, std::pair{std::string_view("tag:"), Kind::Tag}})
     if (HasPrefix(text, prefix)) {
       t.kind = kind;
@@ -65,7 +78,7 @@ std::optional<Target> ParseTarget(std::string_view text, std::string& error) {
   size_t colon = text.rfind(':');
   if (colon == std::string_view::npos) {
     error = "\"" + std::string(text) + "\" is not a target (expected <path>:<member>, pref:<Key>, tag:<Tag>, "
-            "time:scale, time:elapsed, audio:volume or scene:name)";
+            "time:scale, time:elapsed, audio:volume, audio:plays[:<clip>] or scene:name)";
     return std::nullopt;
   }
   t.path = std::string(text.substr(0, colon));

@@ -19,6 +19,7 @@ struct Target {
     TimeScale,    // "time:scale"
     TimeElapsed,  // "time:elapsed", scaled seconds since the run started
     AudioVolume,  // "audio:volume"
+    AudioPlays,   // "audio:plays" (every clip) or "audio:plays:<clip>", plays so far
     SceneName,    // "scene:name"
   };
 
@@ -26,14 +27,14 @@ struct Target {
   std::string text;       // as written, without quotes; the trace repeats it
   std::string path;       // Member, Active, Position
   std::string component;  // Member
-  std::string name;       // Member: field or operation; Pref: key; Tag: tag
+  std::string name;       // Member: field or operation; Pref: key; Tag: tag; AudioPlays: clip (empty: all)
 
   // Whether `set` can write it (tag counts, elapsed time and the scene name are read-only).
   bool writable() const;
 };
 
 // Reads a target; empty with the reason in `error` when the text is not one. "pref:", "tag:",
-// "time:scale", "time:elapsed", "audio:volume" and "scene:name" are reserved; anything else is
+// "time:scale", "time:elapsed", "audio:volume", "audio:plays[:<clip>]" and "scene:name" are reserved; anything else is
 // split at its last ':' into an object path and a member.
 std::optional<Target> ParseTarget(std::string_view text, std::string& error);
 

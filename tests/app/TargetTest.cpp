@@ -44,6 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
                     GoodTarget{"time:elapsed", Kind::TimeElapsed, "", "", ""},
                     GoodTarget{"audio:volume", Kind::AudioVolume, "", "", ""},
                     GoodTarget{"scene:name", Kind::SceneName, "", "", ""},
+                    GoodTarget{"audio:plays", Kind::AudioPlays, "", "", ""},
+                    GoodTarget{"audio:plays:FireSound", Kind::AudioPlays, "", "", "FireSound"},
                     // Only the exact world targets are reserved: an object may be called "time".
                     GoodTarget{"time:active", Kind::Active, "time", "", ""},
                     // The last ':' separates the member, so object names may hold one.
@@ -67,10 +69,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadTarget{"", "empty target"},
         BadTarget{"Player", "\"Player\" is not a target (expected <path>:<member>, pref:<Key>, tag:<Tag>, time:scale, "
-                            "time:elapsed, audio:volume or scene:name)"},
+                            "time:elapsed, audio:volume, audio:plays[:<clip>] or scene:name)"},
         BadTarget{":active", "\":active\" has no object path before ':'"},
         BadTarget{"pref:", "\"pref:\" names no key"},
         BadTarget{"tag:", "\"tag:\" names no tag"},
+        BadTarget{"audio:plays:", "\"audio:plays:\" names no clip"},
         BadTarget{"Player:speed", "expected \"active\", \"activeSelf\", \"position\" or <Component>.<name> after ':', got \"speed\""},
         BadTarget{"Player:.speed", "expected <Component>.<name> after ':', got \".speed\""},
         BadTarget{"Player:Mover.", "expected <Component>.<name> after ':', got \"Mover.\""},
