@@ -9,7 +9,7 @@
 namespace rl {
 namespace {
 
-Color Mix(const Color& a, const Color& b, float t) { return a + (b - a) * t; }
+Rgba Mix(const Rgba& a, const Rgba& b, float t) { return a + (b - a) * t; }
 
 // Heights of a ridge line: a few sines, different for every seed and layer.
 float RidgeHeight(float x, int seed, int layer) {
@@ -20,7 +20,7 @@ float RidgeHeight(float x, int seed, int layer) {
 }
 
 struct Sky {
-  Color top, horizon, sun;
+  Rgba top, horizon, sun;
 };
 
 Sky SkyFor(int seed) {
@@ -31,14 +31,14 @@ Sky SkyFor(int seed) {
 }
 
 void Lock(Draw2D& draw, glm::vec2 c, float s) {
-  const Color metal{0.93f, 0.78f, 0.42f, 1.0f};
+  const Rgba metal{0.93f, 0.78f, 0.42f, 1.0f};
   draw.Rect({c.x - s * 0.32f, c.y - s * 0.62f, s * 0.64f, s * 0.8f}, metal, {s * 0.32f, 1.0f, 0.0f, s * 0.12f});
   draw.Rect({c.x - s * 0.5f, c.y - s * 0.18f, s, s * 0.72f}, metal, {s * 0.12f, 1.0f, 0.3f});
   draw.Circle({c.x, c.y + s * 0.12f}, s * 0.1f, {0.25f, 0.18f, 0.06f, 1.0f});
   draw.Rect({c.x - s * 0.04f, c.y + s * 0.12f, s * 0.08f, s * 0.22f}, {0.25f, 0.18f, 0.06f, 1.0f});
 }
 
-void Panel(Draw2D& draw, const Box& b, float scale, const Color& fill, const Color& edge) {
+void Panel(Draw2D& draw, const Box& b, float scale, const Rgba& fill, const Rgba& edge) {
   draw.Rect({b.x, b.y + 6 * scale, b.w, b.h}, {0, 0, 0, 0.35f}, {16 * scale, 14 * scale});
   draw.Rect(b, fill, {16 * scale, 1.0f, 0.15f});
   draw.Rect(b, edge, {16 * scale, 1.0f, 0.0f, std::max(1.0f, 1.5f * scale)});
@@ -69,11 +69,11 @@ void DrawLandscape(Draw2D& draw, const Box& b, int seed, float scale) {
   glow(sunR * 2.0f, 0.22f);
   draw.Circle(sun, sunR, sky.sun);
   // Ridges, far to near: each darker and less hazed than the one behind it.
-  const Color farColor = Mix(sky.horizon, {0.20f, 0.26f, 0.34f, 1}, 0.55f);
+  const Rgba farColor = Mix(sky.horizon, {0.20f, 0.26f, 0.34f, 1}, 0.55f);
   // Daylight levels have green slopes in front; dusk and night ones go dark.
-  const Color nearColor = seed >= 1 && seed < 6   ? Color{0.17f, 0.24f, 0.17f, 1}
-                          : seed >= 6 && seed < 10 ? Color{0.13f, 0.12f, 0.13f, 1}
-                                                   : Color{0.06f, 0.07f, 0.09f, 1};
+  const Rgba nearColor = seed >= 1 && seed < 6   ? Rgba{0.17f, 0.24f, 0.17f, 1}
+                          : seed >= 6 && seed < 10 ? Rgba{0.13f, 0.12f, 0.13f, 1}
+                                                   : Rgba{0.06f, 0.07f, 0.09f, 1};
   constexpr int kLayers = 4;
   const int samples = std::clamp(static_cast<int>(b.w / (8.0f * std::max(scale, 0.25f))), 16, 160);
   for (int layer = 0; layer < kLayers; ++layer) {
@@ -86,8 +86,8 @@ void DrawLandscape(Draw2D& draw, const Box& b, int seed, float scale) {
       const float u = static_cast<float>(i) / static_cast<float>(samples);
       top.push_back({b.x + u * b.w, base - amp * RidgeHeight(u * 3.0f, seed, layer)});
     }
-    const Color c = Mix(farColor, nearColor, t);
-    draw.Ridge(top, b.y + b.h, c, Mix(c, Color{0, 0, 0, 1}, 0.25f));
+    const Rgba c = Mix(farColor, nearColor, t);
+    draw.Ridge(top, b.y + b.h, c, Mix(c, Rgba{0, 0, 0, 1}, 0.25f));
   }
   // Mist along the valley.
   draw.Rect({b.x, b.y + b.h * 0.60f, b.w, b.h * 0.08f}, {sky.horizon.r, sky.horizon.g, sky.horizon.b, 0.18f},

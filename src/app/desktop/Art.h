@@ -11,7 +11,7 @@ namespace rl {
 
 struct ButtonStyle {
   bool chrome = false;  // drawn as a button (a cover or a blocker is a picture that takes presses)
-  Color fill, text;
+  Rgba fill, text;
 };
 
 // How a button with that sprite looks; the empty name is a plain button.

@@ -127,13 +127,13 @@ void DesktopFrontend::Draw(World& world) {
 
 void DesktopFrontend::DrawTouchControls() {
   const auto p = input_.touchPicture(window_->width(), window_->height());
-  const Color ring{1, 1, 1, 0.35f}, knob{1, 1, 1, 0.55f};
+  const Rgba ring{1, 1, 1, 0.35f}, knob{1, 1, 1, 0.55f};
   const glm::vec2 base = p.stickActive ? p.stickOrigin
                                        : glm::vec2(p.stickRadius * 1.6f, static_cast<float>(window_->height()) - p.stickRadius * 1.8f);
   draw_.Circle(base, p.stickRadius, {0, 0, 0, 0.2f});
   draw_.Circle(base, p.stickRadius, ring, 3.0f);
   draw_.Circle(p.stickActive ? p.stickAt : base, p.stickRadius * 0.42f, knob);
-  draw_.Circle(p.fireCentre, p.fireRadius, p.firing ? Color{0.95f, 0.35f, 0.25f, 0.75f} : Color{0.86f, 0.22f, 0.2f, 0.45f});
+  draw_.Circle(p.fireCentre, p.fireRadius, p.firing ? Rgba{0.95f, 0.35f, 0.25f, 0.75f} : Rgba{0.86f, 0.22f, 0.2f, 0.45f});
   draw_.Circle(p.fireCentre, p.fireRadius, ring, 3.0f);
   DrawLabel(draw_, text_, "FIRE", {p.fireCentre.x - p.fireRadius, p.fireCentre.y - p.fireRadius, p.fireRadius * 2, p.fireRadius * 2},
             p.fireRadius * 0.42f, TextAlign::Centre, palette::kText, true);

@@ -56,8 +56,8 @@ uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 
 
 }  // namespace
 
-bool Draw2D::Init(std::string& error) {
-  GLuint p = gl::BuildProgram(kVertex, kFragment, error);
+bool Draw2D::Init(std::string& error, gl::Dialect dialect) {
+  GLuint p = gl::BuildProgram(kVertex, kFragment, error, dialect);
   if (!p) return false;
   program_ = gl::Program(p);
   screenLoc_ = glGetUniformLocation(p, "uScreen");
@@ -96,7 +96,7 @@ void Draw2D::Begin(int width, int height) {
   texture_ = white_;
 }
 
-void Draw2D::Quad(const Box& b, const Color& c, const Shape& s, float mode, glm::vec4 uv) {
+void Draw2D::Quad(const Box& b, const Rgba& c, const Shape& s, float mode, glm::vec4 uv) {
   if (b.w <= 0.0f || b.h <= 0.0f || c.a <= 0.0f) return;
   // Soft shapes bleed past their box: grow the quad so that the blur is not cut.
   const float grow = mode == 1.0f ? 0.0f : std::ceil(s.softness);
@@ -118,7 +118,7 @@ void Draw2D::Quad(const Box& b, const Color& c, const Shape& s, float mode, glm:
   v(-1, 1, uv.x, uv.w);
 }
 
-void Draw2D::Rect(const Box& box, const Color& color, const Shape& shape) {
+void Draw2D::Rect(const Box& box, const Rgba& color, const Shape& shape) {
   if (texture_ != white_) {
     Flush();
     texture_ = white_;
@@ -126,14 +126,14 @@ void Draw2D::Rect(const Box& box, const Color& color, const Shape& shape) {
   Quad(box, color, shape, shape.border > 0.0f ? 2.0f : 0.0f, {0, 0, 1, 1});
 }
 
-void Draw2D::Circle(glm::vec2 c, float radius, const Color& color, float border) {
+void Draw2D::Circle(glm::vec2 c, float radius, const Rgba& color, float border) {
   Shape s;
   s.radius = radius;
   s.border = border;
   Rect({c.x - radius, c.y - radius, radius * 2, radius * 2}, color, s);
 }
 
-void Draw2D::Textured(const Box& box, GLuint texture, const Color& tint, glm::vec4 uv) {
+void Draw2D::Textured(const Box& box, GLuint texture, const Rgba& tint, glm::vec4 uv) {
   if (texture != texture_) {
     Flush();
     texture_ = texture;
@@ -141,7 +141,7 @@ void Draw2D::Textured(const Box& box, GLuint texture, const Color& tint, glm::ve
   Quad(box, tint, {}, 1.0f, uv);
 }
 
-void Draw2D::Arrow(glm::vec2 centre, glm::vec2 dir, float size, const Color& color) {
+void Draw2D::Arrow(glm::vec2 centre, glm::vec2 dir, float size, const Rgba& color) {
   // Two triangles through the texture path with the white texture (alpha 1 everywhere).
   if (texture_ != white_) {
     Flush();
@@ -156,12 +156,12 @@ void Draw2D::Arrow(glm::vec2 centre, glm::vec2 dir, float size, const Color& col
   v(tip); v(back); v(right);
 }
 
-void Draw2D::Triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, const Color& ca, const Color& cb, const Color& cc) {
+void Draw2D::Triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, const Rgba& ca, const Rgba& cb, const Rgba& cc) {
   if (texture_ != white_) {
     Flush();
     texture_ = white_;
   }
-  auto v = [&](glm::vec2 p, const Color& k) {
+  auto v = [&](glm::vec2 p, const Rgba& k) {
     vertices_.push_back({p.x, p.y, 0.5f, 0.5f, Byte(k.r), Byte(k.g), Byte(k.b), Byte(k.a), 0, 0, 0, 0, 0, 1, 0, 1});
   };
   v(a, ca);
@@ -169,7 +169,7 @@ void Draw2D::Triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, const Color& ca, co
   v(c, cc);
 }
 
-void Draw2D::Ridge(const std::vector<glm::vec2>& top, float bottom, const Color& upper, const Color& lower) {
+void Draw2D::Ridge(const std::vector<glm::vec2>& top, float bottom, const Rgba& upper, const Rgba& lower) {
   for (size_t i = 0; i + 1 < top.size(); ++i) {
     const glm::vec2 a = top[i], b = top[i + 1];
     const glm::vec2 c{b.x, bottom}, d{a.x, bottom};

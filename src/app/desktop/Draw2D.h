@@ -14,7 +14,7 @@
 
 namespace rl {
 
-using Color = glm::vec4;  // straight (not premultiplied) RGBA, 0..1
+using Rgba = glm::vec4;  // straight (not premultiplied) RGBA, 0..1
 
 struct Box {
   float x = 0, y = 0, w = 0, h = 0;
@@ -30,19 +30,19 @@ struct Shape {
 class Draw2D {
  public:
   // False with the reason when the shaders cannot be built.
-  bool Init(std::string& error);
+  bool Init(std::string& error, gl::Dialect dialect = gl::Dialect::Desktop33);
   void Begin(int width, int height);
-  void Rect(const Box& box, const Color& color, const Shape& shape = {});
-  void Circle(glm::vec2 centre, float radius, const Color& color, float border = 0.0f);
+  void Rect(const Box& box, const Rgba& color, const Shape& shape = {});
+  void Circle(glm::vec2 centre, float radius, const Rgba& color, float border = 0.0f);
   // A quad with the texture's alpha, tinted; `uv` is the part of the texture (u0, v0, u1, v1).
-  void Textured(const Box& box, GLuint texture, const Color& tint, glm::vec4 uv = {0, 0, 1, 1});
+  void Textured(const Box& box, GLuint texture, const Rgba& tint, glm::vec4 uv = {0, 0, 1, 1});
   // A triangle pointing along `direction` (unit) with its centre at `centre`.
-  void Arrow(glm::vec2 centre, glm::vec2 direction, float size, const Color& color);
+  void Arrow(glm::vec2 centre, glm::vec2 direction, float size, const Rgba& color);
   // A filled triangle with a colour at each corner.
-  void Triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, const Color& ca, const Color& cb, const Color& cc);
+  void Triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, const Rgba& ca, const Rgba& cb, const Rgba& cc);
   // The area below a line through `top` (left to right) down to `bottom`, shaded from `upper`
   // at the line to `lower` at the bottom: a ridge against the sky.
-  void Ridge(const std::vector<glm::vec2>& top, float bottom, const Color& upper, const Color& lower);
+  void Ridge(const std::vector<glm::vec2>& top, float bottom, const Rgba& upper, const Rgba& lower);
   void End();
   int width() const { return width_; }
   int height() const { return height_; }
@@ -54,7 +54,7 @@ class Draw2D {
     float lx, ly, hx, hy;     // position from the shape's centre; half size
     float radius, softness, shade, mode;  // mode: 0 shape, 1 texture, 2 ring
   };
-  void Quad(const Box& box, const Color& color, const Shape& shape, float mode, glm::vec4 uv);
+  void Quad(const Box& box, const Rgba& color, const Shape& shape, float mode, glm::vec4 uv);
   void Flush();
 
   gl::Program program_;

@@ -20,7 +20,7 @@ CanvasView CanvasView::For(int w, int h) {
 }
 
 void DrawLabel(Draw2D& draw, TextCache& cache, const std::string& s, const Box& box, float pixelSize, TextAlign align,
-               const Color& color, bool bold) {
+               const Rgba& color, bool bold) {
   if (s.empty()) return;
   const int size = std::max(6, static_cast<int>(std::lround(pixelSize)));
   // Wrap only text that would not fit on one line, and text with its own line breaks.
@@ -55,19 +55,19 @@ void UiView::DrawImage(Draw2D& draw, const Image& image, const Box& box, float s
     Log::Info(fmt::format("ui: no art for sprite \"{}\"; drawn as a plain panel", image.sprite));
 }
 
-void UiView::DrawButton(Draw2D& draw, ButtonLook look, const Box& box, float scale, const Color& base) {
+void UiView::DrawButton(Draw2D& draw, ButtonLook look, const Box& box, float scale, const Rgba& base) {
   const float radius = std::min(box.h * 0.5f, 14 * scale);
-  Color fill = base;
+  Rgba fill = base;
   Box b = box;
-  auto lighten = [](Color c, float t) { return Color(c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a); };
+  auto lighten = [](Rgba c, float t) { return Rgba(c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a); };
   switch (look) {
     case ButtonLook::Normal: break;
     case ButtonLook::Hover: fill = lighten(base, 0.16f); break;
     case ButtonLook::Pressed:
-      fill = Color(base.r * 0.72f, base.g * 0.72f, base.b * 0.72f, base.a);
+      fill = Rgba(base.r * 0.72f, base.g * 0.72f, base.b * 0.72f, base.a);
       b.y += 2 * scale;
       break;
-    case ButtonLook::Disabled: fill = Color(0.24f, 0.26f, 0.28f, 0.8f); break;
+    case ButtonLook::Disabled: fill = Rgba(0.24f, 0.26f, 0.28f, 0.8f); break;
   }
   if (look != ButtonLook::Pressed) draw.Rect({b.x, b.y + 4 * scale, b.w, b.h}, {0, 0, 0, 0.4f}, {radius, 7 * scale});
   draw.Rect(b, fill, {radius, 1.0f, 0.30f});
@@ -95,7 +95,7 @@ void UiView::Draw(Draw2D& draw, TextCache& text, const std::vector<UiElement>& e
       DrawImage(draw, *e.image, box, view.scale);
     }
     if (e.text) {
-      Color color = style.text;
+      Rgba color = style.text;
       if (look == ButtonLook::Disabled) color.a = 0.45f;
       TextAlign align = chrome ? TextAlign::Centre : AlignOf(*e.object);
       Box at = box;

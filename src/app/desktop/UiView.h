@@ -22,22 +22,22 @@ struct CanvasView {
 };
 
 namespace palette {
-inline const Color kText{0.96f, 0.97f, 0.98f, 1.0f};
-inline const Color kShadow{0.0f, 0.0f, 0.0f, 0.55f};
-inline const Color kAccent{0.98f, 0.66f, 0.20f, 1.0f};
-inline const Color kPanel{0.08f, 0.11f, 0.15f, 0.88f};
-inline const Color kButton{0.17f, 0.24f, 0.31f, 0.96f};
-inline const Color kButtonHover{0.23f, 0.33f, 0.43f, 1.0f};
-inline const Color kButtonPressed{0.11f, 0.16f, 0.21f, 1.0f};
-inline const Color kButtonDisabled{0.22f, 0.24f, 0.26f, 0.85f};
-inline const Color kDanger{0.86f, 0.22f, 0.20f, 1.0f};
+inline const Rgba kText{0.96f, 0.97f, 0.98f, 1.0f};
+inline const Rgba kShadow{0.0f, 0.0f, 0.0f, 0.55f};
+inline const Rgba kAccent{0.98f, 0.66f, 0.20f, 1.0f};
+inline const Rgba kPanel{0.08f, 0.11f, 0.15f, 0.88f};
+inline const Rgba kButton{0.17f, 0.24f, 0.31f, 0.96f};
+inline const Rgba kButtonHover{0.23f, 0.33f, 0.43f, 1.0f};
+inline const Rgba kButtonPressed{0.11f, 0.16f, 0.21f, 1.0f};
+inline const Rgba kButtonDisabled{0.22f, 0.24f, 0.26f, 0.85f};
+inline const Rgba kDanger{0.86f, 0.22f, 0.20f, 1.0f};
 }  // namespace palette
 
 enum class TextAlign { Left, Centre, Right };
 
 // A label in a box: the text's lines at that pixel size, aligned, with a soft drop shadow.
 void DrawLabel(Draw2D& draw, TextCache& text, const std::string& s, const Box& box, float pixelSize, TextAlign align,
-               const Color& color, bool bold = false);
+               const Rgba& color, bool bold = false);
 
 class UiView {
  public:
@@ -46,7 +46,7 @@ class UiView {
 
  private:
   void DrawImage(Draw2D& draw, const Image& image, const Box& box, float scale);
-  void DrawButton(Draw2D& draw, ButtonLook look, const Box& box, float scale, const Color& fill);
+  void DrawButton(Draw2D& draw, ButtonLook look, const Box& box, float scale, const Rgba& fill);
   std::unordered_set<std::string> unknownSprites_;  // each reported once
 };
 

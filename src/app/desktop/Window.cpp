@@ -31,9 +31,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string& error)
     error = fmt::format("no display: {}", SDL_GetError());
     return nullptr;
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, o.es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, o.es ? 0 : 3);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
@@ -48,10 +48,10 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string& error)
   }
   w->context_ = SDL_GL_CreateContext(w->window_);
   if (!w->context_) {
-    error = fmt::format("no OpenGL 3.3 core context: {}", SDL_GetError());
+    error = fmt::format("no OpenGL {} context: {}", o.es ? "ES 3.0" : "3.3 core", SDL_GetError());
     return nullptr;
   }
-  if (epoxy_gl_version() < 33) {
+  if (!o.es && epoxy_gl_version() < 33) {
     error = fmt::format("OpenGL 3.3 is needed, the driver gives {}.{}", epoxy_gl_version() / 10, epoxy_gl_version() % 10);
     return nullptr;
   }

@@ -14,6 +14,7 @@ struct WindowOptions {
   bool fullscreen = false;
   bool vsync = true;   // where the driver allows it
   bool hidden = false; // benchmarks and tests may run without showing it
+  bool es = false;      // an OpenGL ES 3.0 context instead (to check that the shaders suit a phone)
 };
 
 class Window {

@@ -1,0 +1,151 @@
+// render_check: the 3D renderer and the flat drawing on a real OpenGL driver (run under Xvfb).
+// Draws known scenes into a hidden window and reads pixels back: a box in front of the camera
+// shows lit in its colour, one behind it does not show, a far one fades into the fog, a blob
+// shadow darkens the ground; then every shader compiles again in an OpenGL ES 3.0 context.
+// Exit 0 when all hold, 1 with one line per failure, 77 when no window can be opened.
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include <epoxy/gl.h>
+
+#include "app/desktop/Draw2D.h"
+#include "app/desktop/Renderer3D.h"
+#include "app/desktop/Window.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace {
+
+using namespace rl;
+
+int failures = 0;
+
+void Expect(bool ok, const std::string& what) {
+  if (!ok) {
+    std::printf("FAILED: %s\n", what.c_str());
+    ++failures;
+  }
+}
+
+glm::vec3 Pixel(int x, int y) {
+  unsigned char p[4] = {};
+  glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+  return glm::vec3(p[0], p[1], p[2]) / 255.0f;
+}
+
+bool Near(glm::vec3 a, glm::vec3 b, float tolerance) { return glm::length(a - b) < tolerance; }
+
+std::string Text(glm::vec3 c) { return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")"; }
+
+MeshInstance Cube(glm::vec3 at, float size, glm::vec4 color) {
+  MeshInstance m;
+  m.model = glm::scale(glm::translate(glm::mat4(1.0f), at), glm::vec3(size));
+  m.color = color;
+  return m;
+}
+
+}  // namespace
+
+int main() {
+  WindowOptions o;
+  o.width = 320;
+  o.height = 180;
+  o.hidden = true;
+  o.vsync = false;
+  std::string error;
+  {
+    auto window = Window::Open(o, error);
+    if (!window) {
+      std::printf("skipped: %s\n", error.c_str());
+      return 77;
+    }
+    Renderer3D renderer;
+    Draw2D draw;
+    Expect(renderer.Init(error), "3D shaders build: " + error);
+    Expect(draw.Init(error), "flat shaders build: " + error);
+    if (failures) return 1;
+
+    const glm::vec3 fog(0.5f, 0.6f, 0.7f);
+    SceneView view;
+    view.view = ViewMatrix({0, 1, 0}, {0, 0, 1}, {0, 1, 0});
+    view.projection = ProjectionMatrix(60.0f, 320.0f / 180.0f, 0.3f, 500.0f);
+    view.eye = {0, 1, 0};
+    view.lightDirection = {0, 0, 1};  // straight from behind the camera onto the box's face
+    view.fogColor = fog;
+    view.fogStart = 40;
+    view.fogEnd = 100;
+    view.opaque.push_back(Cube({0, 1, 6}, 2, {0.8f, 0.1f, 0.1f, 1}));       // in front
+    view.opaque.push_back(Cube({0, 1, -6}, 8, {0.1f, 0.9f, 0.1f, 1}));      // behind the camera
+    view.opaque.push_back(Cube({-60, 30, 200}, 30, {0.1f, 0.1f, 0.9f, 1}));  // far off, up left
+    MeshInstance ground = Cube({0, -0.5f, 20}, 1, {0.8f, 0.8f, 0.8f, 1});
+    ground.model = glm::scale(glm::translate(glm::mat4(1.0f), {0, -0.5f, 20}), {60, 1, 60});
+    view.opaque.push_back(ground);
+    view.shadows.push_back({{3, 0, 8}, 1.0f, 0.8f});
+
+    glViewport(0, 0, 320, 180);
+    glClearColor(fog.r, fog.g, fog.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    renderer.Draw(view);
+    glFinish();
+
+    const glm::vec3 centre = Pixel(160, 90 + 20);
+    Expect(centre.r > centre.g + 0.4f && centre.r > centre.b + 0.4f, "the box in front shows red, got " + Text(centre));
+    Expect(renderer.lastDrawCalls() <= 4, "instances of one primitive share a draw call, got " + std::to_string(renderer.lastDrawCalls()));
+    // The far box: nearly the fog's colour.
+    glm::vec3 far(0);
+    bool farFound = false;
+    for (int x = 0; x < 160 && !farFound; x += 2)
+      for (int y = 100; y < 180 && !farFound; y += 2) {
+        glm::vec3 p = Pixel(x, y);
+        if (p.b > p.r + 0.05f && !Near(p, fog, 0.02f)) far = p, farFound = true;
+      }
+    Expect(!farFound || Near(far, fog, 0.25f), "the far box is hazed by the fog, got " + Text(far));
+    // No green anywhere: the box behind the camera is not drawn.
+    bool green = false;
+    for (int x = 0; x < 320; x += 8)
+      for (int y = 0; y < 180; y += 8) {
+        glm::vec3 p = Pixel(x, y);
+        if (p.g > p.r + 0.3f && p.g > p.b + 0.3f) green = true;
+      }
+    Expect(!green, "nothing behind the camera shows");
+    // The shadow: darker ground where it lies than beside it. Project its centre to the screen.
+    const glm::vec4 clip = view.projection * view.view * glm::vec4(3, 0, 8, 1);
+    const int sx = static_cast<int>((clip.x / clip.w * 0.5f + 0.5f) * 320), sy = static_cast<int>((clip.y / clip.w * 0.5f + 0.5f) * 180);
+    const glm::vec3 under = Pixel(sx, sy), beside = Pixel(sx + 40, sy);
+    Expect(under.r + under.g + under.b < (beside.r + beside.g + beside.b) * 0.8f,
+           "the blob shadow darkens the ground: " + Text(under) + " under, " + Text(beside) + " beside");
+
+    // Faces are seen from outside only: from inside a box, nothing of it shows.
+    SceneView inside = view;
+    inside.opaque = {Cube({0, 1, 0}, 4, {1, 0, 1, 1})};
+    inside.shadows.clear();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    renderer.Draw(inside);
+    glFinish();
+    Expect(Near(Pixel(160, 90), fog, 0.02f), "a box seen from inside is culled, got " + Text(Pixel(160, 90)));
+
+    // The flat drawing: a white rounded square in the top-left corner.
+    draw.Begin(320, 180);
+    draw.Rect({10, 10, 40, 40}, {1, 1, 1, 1}, {8});
+    draw.End();
+    glFinish();
+    Expect(Near(Pixel(30, 180 - 30), glm::vec3(1), 0.02f), "a flat rectangle shows where it is drawn");
+    Expect(!Near(Pixel(10, 180 - 10), glm::vec3(1), 0.3f), "its rounded corner is cut");
+  }
+  {
+    o.es = true;
+    auto window = Window::Open(o, error);
+    if (!window) {
+      std::printf("note: no OpenGL ES 3.0 context here (%s); the phone dialect is not checked\n", error.c_str());
+    } else {
+      Renderer3D renderer;
+      Draw2D draw;
+      Expect(renderer.Init(error, gl::Dialect::Es30), "3D shaders build as OpenGL ES 3.0: " + error);
+      Expect(draw.Init(error, gl::Dialect::Es30), "flat shaders build as OpenGL ES 3.0: " + error);
+    }
+  }
+  if (failures == 0) std::printf("renderer checks passed\n");
+  return failures == 0 ? 0 : 1;
+}
