@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numeric>
 
+#include <glm/geometric.hpp>
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <fmt/format.h>
@@ -36,7 +38,7 @@ std::unique_ptr<DesktopFrontend> DesktopFrontend::Open(const DesktopOptions& opt
   std::unique_ptr<DesktopFrontend> f(new DesktopFrontend(options));
   f->window_ = Window::Open(options.window, error);
   if (!f->window_) return nullptr;
-  if (!f->draw_.Init(error) || !f->text_.Init(error)) return nullptr;
+  if (!f->draw_.Init(error) || !f->renderer_.Init(error) || !f->text_.Init(error)) return nullptr;
   f->input_.SetTouchControls(options.touchControls);
   return f;
 }
@@ -45,11 +47,12 @@ DesktopFrontend::~DesktopFrontend() = default;
 
 std::string DesktopFrontend::describe() const { return window_->Describe(); }
 
-void DesktopFrontend::Attach(World&) {
+void DesktopFrontend::Attach(World& world) {
   Log::Info(fmt::format("window: {}x{} on {}", window_->width(), window_->height(), window_->Describe()));
+  scene_ = std::make_unique<SceneCollector>(world);
 }
 
-void DesktopFrontend::Detach(World&) {}
+void DesktopFrontend::Detach(World&) { scene_.reset(); }
 
 bool DesktopFrontend::WantsCapture(World& world) const {
   // In play (a player, time running) the pointer turns the view; everywhere else it points.
@@ -116,13 +119,55 @@ void DesktopFrontend::Draw(World& world) {
   glClearColor(0.055f, 0.08f, 0.11f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+  std::optional<SceneView> scene = scene_ ? scene_->Collect(static_cast<float>(w) / static_cast<float>(std::max(h, 1)))
+                                          : std::nullopt;
   draw_.Begin(w, h);
-  // Nothing in 3D to show: a calm backdrop behind the screens.
-  draw_.Rect({0, 0, static_cast<float>(w), static_cast<float>(h)}, {0.10f, 0.16f, 0.22f, 1.0f}, {0, 1, 0.6f});
+  if (scene) {
+    renderer_.Draw(*scene);
+  } else {
+    // Nothing in 3D to show: a calm backdrop behind the screens.
+    draw_.Rect({0, 0, static_cast<float>(w), static_cast<float>(h)}, {0.10f, 0.16f, 0.22f, 1.0f}, {0, 1, 0.6f});
+  }
   elements_ = CollectUi(world);  // what the frame's updates left shown
+  if (scene && world.time().timeScale > 0.0f) DrawMinimap(world);
   ui_.Draw(draw_, text_, elements_, pointer_, view_);
   if (options_.touchControls && input_.captured()) DrawTouchControls();
   draw_.End();
+}
+
+void DesktopFrontend::DrawMinimap(World& world) {
+  GameObject* player = world.FindWithTag("Player");
+  if (!player) return;
+  const float s = view_.scale;
+  const float radius = 84.0f * s;
+  const glm::vec2 centre{view_.offsetX + (kCanvasWidth - 24.0f - 84.0f) * s, view_.offsetY + (120.0f + 84.0f) * s};
+  constexpr float kRange = 45.0f;  // world units from the player to the map's edge
+  // The map turns with the view: the way the camera looks is up.
+  glm::vec3 look = scene_ && scene_->activeCamera() ? scene_->activeCamera()->transform().forward() : player->transform().forward();
+  glm::vec2 f(look.x, look.z);
+  if (glm::length(f) < 1e-4f) f = {0, 1};
+  f = glm::normalize(f);
+  const glm::vec2 right(f.y, -f.x);
+  const glm::vec3 p = player->transform().position();
+
+  draw_.Circle({centre.x, centre.y + 4 * s}, radius + 4 * s, {0, 0, 0, 0.35f});
+  draw_.Circle(centre, radius, {0.07f, 0.11f, 0.10f, 0.78f});
+  draw_.Circle(centre, radius * 0.5f, {1, 1, 1, 0.10f}, std::max(1.0f, s));
+  draw_.Circle(centre, radius, {1, 1, 1, 0.35f}, std::max(1.5f, 2.0f * s));
+  for (GameObject* e : world.FindGameObjectsWithTag("Enemy")) {
+    const glm::vec3 q = e->transform().position();
+    const glm::vec2 rel(q.x - p.x, q.z - p.z);
+    glm::vec2 at(glm::dot(rel, right), -glm::dot(rel, f));
+    at *= radius / kRange;
+    const bool far = glm::length(at) > radius - 6 * s;
+    if (far) at = glm::normalize(at) * (radius - 6 * s);
+    const bool tank = e->name().find("Tank") != std::string::npos;
+    const float dot = (tank ? 6.5f : 4.5f) * s * (far ? 0.75f : 1.0f);
+    const Rgba red{0.95f, 0.25f, 0.2f, far ? 0.6f : 1.0f};
+    if (tank) draw_.Rect({centre.x + at.x - dot, centre.y + at.y - dot, 2 * dot, 2 * dot}, red, {1.5f * s});
+    else draw_.Circle(centre + at, dot, red);
+  }
+  draw_.Arrow(centre, {0, -1}, 8.0f * s, {0.98f, 0.85f, 0.35f, 1.0f});
 }
 
 void DesktopFrontend::DrawTouchControls() {

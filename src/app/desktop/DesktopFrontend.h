@@ -14,6 +14,8 @@
 #include "app/Frontend.h"
 #include "app/desktop/Draw2D.h"
 #include "app/desktop/InputMapper.h"
+#include "app/desktop/Renderer3D.h"
+#include "app/desktop/SceneCollector.h"
 #include "app/desktop/TextCache.h"
 #include "app/desktop/UiElements.h"
 #include "app/desktop/UiView.h"
@@ -64,12 +66,15 @@ class DesktopFrontend final : public Frontend, public ScriptFrontend {
  private:
   explicit DesktopFrontend(const DesktopOptions& options) : options_(options) {}
   void Draw(World& world);
+  void DrawMinimap(World& world);
   void DrawTouchControls();
   bool WantsCapture(World& world) const;
 
   DesktopOptions options_;
   std::unique_ptr<Window> window_;
   Draw2D draw_;
+  Renderer3D renderer_;
+  std::unique_ptr<SceneCollector> scene_;
   TextCache text_;
   InputMapper input_;
   UiPointer pointer_;

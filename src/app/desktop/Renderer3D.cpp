@@ -18,44 +18,66 @@ layout(location = 4) in vec4 aModel2;
 layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aColor;
 uniform mat4 uViewProj;
-out vec3 vNormal;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform float uFlat;
 out vec3 vWorld;
 out vec4 vColor;
+// Lit per vertex: the primitives are low and flat-faced, and a software rasteriser keeps its time
+// for the pixels.
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPosition, 1.0);
   vWorld = world.xyz;
-  vNormal = mat3(model) * aNormal;
-  vColor = aColor;
+  vec3 n = normalize(mat3(model) * aNormal);
+  vec3 toLight = -normalize(uLightDir);
+  float diffuse = max(dot(n, toLight), 0.0);
+  vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+  vec3 lit = aColor.rgb * (ambient + uLightColor * diffuse);
+  vColor = vec4(mix(lit, aColor.rgb, uFlat), aColor.a);
   gl_Position = uViewProj * world;
 }
 )";
 
 constexpr const char* kMeshFragment = R"(
-in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
-uniform float uFlat;
 out vec4 fragColor;
 void main() {
-  vec3 n = normalize(vNormal);
-  vec3 toLight = -normalize(uLightDir);
-  float diffuse = max(dot(n, toLight), 0.0);
-  vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-  vec3 toEye = normalize(uEye - vWorld);
-  float spec = pow(max(dot(reflect(-toLight, n), toEye), 0.0), 24.0) * 0.08;
-  vec3 lit = vColor.rgb * (ambient + uLightColor * diffuse) + uLightColor * spec * diffuse;
-  lit = mix(lit, vColor.rgb, uFlat);
   float distance = length(uEye - vWorld);
   float fog = clamp((distance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-  fragColor = vec4(mix(lit, uFogColor, fog * fog * (3.0 - 2.0 * fog)), vColor.a);
+  fragColor = vec4(mix(vColor.rgb, uFogColor, fog * fog * (3.0 - 2.0 * fog)), vColor.a);
+}
+)";
+
+// The sky: one triangle over the screen at the far plane, drawn after the opaque meshes so that
+// only the pixels they left are shaded; from the fog's colour at the horizon to blue overhead.
+constexpr const char* kSkyVertex = R"(
+uniform mat4 uInverseViewProj;
+out vec3 vDirection;
+void main() {
+  vec2 corner = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+  vec4 far = uInverseViewProj * vec4(corner, 1.0, 1.0);
+  vec4 near = uInverseViewProj * vec4(corner, -1.0, 1.0);
+  vDirection = far.xyz / far.w - near.xyz / near.w;
+  gl_Position = vec4(corner, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(
+in vec3 vDirection;
+uniform vec3 uFogColor;
+uniform vec3 uZenith;
+out vec4 fragColor;
+void main() {
+  float up = normalize(vDirection).y;
+  float t = clamp(up * 2.2, 0.0, 1.0);
+  fragColor = vec4(mix(uFogColor, uZenith, sqrt(t)), 1.0);
 }
 )";
 
@@ -114,6 +136,12 @@ bool Renderer3D::Init(std::string& error, gl::Dialect dialect) {
   GLuint sp = gl::BuildProgram(kSpriteVertex, kSpriteFragment, error, dialect);
   if (!sp) return false;
   spriteProgram_ = gl::Program(sp);
+  GLuint skp = gl::BuildProgram(kSkyVertex, kSkyFragment, error, dialect);
+  if (!skp) return false;
+  skyProgram_ = gl::Program(skp);
+  sky_ = {glGetUniformLocation(skp, "uInverseViewProj"), glGetUniformLocation(skp, "uFogColor"),
+          glGetUniformLocation(skp, "uZenith")};
+  skyVao_ = gl::MakeVertexArray();
   mesh_ = {glGetUniformLocation(mp, "uViewProj"),   glGetUniformLocation(mp, "uLightDir"),
            glGetUniformLocation(mp, "uLightColor"), glGetUniformLocation(mp, "uSkyAmbient"),
            glGetUniformLocation(mp, "uGroundAmbient"), glGetUniformLocation(mp, "uEye"),
@@ -234,6 +262,18 @@ void Renderer3D::Draw(const SceneView& view) {
   glDisable(GL_CULL_FACE);
 
   const glm::mat4 viewProj = view.projection * view.view;
+  if (view.sky) {
+    glUseProgram(skyProgram_.get());
+    const glm::mat4 inverse = glm::inverse(viewProj);
+    glUniformMatrix4fv(sky_.inverseViewProj, 1, GL_FALSE, glm::value_ptr(inverse));
+    glUniform3fv(sky_.fogColor, 1, glm::value_ptr(view.fogColor));
+    glUniform3fv(sky_.zenith, 1, glm::value_ptr(view.zenithColor));
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(skyVao_.get());
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    ++lastDrawCalls_;
+  }
   auto sprites = [&](const std::vector<float>& data, size_t count, glm::vec3 right, glm::vec3 up) {
     if (count == 0) return;
     glUseProgram(spriteProgram_.get());

@@ -42,7 +42,9 @@ struct SceneView {
   glm::vec3 lightDirection{0.3f, -1.0f, 0.4f};  // the way the light travels
   glm::vec3 lightColor{0.85f};
   glm::vec3 skyAmbient{0.36f, 0.41f, 0.50f}, groundAmbient{0.20f, 0.18f, 0.16f};
-  glm::vec3 fogColor{0.62f, 0.70f, 0.78f};
+  glm::vec3 fogColor{0.66f, 0.74f, 0.82f};
+  glm::vec3 zenithColor{0.27f, 0.45f, 0.72f};
+  bool sky = true;  // fill what no mesh covers with the sky
   float fogStart = 30.0f, fogEnd = 160.0f;
   std::vector<MeshInstance> opaque, transparent, wire;
   std::vector<BlobShadow> shadows;
@@ -71,7 +73,11 @@ class Renderer3D {
 
   std::array<Mesh, static_cast<size_t>(MeshShape::Count)> meshes_;
   gl::Buffer instanceBuffer_;
-  gl::Program meshProgram_, spriteProgram_;
+  gl::Program meshProgram_, spriteProgram_, skyProgram_;
+  gl::VertexArray skyVao_;
+  struct {
+    GLint inverseViewProj, fogColor, zenith;
+  } sky_{};
   gl::VertexArray spriteVao_;
   gl::Buffer spriteQuad_, spriteBuffer_;
   struct {

@@ -76,6 +76,7 @@ int main() {
     view.fogColor = fog;
     view.fogStart = 40;
     view.fogEnd = 100;
+    view.sky = false;  // the clear colour (the fog's) stays where nothing is drawn
     view.opaque.push_back(Cube({0, 1, 6}, 2, {0.8f, 0.1f, 0.1f, 1}));       // in front
     view.opaque.push_back(Cube({0, 1, -6}, 8, {0.1f, 0.9f, 0.1f, 1}));      // behind the camera
     view.opaque.push_back(Cube({-60, 30, 200}, 30, {0.1f, 0.1f, 0.9f, 1}));  // far off, up left
@@ -125,6 +126,19 @@ int main() {
     renderer.Draw(inside);
     glFinish();
     Expect(Near(Pixel(160, 90), fog, 0.02f), "a box seen from inside is culled, got " + Text(Pixel(160, 90)));
+
+    // The sky fills what nothing covers: the fog's colour at the horizon, bluer overhead.
+    SceneView empty = view;
+    empty.opaque.clear();
+    empty.shadows.clear();
+    empty.sky = true;
+    empty.view = ViewMatrix({0, 1, 0}, glm::normalize(glm::vec3(0, 0.5f, 1)), {0, 1, 0});
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    renderer.Draw(empty);
+    glFinish();
+    const glm::vec3 high = Pixel(160, 175), low = Pixel(160, 5);
+    Expect(high.b > high.r + 0.2f && low.r > high.r + 0.05f, "the sky is bluer overhead than low down: " + Text(high) + " high, " + Text(low) + " low");
 
     // The flat drawing: a white rounded square in the top-left corner.
     draw.Begin(320, 180);
