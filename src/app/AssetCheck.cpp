@@ -43,6 +43,7 @@ int RunAssetCheck(const std::filesystem::path& assets, std::ostream& out, std::o
   // The physics layers first (config/ sorts first): the scenes' colliders are checked against them.
   // Without the file the built-in layers hold.
   std::vector<std::string> problems;
+  std::vector<std::string> warnings;
   std::shared_ptr<const PhysicsLayers> layers;
   std::filesystem::path physicsFile = assets / "config" / "physics.json";
   if (std::filesystem::exists(physicsFile, ec)) {
@@ -54,7 +55,7 @@ int RunAssetCheck(const std::filesystem::path& assets, std::ostream& out, std::o
     RegisterPhysicsTypes(TypeRegistry::Global(), layers);
     RegisterWeaponKitTypes(TypeRegistry::Global(), layers);
   }
-  for (std::string& p : CheckAssets(assets)) problems.push_back(std::move(p));
+  for (std::string& p : CheckAssets(assets, TypeRegistry::Global(), &warnings)) problems.push_back(std::move(p));
   for (std::string& p : CheckClips(assets / "resources")) problems.push_back(std::move(p));
   // The default device profile is data of the assets too.
   if (std::filesystem::path device = DefaultDeviceProfile(assets); std::filesystem::exists(device, ec)) {
@@ -62,12 +63,15 @@ int RunAssetCheck(const std::filesystem::path& assets, std::ostream& out, std::o
     profile.Load(device, problems);
   }
   for (const std::string& p : problems) out << p << '\n';
+  // Warnings never fail the check: the game copes with such data in a defined way.
+  for (const std::string& w : warnings) out << w << '\n';
   if (!problems.empty()) {
     out << std::flush;
     return 1;
   }
-  out << fmt::format("{}: {} scene files and {} template files, no problems\n", assets.string(),
-                     CountJsonFiles(assets / "scenes"), CountJsonFiles(assets / "resources"))
+  out << fmt::format("{}: {} scene files and {} template files, no problems{}\n", assets.string(),
+                     CountJsonFiles(assets / "scenes"), CountJsonFiles(assets / "resources"),
+                     warnings.empty() ? "" : fmt::format(" ({} warning{})", warnings.size(), warnings.size() == 1 ? "" : "s"))
       << std::flush;
   return 0;
 }

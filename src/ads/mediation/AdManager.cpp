@@ -83,12 +83,16 @@ void AdManager::Start() {
   ComputeReleaseDate();
 }
 
-void AdManager::ComputeReleaseDate() {
+bool AdManager::IsCalendarDate(int32_t day, int32_t month, int32_t year) {
   namespace chr = std::chrono;
-  const chr::year_month_day date{chr::year{Year}, chr::month{static_cast<unsigned>(Month)},
-                                 chr::day{static_cast<unsigned>(Day)}};
-  // A year the device clock cannot show (it has four digits) is not a date either.
-  if (Year < 1 || Year > 9999 || Month < 1 || Month > 12 || Day < 1 || Day > 31 || !date.ok()) {
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) return false;
+  return chr::year_month_day{chr::year{year}, chr::month{static_cast<unsigned>(month)},
+                             chr::day{static_cast<unsigned>(day)}}
+      .ok();
+}
+
+void AdManager::ComputeReleaseDate() {
+  if (!IsCalendarDate(Day, Month, Year)) {
     Log::Error(fmt::format("AdManager on \"{}\": Day {}, Month {}, Year {} is not a calendar date; the release date "
                            "stays {} and banners and icons are not held back",
                            gameObject().path(), Day, Month, Year, releaseDate.ToString()));

@@ -100,6 +100,8 @@ class AdManager final : public Behaviour {
   void RewardedAdReward();
 
   static void Register(TypeRegistry& registry);
+  // Whether Day, Month and Year form a calendar date the device clock can show (years 1 to 9999).
+  static bool IsCalendarDate(int32_t day, int32_t month, int32_t year);
 
  private:
   void initialize();

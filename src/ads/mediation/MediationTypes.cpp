@@ -112,6 +112,11 @@ void CheckNetwork(AdNetwork n, const std::string& where, std::vector<FieldProble
 }
 
 void CheckManager(const AdManager& m, std::vector<FieldProblem>& out) {
+  if (!AdManager::IsCalendarDate(m.Day, m.Month, m.Year))
+    out.push_back({"Day", fmt::format("Day {}, Month {}, Year {} is not a calendar date: the manager will log an "
+                                      "error at start-up and hold no banners or icons back",
+                                      m.Day, m.Month, m.Year),
+                   true});
   for (size_t i = 0; i < m.adSequences.size(); ++i) {
     const AdSequence& s = m.adSequences[i];
     if (s.adSequence.empty())

@@ -111,7 +111,8 @@ GameObject* AssetLibrary::InstantiateTemplate(World& world, std::string_view nam
   return BuildChecked(world, *entry->plan, &place);
 }
 
-std::vector<std::string> CheckAssets(const std::filesystem::path& root, const TypeRegistry& registry) {
+std::vector<std::string> CheckAssets(const std::filesystem::path& root, const TypeRegistry& registry,
+                                     std::vector<std::string>* warnings) {
   DataLibrary library(root, registry);
   std::vector<std::string> lines;
   for (const std::filesystem::path& file : library.AllFiles()) {
@@ -124,8 +125,10 @@ std::vector<std::string> CheckAssets(const std::filesystem::path& root, const Ty
     }
     FileCheck check(library, file);
     check.Finish();
-    if (check.file())
-      for (const Problem& p : check.file()->Problems()) lines.push_back(p.Text());
+    if (!check.file()) continue;
+    for (const Problem& p : check.file()->Problems()) lines.push_back(p.Text());
+    if (warnings)
+      for (const Problem& p : check.file()->Warnings()) warnings->push_back(p.Text());
   }
   return lines;
 }

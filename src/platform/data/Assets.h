@@ -46,7 +46,10 @@ class AssetLibrary final : public SceneSource {
 // "file:line: pointer: message" line per problem, each file's own problems, files in sorted path
 // order, lines in line order. A scene using a template with problems says so once at the
 // instance; the template's problems are listed under its own file. Empty when all is sound.
-std::vector<std::string> CheckAssets(const std::filesystem::path& root, const TypeRegistry& registry = TypeRegistry::Global());
+// The scenes' warnings ("file:line: pointer: warning: message"), which do not make a file
+// unsound, go to `warnings` when it is given.
+std::vector<std::string> CheckAssets(const std::filesystem::path& root, const TypeRegistry& registry = TypeRegistry::Global(),
+                                     std::vector<std::string>* warnings = nullptr);
 // The same for one scene or template file (kind by folder, else by content), followed by the
 // problems of the templates it uses: what a load of it would log.
 std::vector<std::string> CheckFile(const std::filesystem::path& file, const std::filesystem::path& root,

@@ -62,12 +62,15 @@ std::string DataFile::PointerText(PointerId id) const {
   return out;
 }
 
-void DataFile::AddProblem(Loc at, std::string message) { problems_.push_back({at, {}, std::move(message)}); }
+void DataFile::AddProblem(Loc at, std::string message, bool warning) {
+  if (warning) warnings_.push_back({at, {}, "warning: " + message});
+  else problems_.push_back({at, {}, std::move(message)});
+}
 
-std::vector<Problem> DataFile::Problems() const {
+std::vector<Problem> DataFile::Sorted(const std::vector<Pending>& list) const {
   std::vector<Problem> out;
-  out.reserve(problems_.size());
-  for (const Pending& p : problems_)
+  out.reserve(list.size());
+  for (const Pending& p : list)
     out.push_back({path_, p.at.line, p.at.pointer < 0 ? p.pointerText : PointerText(p.at.pointer), p.message});
   std::stable_sort(out.begin(), out.end(), [](const Problem& a, const Problem& b) { return a.line < b.line; });
   return out;

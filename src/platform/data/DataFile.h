@@ -83,10 +83,13 @@ class DataFile {
   std::string PointerText(PointerId id) const;
 
   // Problems are kept with the file; `Problems()` gives them sorted by line.
-  void AddProblem(Loc at, std::string message);
+  // A warning is kept apart: it never makes the file unsound (see FieldProblem::warning).
+  void AddProblem(Loc at, std::string message, bool warning = false);
   void AddProblem(const Node& at, std::string message) { AddProblem(LocOf(at), std::move(message)); }
   bool hasProblems() const { return !problems_.empty(); }
-  std::vector<Problem> Problems() const;
+  std::vector<Problem> Problems() const { return Sorted(problems_); }
+  // Their messages start with "warning: ".
+  std::vector<Problem> Warnings() const { return Sorted(warnings_); }
 
  private:
   struct Link {
@@ -104,7 +107,10 @@ class DataFile {
   std::string path_;
   JsonDocument doc_;
   std::vector<Link> links_{Link{-1, 0, nullptr}};
+  std::vector<Problem> Sorted(const std::vector<Pending>& list) const;
+
   std::vector<Pending> problems_;
+  std::vector<Pending> warnings_;
 };
 
 }  // namespace rl

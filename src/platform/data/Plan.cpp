@@ -261,23 +261,24 @@ int32_t ResolvePath(const Plan& plan, int32_t scope, std::string_view path, bool
   }
 }
 
-void ReportObjectProblem(Plan& plan, int32_t object, std::string message) {
+void ReportObjectProblem(Plan& plan, int32_t object, std::string message, bool warning) {
   const PlanObject& o = plan.objects[static_cast<size_t>(object)];
   if (o.standIn >= 0 && o.standIn != object) message = RelativePath(plan, object, o.standIn) + ": " + message;
-  plan.file->AddProblem(o.loc, std::move(message));
+  plan.file->AddProblem(o.loc, std::move(message), warning);
 }
 
-void ReportFieldProblem(Plan& plan, int32_t object, size_t component, std::string_view field, std::string message) {
+void ReportFieldProblem(Plan& plan, int32_t object, size_t component, std::string_view field, std::string message,
+                        bool warning) {
   const PlanObject& o = plan.objects[static_cast<size_t>(object)];
   const PlanComponent& c = o.components[component];
   for (const PlanField& f : c.fields)
-    if (f.written && f.info->name == field) return plan.file->AddProblem(f.loc, std::move(message));
+    if (f.written && f.info->name == field) return plan.file->AddProblem(f.loc, std::move(message), warning);
   if (c.written) {
     if (!field.empty()) message = fmt::format("{}: {}", field, message);
-    return plan.file->AddProblem(c.loc, std::move(message));
+    return plan.file->AddProblem(c.loc, std::move(message), warning);
   }
   std::string what = field.empty() ? c.type->name : fmt::format("{}.{}", c.type->name, field);
-  ReportObjectProblem(plan, object, fmt::format("{}: {}", what, message));
+  ReportObjectProblem(plan, object, fmt::format("{}: {}", what, message), warning);
 }
 
 }  // namespace rl

@@ -86,7 +86,8 @@ int32_t ResolvePath(const Plan& plan, int32_t scope, std::string_view path, bool
 
 // Reports a problem about an object, or about one of its components' fields (an empty `field`
 // for the component as a whole), at the best place the plan's file has for it.
-void ReportObjectProblem(Plan& plan, int32_t object, std::string message);
-void ReportFieldProblem(Plan& plan, int32_t object, size_t component, std::string_view field, std::string message);
+void ReportObjectProblem(Plan& plan, int32_t object, std::string message, bool warning = false);
+void ReportFieldProblem(Plan& plan, int32_t object, size_t component, std::string_view field, std::string message,
+                        bool warning = false);
 
 }  // namespace rl

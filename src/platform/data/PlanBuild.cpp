@@ -116,16 +116,17 @@ void PlanBuild::RunChecks(size_t from, size_t to) {
           problems.push_back({f.name, field::EntriesProblem(f.minEntries, v.asList().size())});
       }
       if (type.validate) type.validate(component, problems);
-      for (FieldProblem& fp : problems) Report(i, c, fp.field, std::move(fp.message));
+      for (FieldProblem& fp : problems) Report(i, c, fp.field, std::move(fp.message), fp.warning);
     }
   }
 }
 
-void PlanBuild::Report(size_t object, size_t component, std::string_view field, std::string message) {
+void PlanBuild::Report(size_t object, size_t component, std::string_view field, std::string message, bool warning) {
   if (mode_ == BuildMode::Check) {
-    ReportFieldProblem(plan_, static_cast<int32_t>(object), component, field, std::move(message));
+    ReportFieldProblem(plan_, static_cast<int32_t>(object), component, field, std::move(message), warning);
     return;
   }
+  if (warning) return;
   Log::Error(fmt::format("{}: {}: {}.{}: {}", plan_.file->path(), built_[object]->path(),
                          plan_.objects[object].components[component].type->name, field, message));
 }

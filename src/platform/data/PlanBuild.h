@@ -37,7 +37,7 @@ class PlanBuild {
   Component* ComponentAt(size_t object, size_t component) const {
     return components_[firstComponent_[object] + component];
   }
-  void Report(size_t object, size_t component, std::string_view field, std::string message);
+  void Report(size_t object, size_t component, std::string_view field, std::string message, bool warning = false);
 
   World& world_;
   Plan& plan_;

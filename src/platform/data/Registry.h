@@ -52,6 +52,9 @@ struct FieldInfo {
 struct FieldProblem {
   std::string field;
   std::string message;
+  // A warning: data the game copes with at run time in a defined way (the type reports it then
+  // itself). `ridgeline check` lists it without failing; a load ignores it.
+  bool warning = false;
 };
 
 struct ActionInfo {
