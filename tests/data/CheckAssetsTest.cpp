@@ -4,6 +4,7 @@
 #include "TempAssets.h"
 #include "TestTypes.h"
 #include "platform/data/Assets.h"
+#include "platform/engine/World.h"
 
 namespace rl::test {
 namespace {
@@ -56,6 +57,43 @@ TEST(CheckAssets, AMissingFolderOrFileIsSaidSo) {
   EXPECT_EQ(CheckAssets(assets.root() / "nowhere"), std::vector<std::string>{});
   EXPECT_EQ(CheckFile(assets.root() / "scenes" / "Gone.json", assets.root()),
             std::vector<std::string>{assets.Expand("{root}/scenes/Gone.json:1: /: cannot read the file")});
+}
+
+}  // namespace
+}  // namespace rl::test
+
+namespace rl::test {
+namespace {
+
+// A type whose check warns about a setting that runs but is likely a mistake.
+class Gauge final : public Component {
+ public:
+  int32_t level = 0;
+};
+
+TEST(CheckAssets, WarningsAreListedApartAndTheFileStillLoads) {
+  TypeRegistry registry;
+  registry.Add<Gauge>("Gauge").Field("level", &Gauge::level).Validate([](const Gauge& g, std::vector<FieldProblem>& out) {
+    if (g.level > 5) out.push_back({"level", "is above 5", true});
+    if (g.level < 0) out.push_back({"level", "must not be negative"});
+  });
+  TempAssets assets;
+  assets.Write("scenes/High.json",
+               "{ \"objects\": [\n  { \"name\": \"g\", \"components\": [{ \"type\": \"Gauge\", \"fields\": { \"level\": 9 } }] }\n] }");
+  assets.Write("resources/Low.json", R"({ "object": { "name": "Low", "components": [{ "type": "Gauge", "fields": { "level": -1 } }] } })");
+  std::vector<std::string> warnings;
+  EXPECT_EQ(CheckAssets(assets.root(), registry, &warnings),
+            std::vector<std::string>{assets.Expand("{root}/resources/Low.json:1: /object/components/0/fields/level: "
+                                                   "must not be negative")});
+  EXPECT_EQ(warnings, std::vector<std::string>{assets.Expand(
+                          "{root}/scenes/High.json:2: /objects/0/components/0/fields/level: warning: is above 5")});
+
+  AssetLibrary library(assets.root(), registry);
+  World world;
+  world.SetSceneSource(&library);
+  ASSERT_TRUE(world.LoadSceneNow("High")) << "a warning does not stop the load";
+  ASSERT_NE(world.FindPath("g"), nullptr);
+  EXPECT_EQ(world.FindPath("g")->GetComponent<Gauge>()->level, 9);
 }
 
 }  // namespace

@@ -103,10 +103,13 @@ void SmoothMouseLook::Register(TypeRegistry& registry) {
       .Field("frameCounter", &SmoothMouseLook::frameCounter)
       .Field("originalRotation", &SmoothMouseLook::originalRotation)
       .Validate([](const SmoothMouseLook& look, std::vector<FieldProblem>& problems) {
+        // It runs (the window then holds the newest entry alone), so it is a warning.
         if (!WindowSmooths(look.frameCounter))
-          problems.push_back({"frameCounter", fmt::format("must be a number above 1 (the smoothing window in frames), "
-                                                          "is {}; the view would follow the pointer unsmoothed",
-                                                          look.frameCounter)});
+          problems.push_back({"frameCounter",
+                              fmt::format("{} is not above 1 (the smoothing window in frames): the view follows the "
+                                          "pointer unsmoothed",
+                                          look.frameCounter),
+                              true});
       });
 }
 
