@@ -23,7 +23,7 @@ class CharacterController : public Collider {
   // Something other than ground was struck during the last Move.
   bool collidedSides() const { return sides_; }
 
-  ShapeSize Size() const override;
+  ShapeSize SizeAt(Vec3 worldScale) const override;
 
  private:
   bool grounded_ = false;

@@ -14,8 +14,9 @@ float NonNegative(float f) { return std::isfinite(f) && f > 0.0f ? f : 0.0f; }
 
 }  // namespace
 
-ShapeSize BoxCollider::Size() const {
-  Vec3 s = transform().lossyScale();
+ShapeSize Collider::Size() const { return SizeAt(transform().lossyScale()); }
+
+ShapeSize BoxCollider::SizeAt(Vec3 s) const {
   ShapeSize out;
   out.shape = ColliderShape::Box;
   out.halfExtents = {NonNegative(size.x * std::abs(s.x)) * 0.5f, NonNegative(size.y * std::abs(s.y)) * 0.5f,
@@ -24,8 +25,7 @@ ShapeSize BoxCollider::Size() const {
   return out;
 }
 
-ShapeSize SphereCollider::Size() const {
-  Vec3 s = transform().lossyScale();
+ShapeSize SphereCollider::SizeAt(Vec3 s) const {
   ShapeSize out;
   out.shape = ColliderShape::Sphere;
   out.radius = NonNegative(radius * Largest(s));
@@ -33,8 +33,7 @@ ShapeSize SphereCollider::Size() const {
   return out;
 }
 
-ShapeSize CapsuleCollider::Size() const {
-  Vec3 s = transform().lossyScale();
+ShapeSize CapsuleCollider::SizeAt(Vec3 s) const {
   int a = static_cast<int>(axis) % 3;
   Vec3 across = s;
   across[a] = 0.0f;
@@ -47,8 +46,7 @@ ShapeSize CapsuleCollider::Size() const {
   return out;
 }
 
-ShapeSize CharacterController::Size() const {
-  Vec3 s = transform().lossyScale();
+ShapeSize CharacterController::SizeAt(Vec3 s) const {
   ShapeSize out;
   out.shape = ColliderShape::Capsule;
   out.axis = Axis::Y;

@@ -38,7 +38,9 @@ class Collider : public Component {
   // The rigid body this collider moves with, if any.
   Rigidbody* attachedRigidbody() const { return body_; }
   // The shape with the object's world scale applied.
-  virtual ShapeSize Size() const = 0;
+  ShapeSize Size() const;
+  // The shape at a given world scale of the object.
+  virtual ShapeSize SizeAt(Vec3 worldScale) const = 0;
 
  private:
   friend class PhysicsSystem;
@@ -50,13 +52,13 @@ class Collider : public Component {
 class BoxCollider : public Collider {
  public:
   Vec3 size{1.0f};  // edge lengths along the own axes; none negative
-  ShapeSize Size() const override;
+  ShapeSize SizeAt(Vec3 worldScale) const override;
 };
 
 class SphereCollider : public Collider {
  public:
   float radius = 0.5f;  // not negative; scaled by the largest scale component
-  ShapeSize Size() const override;
+  ShapeSize SizeAt(Vec3 worldScale) const override;
 };
 
 class CapsuleCollider : public Collider {
@@ -64,7 +66,7 @@ class CapsuleCollider : public Collider {
   float radius = 0.5f;   // not negative
   float height = 2.0f;   // end to end along `axis`, caps included; less than 2 × radius counts as a sphere
   Axis axis = Axis::Y;   // the capsule's long axis, in the object's own axes
-  ShapeSize Size() const override;
+  ShapeSize SizeAt(Vec3 worldScale) const override;
 };
 
 }  // namespace rl

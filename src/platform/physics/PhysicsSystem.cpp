@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsSystem.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_map>
 
@@ -65,6 +66,7 @@ struct PhysicsSystem::Impl {
     std::unique_ptr<btConvexShape> shape;
     ShapeSize size;
     int layer = 0;
+    int inWorld = -1;  // the layer whose collision world holds the object; -1: none yet
     Vec3 position{NAN};
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
   };
@@ -87,8 +89,59 @@ struct PhysicsSystem::Impl {
 
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
-  btCollisionWorld world{&dispatcher, &broadphase, &config};
+  // One collision world per layer in use: a query walks only the trees of the layers it asks for,
+  // so a bullet flying among a hundred soldiers never visits their bone colliders.
+  struct LayerWorld {
+    explicit LayerWorld(Impl& impl) : world(&impl.dispatcher, &broadphase, &impl.config) {
+      // No pairs are ever wanted from the broadphase: a moved collider must not search for them.
+      broadphase.m_deferedcollide = true;
+    }
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world;
+  };
+  std::array<std::unique_ptr<LayerWorld>, kLayerCount> layerWorlds;
+
+  btCollisionWorld& WorldOf(int layer) {
+    auto& w = layerWorlds[static_cast<size_t>(layer)];
+    if (!w) w = std::make_unique<LayerWorld>(*this);
+    return w->world;
+  }
+  // Calls fn(world) for each layer of the mask that holds colliders.
+  template <class Fn>
+  void ForEachWorld(LayerMask mask, Fn&& fn) {
+    for (int l = 0; l < kLayerCount; ++l)
+      if ((mask >> l & 1u) && layerWorlds[static_cast<size_t>(l)]) fn(layerWorlds[static_cast<size_t>(l)]->world);
+  }
+  void Unplace(ColliderEntry& e) {
+    if (e.inWorld >= 0) WorldOf(e.inWorld).removeCollisionObject(&e.object);
+    e.inWorld = -1;
+  }
+
+  // World poses of the transforms met in one sync, so that a tree of bone colliders walks each
+  // ancestor once, not once per collider below it.
+  struct Pose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+  };
+  std::unordered_map<const Transform*, Pose> poses;
+  bool memo = false;
+
+  Pose PoseOf(const Transform& t) {
+    if (memo)
+      if (auto it = poses.find(&t); it != poses.end()) return it->second;
+    Pose p;
+    if (const Transform* parent = t.parent()) {
+      Pose up = PoseOf(*parent);
+      p.position = up.position + up.rotation * (up.scale * t.localPosition());
+      p.rotation = glm::normalize(up.rotation * t.localRotation());
+      p.scale = up.scale * t.localScale();
+    } else {
+      p = {t.localPosition(), t.localRotation(), t.localScale()};
+    }
+    if (memo) poses.emplace(&t, p);
+    return p;
+  }
   std::vector<std::unique_ptr<ColliderEntry>> colliders;
   std::vector<std::unique_ptr<BodyEntry>> bodies;  // registration order
   std::vector<Event> events;
@@ -99,31 +152,33 @@ struct PhysicsSystem::Impl {
   // Builds or refreshes the collision object from the collider's object; true when it moved.
   bool Sync(ColliderEntry& e, const PhysicsLayers& layers) {
     Collider& c = *e.collider;
-    const Transform& t = c.transform();
-    ShapeSize size = c.Size();
+    const Pose pose = PoseOf(c.transform());
+    ShapeSize size = c.SizeAt(pose.scale);
     int layer = c.gameObject().layer();
+    if (layer < 0 || layer >= kLayerCount) layer = 0;  // the engine keeps layers to 0..31; never index past them
     bool rebuilt = false;
-    if (!e.shape || !(size == e.size)) {
-      if (e.shape) world.removeCollisionObject(&e.object);
-      e.shape = MakeShape(size);
+    if (!e.shape || !(size == e.size) || layer != e.inWorld) {
+      Unplace(e);
+      if (!e.shape || !(size == e.size)) e.shape = MakeShape(size);
       e.size = size;
       e.object.setCollisionShape(e.shape.get());
       e.object.setUserPointer(&e);
       e.object.setCollisionFlags(c.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0);
       // Pairs are never made by the broadphase: sweeps, rays and contact tests ask it directly.
-      world.addCollisionObject(&e.object, 1, 0);
+      WorldOf(layer).addCollisionObject(&e.object, 1, 0);
+      e.inWorld = layer;
       rebuilt = true;
     }
     e.layer = layer;
     (void)layers;
-    Vec3 p = t.position();
-    Quat q = size.upright ? IdentityQuat() : t.rotation();
+    Vec3 p = pose.position;
+    Quat q = size.upright ? IdentityQuat() : pose.rotation;
     if (!rebuilt && p == e.position && q == e.rotation) return false;
     e.position = p;
     e.rotation = q;
-    btTransform pose(Bt(q), Bt(p + q * size.center));
-    e.object.setWorldTransform(pose);
-    world.updateSingleAabb(&e.object);
+    btTransform placed(Bt(q), Bt(p + q * size.center));
+    e.object.setWorldTransform(placed);
+    WorldOf(e.inWorld).updateSingleAabb(&e.object);
     return true;
   }
 
@@ -187,17 +242,139 @@ struct SweepFilter : btCollisionWorld::ClosestConvexResultCallback {
   const Collider* selfCollider_;
 };
 
-struct RayFilter : btCollisionWorld::ClosestRayResultCallback {
-  RayFilter(const btVector3& from, const btVector3& to, const RaycastOptions& o)
-      : ClosestRayResultCallback(from, to), options_(o) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
+// A ray against one primitive, in the shape's own frame: the distance along the unit direction `d`
+// from `o` to the surface, and the outward normal there; false when the ray misses it within
+// `maxT` or starts inside it. Closed forms: Bullet's generic convex cast gives the same answer for
+// these three shapes at several times the cost, and the rifle casts into thousands of bones.
+bool RaySphere(Vec3 o, Vec3 d, float r, float maxT, float& t, Vec3& n) {
+  float b = glm::dot(o, d);
+  float c = glm::dot(o, o) - r * r;
+  if (c <= 0.0f) return false;  // inside
+  float disc = b * b - c;
+  if (disc < 0.0f) return false;
+  t = -b - std::sqrt(disc);
+  if (t < 0.0f || t > maxT) return false;
+  n = (o + d * t) / r;
+  return true;
+}
+
+bool RayBox(Vec3 o, Vec3 d, Vec3 half, float maxT, float& t, Vec3& n) {
+  float enter = -INFINITY, leave = INFINITY;
+  int axis = -1;
+  float sign = 0.0f;
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(d[i]) < 1e-12f) {
+      if (o[i] < -half[i] || o[i] > half[i]) return false;
+      continue;
+    }
+    float t1 = (-half[i] - o[i]) / d[i], t2 = (half[i] - o[i]) / d[i];
+    float s = -1.0f;
+    if (t1 > t2) {
+      std::swap(t1, t2);
+      s = 1.0f;
+    }
+    if (t1 > enter) {
+      enter = t1;
+      axis = i;
+      sign = s;
+    }
+    leave = std::min(leave, t2);
+    if (enter > leave) return false;
+  }
+  if (axis < 0 || enter < 0.0f || enter > maxT) return false;  // inside, or beyond reach
+  t = enter;
+  n = Vec3(0.0f);
+  n[axis] = sign;
+  return true;
+}
+
+bool RayCapsule(Vec3 o, Vec3 d, float r, float halfSegment, int axis, float maxT, float& t, Vec3& n) {
+  // Into axis-major order: the capsule's segment runs along local Y from -h to +h.
+  auto swizzle = [axis](Vec3 v) { return axis == 0 ? Vec3(v.y, v.x, v.z) : axis == 2 ? Vec3(v.x, v.z, v.y) : v; };
+  Vec3 lo = swizzle(o), ld = swizzle(d);
+  float best = INFINITY;
+  Vec3 bestN(0.0f);
+  // The side: the infinite cylinder, kept where it lies between the caps.
+  float a = ld.x * ld.x + ld.z * ld.z;
+  float b = lo.x * ld.x + lo.z * ld.z;
+  float c = lo.x * lo.x + lo.z * lo.z - r * r;
+  bool insideSide = c <= 0.0f && std::abs(lo.y) <= halfSegment;
+  if (insideSide) return false;
+  if (a > 1e-12f) {
+    float disc = b * b - a * c;
+    if (disc >= 0.0f) {
+      float ts = (-b - std::sqrt(disc)) / a;
+      float y = lo.y + ld.y * ts;
+      if (ts >= 0.0f && std::abs(y) <= halfSegment) {
+        best = ts;
+        Vec3 p = lo + ld * ts;
+        bestN = Vec3(p.x, 0.0f, p.z) / r;
+      }
+    }
+  }
+  for (float cap : {-halfSegment, halfSegment}) {
+    float tc;
+    Vec3 nc;
+    Vec3 oc = lo - Vec3(0.0f, cap, 0.0f);
+    if (glm::dot(oc, oc) <= r * r) return false;  // inside a cap
+    if (RaySphere(oc, ld, r, maxT, tc, nc) && tc < best) {
+      best = tc;
+      bestN = nc;
+    }
+  }
+  if (!(best <= maxT)) return false;
+  t = best;
+  n = swizzle(bestN);  // the swap is its own inverse
+  return true;
+}
+
+// The nearest collider along a ray, from the broadphase's candidates, each tested in closed form.
+struct RayQuery : btBroadphaseRayCallback {
+  RayQuery(Vec3 origin, Vec3 direction, float maxDistance, const RaycastOptions& o)
+      : origin_(origin), direction_(direction), options_(o), best(maxDistance) {
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = direction[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
+    }
+    m_lambda_max = maxDistance;
+  }
+  bool process(const btBroadphaseProxy* proxy) override {
     auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     auto* e = static_cast<const Impl::ColliderEntry*>(object->getUserPointer());
-    if (!e || (e->collider->isTrigger && !options_.hitTriggers)) return false;
-    if ((options_.layers >> e->layer & 1u) == 0) return false;
-    return !SameTree(e->collider->gameObject(), options_.ignoreTree);
+    if (!e || (e->collider->isTrigger && !options_.hitTriggers)) return true;
+    if ((options_.layers >> e->layer & 1u) == 0) return true;
+    if (SameTree(e->collider->gameObject(), options_.ignoreTree)) return true;
+    const btTransform& pose = object->getWorldTransform();
+    Quat q(pose.getRotation().w(), pose.getRotation().x(), pose.getRotation().y(), pose.getRotation().z());
+    Quat inv = glm::conjugate(q);
+    Vec3 lo = inv * (origin_ - Gl(pose.getOrigin()));
+    Vec3 ld = inv * direction_;
+    float t;
+    Vec3 n;
+    const ShapeSize& s = e->size;
+    bool struck = false;
+    switch (s.shape) {
+      case ColliderShape::Sphere: struck = RaySphere(lo, ld, std::max(s.radius, kMinSize), best, t, n); break;
+      case ColliderShape::Box: struck = RayBox(lo, ld, glm::max(s.halfExtents, Vec3(kMinSize)), best, t, n); break;
+      case ColliderShape::Capsule: {
+        float r = std::max(s.radius, kMinSize);
+        struck = RayCapsule(lo, ld, r, std::max(s.height * 0.5f - r, 0.0f), static_cast<int>(s.axis), best, t, n);
+        break;
+      }
+    }
+    // Equal distances keep the first found: the order of the trees is the layers' order.
+    if (struck && (t < best || !hit)) {
+      best = t;
+      hit = e;
+      normal = q * n;
+    }
+    return true;
   }
+  Vec3 origin_, direction_;
   const RaycastOptions& options_;
+  float best;
+  const Impl::ColliderEntry* hit = nullptr;
+  Vec3 normal{0.0f};
 };
 
 // Pushes a query object out of the solid colliders it overlaps.
@@ -232,7 +409,7 @@ struct SlideHit {
 
 // Moves `shape` from `start` by `motion`, stopping at what it strikes and sliding along it, up to
 // kSlideSteps times. Returns the end position; the struck colliders go to `hits`.
-Vec3 SweepSlide(btCollisionWorld& world, const btConvexShape& shape, Vec3 start, const Quat& rotation, Vec3 motion,
+Vec3 SweepSlide(Impl& impl, const btConvexShape& shape, Vec3 start, const Quat& rotation, Vec3 motion,
                 LayerMask mask, const Rigidbody* self, const Collider* selfCollider, float skin,
                 std::vector<SlideHit>& hits, Vec3* velocity = nullptr) {
   Vec3 p = start;
@@ -247,7 +424,7 @@ Vec3 SweepSlide(btCollisionWorld& world, const btConvexShape& shape, Vec3 start,
     Vec3 dir = remaining / length;
     btTransform from(q, Bt(p)), to(q, Bt(p + dir * (length + skin)));
     SweepFilter filter(from.getOrigin(), to.getOrigin(), mask, self, selfCollider);
-    world.convexSweepTest(&shape, from, to, filter);
+    impl.ForEachWorld(mask, [&](btCollisionWorld& w) { w.convexSweepTest(&shape, from, to, filter); });
     if (!filter.hasHit()) {
       p += remaining;
       break;
@@ -297,7 +474,7 @@ PhysicsSystem::~PhysicsSystem() {
   world_.RemoveSystem(this);
   if (auto it = Systems().find(&world_); it != Systems().end() && it->second == this) Systems().erase(it);
   for (auto& e : impl_->colliders) {
-    impl_->world.removeCollisionObject(&e->object);
+    impl_->Unplace(*e);
     e->collider->system_ = nullptr;
     e->collider->body_ = nullptr;
     e->collider->entry_ = SIZE_MAX;
@@ -332,7 +509,7 @@ void PhysicsSystem::Remove(Collider& c) {
   impl_->Detach(c);
   impl_->DropTouches(c);
   size_t i = c.entry_;
-  impl_->world.removeCollisionObject(&impl_->colliders[i]->object);
+  impl_->Unplace(*impl_->colliders[i]);
   if (i + 1 != impl_->colliders.size()) {
     std::swap(impl_->colliders[i], impl_->colliders.back());
     impl_->colliders[i]->collider->entry_ = i;
@@ -381,7 +558,15 @@ Collider* PhysicsSystem::MainCollider(const Rigidbody& body) const {
 }
 
 void PhysicsSystem::SyncTransforms() {
+  impl_->poses.clear();
+  impl_->memo = true;
   for (auto& e : impl_->colliders) impl_->Sync(*e, layers_);
+  impl_->memo = false;
+  impl_->poses.clear();
+  // The broadphases' trees are never rebuilt by a pair search here: keep them balanced a little
+  // each time.
+  for (auto& w : impl_->layerWorlds)
+    if (w) w->broadphase.m_sets[0].optimizeIncremental(1 + w->broadphase.m_sets[0].m_leaves / 100);
 }
 
 void PhysicsSystem::Step(World&, float dt) {
@@ -420,7 +605,7 @@ void PhysicsSystem::Step(World&, float dt) {
       impl_->Sync(me, layers_);
       Vec3 shapeStart = me.position + me.rotation * me.size.center;
       Vec3 v = b.velocity;
-      Vec3 shapeEnd = SweepSlide(impl_->world, *me.shape, shapeStart, me.rotation, motion,
+      Vec3 shapeEnd = SweepSlide(*impl_, *me.shape, shapeStart, me.rotation, motion,
                                  layers_.CollidesWith(me.layer),
                                  &b, main, kSweepSkin, hits, &v);
       b.velocity = v;
@@ -466,17 +651,18 @@ void PhysicsSystem::OnComponentDisabled(Component& c) {
 bool PhysicsSystem::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, const RaycastOptions& options) {
   float length = glm::length(direction);
   if (!(length > 1e-8f) || !(maxDistance > 0.0f) || !std::isfinite(maxDistance)) return false;
-  Vec3 to = origin + direction / length * maxDistance;
-  RayFilter filter(Bt(origin), Bt(to), options);
-  impl_->world.rayTest(Bt(origin), Bt(to), filter);
-  if (!filter.hasHit()) return false;
-  auto* e = static_cast<const Impl::ColliderEntry*>(filter.m_collisionObject->getUserPointer());
-  hit.collider = e->collider;
-  hit.gameObject = &e->collider->gameObject();
-  hit.point = Gl(filter.m_hitPointWorld);
-  Vec3 n = Gl(filter.m_hitNormalWorld);
-  hit.normal = glm::length(n) > 1e-6f ? glm::normalize(n) : n;
-  hit.distance = filter.m_closestHitFraction * maxDistance;
+  Vec3 dir = direction / length;
+  Vec3 to = origin + dir * maxDistance;
+  RayQuery query(origin, dir, maxDistance, options);
+  for (int l = 0; l < kLayerCount; ++l)
+    if ((options.layers >> l & 1u) && impl_->layerWorlds[static_cast<size_t>(l)])
+      impl_->layerWorlds[static_cast<size_t>(l)]->broadphase.rayTest(Bt(origin), Bt(to), query);
+  if (!query.hit) return false;
+  hit.collider = query.hit->collider;
+  hit.gameObject = &query.hit->collider->gameObject();
+  hit.distance = query.best;
+  hit.point = origin + dir * query.best;
+  hit.normal = glm::length(query.normal) > 1e-6f ? glm::normalize(query.normal) : query.normal;
   return true;
 }
 
@@ -496,13 +682,13 @@ Vec3 PhysicsSystem::MoveController(CharacterController& controller, Vec3 motion,
     probe.setCollisionShape(e.shape.get());
     probe.setWorldTransform(btTransform(Bt(upright), Bt(p)));
     Overlaps overlaps(probe, mask, &controller);
-    impl_->world.contactTest(&probe, overlaps);
+    impl_->ForEachWorld(mask, [&](btCollisionWorld& w) { w.contactTest(&probe, overlaps); });
     if (glm::length(overlaps.deepest) < 1e-5f) break;
     p += overlaps.deepest * 1.01f;
   }
   std::vector<SlideHit> hits;
   if (std::isfinite(motion.x) && std::isfinite(motion.y) && std::isfinite(motion.z))
-    p = SweepSlide(impl_->world, *e.shape, p, upright, motion, mask, nullptr, &controller, controller.skinWidth, hits);
+    p = SweepSlide(*impl_, *e.shape, p, upright, motion, mask, nullptr, &controller, controller.skinWidth, hits);
   const float groundCos = std::cos(glm::radians(std::clamp(controller.slopeLimit, 0.0f, 90.0f)));
   for (const SlideHit& h : hits) (h.normal.y >= groundCos - 1e-4f ? grounded : sides) = true;
   Vec3 moved = p - start;
