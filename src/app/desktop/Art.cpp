@@ -142,6 +142,22 @@ bool DrawSprite(Draw2D& draw, const std::string& sprite, const Box& box, float f
     }
     return true;
   }
+  if (sprite == "Sight" || sprite == "Crosshair") {
+    // Four ticks around a dot, white on a dark edge so that it reads on sky and ground alike.
+    const glm::vec2 c{box.x + box.w * 0.5f, box.y + box.h * 0.5f};
+    const float r = std::min(box.w, box.h) * 0.5f, gap = r * 0.28f, len = r * 0.55f, t = std::max(2.0f, r * 0.09f);
+    for (int pass = 0; pass < 2; ++pass) {
+      const float grow = pass == 0 ? 1.5f * std::max(scale, 0.5f) : 0.0f;
+      const Rgba ink = pass == 0 ? Rgba{0, 0, 0, 0.55f} : Rgba{1, 1, 1, 0.92f};
+      const Shape round{t * 0.5f + grow};
+      draw.Rect({c.x - t / 2 - grow, c.y - gap - len - grow, t + 2 * grow, len + 2 * grow}, ink, round);
+      draw.Rect({c.x - t / 2 - grow, c.y + gap - grow, t + 2 * grow, len + 2 * grow}, ink, round);
+      draw.Rect({c.x - gap - len - grow, c.y - t / 2 - grow, len + 2 * grow, t + 2 * grow}, ink, round);
+      draw.Rect({c.x + gap - grow, c.y - t / 2 - grow, len + 2 * grow, t + 2 * grow}, ink, round);
+      draw.Circle(c, t * 0.6f + grow, ink);
+    }
+    return true;
+  }
   if (sprite == "HealthIcon") {
     const float r = std::min(box.w, box.h);
     const Box b{box.x + (box.w - r) / 2, box.y + (box.h - r) / 2, r, r};

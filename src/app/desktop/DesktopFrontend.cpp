@@ -13,6 +13,7 @@
 #include "app/desktop/Screenshot.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
+#include "platform/services/Platform.h"
 
 namespace rl {
 
@@ -40,6 +41,7 @@ std::unique_ptr<DesktopFrontend> DesktopFrontend::Open(const DesktopOptions& opt
   if (!f->window_) return nullptr;
   if (!f->draw_.Init(error) || !f->renderer_.Init(error) || !f->text_.Init(error)) return nullptr;
   f->input_.SetTouchControls(options.touchControls);
+  f->mixer_ = MixerBackend::Open(f->soundError_);
   return f;
 }
 
@@ -49,6 +51,7 @@ std::string DesktopFrontend::describe() const { return window_->Describe(); }
 
 void DesktopFrontend::Attach(World& world) {
   Log::Info(fmt::format("window: {}x{} on {}", window_->width(), window_->height(), window_->Describe()));
+  if (!mixer_) Log::Info("sound: " + soundError_ + "; the game plays silent");
   scene_ = std::make_unique<SceneCollector>(world);
 }
 
@@ -185,6 +188,12 @@ void DesktopFrontend::DrawTouchControls() {
 }
 
 void DesktopFrontend::EndFrame(World& world) {
+  if (mixer_) {
+    // The listener is the view; the game's mute (pause, sound off) silences what already plays.
+    if (const Camera* c = scene_ ? scene_->activeCamera() : nullptr)
+      mixer_->SetListener(c->transform().position(), c->transform().right());
+    mixer_->SetMaster(Platform::Of(world).volume().volume() > 0.0f ? masterVolume_ : 0.0f);
+  }
   Draw(world);
   for (const std::string& file : screenshots_) {
     std::string error;

@@ -14,6 +14,7 @@
 #include "app/Frontend.h"
 #include "app/desktop/Draw2D.h"
 #include "app/desktop/InputMapper.h"
+#include "app/desktop/MixerBackend.h"
 #include "app/desktop/Renderer3D.h"
 #include "app/desktop/SceneCollector.h"
 #include "app/desktop/TextCache.h"
@@ -56,6 +57,7 @@ class DesktopFrontend final : public Frontend, public ScriptFrontend {
   void EndFrame(World& world) override;
   void Detach(World& world) override;
   ScriptFrontend* scriptFrontend() override { return this; }
+  AudioBackend* audioBackend() override { return mixer_.get(); }
   bool endsByItself() const override { return true; }
   void RequestScreenshot(const std::string& file) override { screenshots_.push_back(file); }
 
@@ -75,6 +77,9 @@ class DesktopFrontend final : public Frontend, public ScriptFrontend {
   Draw2D draw_;
   Renderer3D renderer_;
   std::unique_ptr<SceneCollector> scene_;
+  std::unique_ptr<MixerBackend> mixer_;  // null: no sound device, the game plays silent
+  std::string soundError_;               // why there is no mixer
+  float masterVolume_ = 1.0f;            // the player's volume setting
   TextCache text_;
   InputMapper input_;
   UiPointer pointer_;

@@ -115,6 +115,8 @@ std::optional<SceneView> SceneCollector::Collect(float aspect, std::optional<flo
   std::vector<MeshRenderer*> parts;
   for (const char* tag : {"Player", "Enemy"})
     for (GameObject* o : world_.FindGameObjectsWithTag(tag)) {
+      // No shadow for the one looking: from inside it would only be a dark smudge at the feet.
+      if (camera->transform().IsChildOf(o->transform())) continue;
       parts.clear();
       o->GetComponentsInChildren<MeshRenderer>(parts);
       glm::vec3 lo(1e9f), hi(-1e9f);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/engine/Math.h"
 
 namespace rl {
 
@@ -15,6 +16,12 @@ class AudioBackend {
   // Starts the clip once at `volume` (0..1, the global volume already applied). Plays overlap;
   // nothing waits for one to end.
   virtual void Play(const ClipData& clip, float volume) = 0;
+  // The same, sounding from a point of the world: a backend that places sounds pans and
+  // attenuates it for the listener; one that does not plays it as Play does.
+  virtual void PlayAt(const ClipData& clip, float volume, Vec3 position) {
+    (void)position;
+    Play(clip, volume);
+  }
 };
 
 // Plays nothing and remembers each play, in order.

@@ -70,15 +70,25 @@ const ClipData* SoundSystem::Find(std::string_view name) {
   return clips_.emplace(std::string(name), std::move(data)).first->second.get();
 }
 
-void SoundSystem::Play(const AudioClip& clip, float volumeScale) {
-  if (clip.empty()) return;
+const ClipData* SoundSystem::Prepare(const AudioClip& clip, float volumeScale, float& volume) {
+  if (clip.empty()) return nullptr;
   const ClipData* data = Find(clip.name());
-  if (!data) return;
-  float volume = volume_.volume() * volumeScale;
+  if (!data) return nullptr;
+  volume = volume_.volume() * volumeScale;
   volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
   ++plays_;
   ++playsByClip_[clip.name()];
-  backend_.Play(*data, volume);
+  return data;
+}
+
+void SoundSystem::Play(const AudioClip& clip, float volumeScale) {
+  float volume = 0.0f;
+  if (const ClipData* data = Prepare(clip, volumeScale, volume)) backend_.Play(*data, volume);
+}
+
+void SoundSystem::PlayAt(const AudioClip& clip, Vec3 position, float volumeScale) {
+  float volume = 0.0f;
+  if (const ClipData* data = Prepare(clip, volumeScale, volume)) backend_.PlayAt(*data, volume, position);
 }
 
 size_t SoundSystem::playCount(std::string_view clip) const {
@@ -87,7 +97,7 @@ size_t SoundSystem::playCount(std::string_view clip) const {
 }
 
 void AudioSource::PlayOneShot(const AudioClip& c, float volumeScale) {
-  if (SoundSystem* s = SoundSystem::Of(world())) s->Play(c, volume * volumeScale);
+  if (SoundSystem* s = SoundSystem::Of(world())) s->PlayAt(c, transform().position(), volume * volumeScale);
 }
 
 void AudioSource::Awake() {

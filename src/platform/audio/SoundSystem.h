@@ -36,12 +36,17 @@ class SoundSystem {
   // Plays the clip once at volumeScale × the global volume (clamped to 0..1). An empty or unknown
   // clip plays nothing and counts nothing.
   void Play(const AudioClip& clip, float volumeScale = 1.0f);
+  // The same, sounding from `position` (world): panned and attenuated where the backend can.
+  void PlayAt(const AudioClip& clip, Vec3 position, float volumeScale = 1.0f);
 
   size_t playCount() const { return plays_; }
   size_t playCount(std::string_view clip) const;
   AudioBackend& backend() { return backend_; }
 
  private:
+  // The clip's data and its volume for a play, counted; null when nothing plays.
+  const ClipData* Prepare(const AudioClip& clip, float volumeScale, float& volume);
+
   World& world_;
   std::filesystem::path resources_;
   AudioBackend& backend_;

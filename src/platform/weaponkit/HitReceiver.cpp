@@ -15,7 +15,7 @@ void HitReceiver::ReceiveHit(const RaycastHit& hit, const Shot& bullet) {
   ++hitCount;
   OnHit(hit, bullet);
   // The kit's own handling, after the game's rules.
-  if (SoundSystem* sound = SoundSystem::Of(world())) sound->Play(hitSound);
+  if (SoundSystem* sound = SoundSystem::Of(world())) sound->PlayAt(hitSound, hit.point);
   if (!hitEffect.empty()) {
     Vec3 out = glm::length(hit.normal) > 1e-6f ? hit.normal : -bullet.direction;
     world().Instantiate(hitEffect, hit.point, LookRotation(out));
