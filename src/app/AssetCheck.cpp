@@ -41,20 +41,15 @@ int RunAssetCheck(const std::filesystem::path& assets, std::ostream& out, std::o
   ConsoleLogSink console;
   ScopedLogSink logToConsole(&console);
   // The physics layers first (config/ sorts first): the scenes' colliders are checked against them.
-  // Without the file the built-in layers hold.
+  // Without the file, or with a broken one, the built-in layers hold, as they do in a run.
   std::vector<std::string> problems;
   std::vector<std::string> warnings;
-  std::shared_ptr<const PhysicsLayers> layers;
+  auto layers = std::make_shared<PhysicsLayers>(PhysicsLayers::Default());
   std::filesystem::path physicsFile = assets / "config" / "physics.json";
-  if (std::filesystem::exists(physicsFile, ec)) {
-    if (auto loaded = PhysicsLayers::Load(physicsFile, problems)) layers = std::make_shared<PhysicsLayers>(*loaded);
-  } else {
-    layers = std::make_shared<PhysicsLayers>(PhysicsLayers::Default());
-  }
-  if (layers) {
-    RegisterPhysicsTypes(TypeRegistry::Global(), layers);
-    RegisterWeaponKitTypes(TypeRegistry::Global(), layers);
-  }
+  if (std::filesystem::exists(physicsFile, ec))
+    if (auto loaded = PhysicsLayers::Load(physicsFile, problems)) *layers = *loaded;
+  RegisterPhysicsTypes(TypeRegistry::Global(), layers);
+  RegisterWeaponKitTypes(TypeRegistry::Global(), layers);
   for (std::string& p : CheckAssets(assets, TypeRegistry::Global(), &warnings)) problems.push_back(std::move(p));
   for (std::string& p : CheckClips(assets / "resources")) problems.push_back(std::move(p));
   // The default device profile is data of the assets too.

@@ -2,6 +2,8 @@
 
 #include "PhysicsFixture.h"
 #include "platform/data/Json.h"
+#include "platform/engine/Log.h"
+#include "platform/physics/Physics.h"
 
 namespace rl::test {
 namespace {
@@ -87,6 +89,43 @@ TEST(PhysicsLayers, EnemyBulletsNeverStrikeEachOther) {
   EXPECT_TRUE(log->seen.empty());
   EXPECT_NEAR(a->transform().position().z, 10.0f, 1e-3f);
   (void)b;
+}
+
+}  // namespace
+}  // namespace rl::test
+
+namespace rl::test {
+namespace {
+
+TEST(PhysicsLayers, ARunWithABrokenFileSaysWhyAndUsesTheBuiltInLayers) {
+  CaptureLogSink log;
+  ScopedLogSink capture(&log);
+  std::string file = std::string(RIDGELINE_TEST_DATA) + "/../scenarios/fixtures/kit-broken/config/physics.json";
+  PhysicsLayers layers = PhysicsLayers::LoadOrDefault(file);
+  EXPECT_EQ(layers.Name(3), "EnemyBullet");
+  ASSERT_EQ(log.lines.size(), 2u);
+  EXPECT_EQ(log.lines[0].text, file + ": /layers/2: duplicate layer \"World\" (the built-in physics layers are used)");
+  log.lines.clear();
+  PhysicsLayers missing = PhysicsLayers::LoadOrDefault("/nonexistent/physics.json");
+  EXPECT_TRUE(log.lines.empty());  // no file: the built-in layers, nothing to say
+  EXPECT_EQ(missing.count(), 6u);
+}
+
+TEST(PhysicsLayers, AColliderOnNoPhysicsLayerIsOneErrorAndTouchesNothing) {
+  CaptureLogSink log;
+  ScopedLogSink capture(&log);
+  PhysicsWorld w;
+  w.Box("Ghost", {0, 0, 5}, {2, 2, 1}, 9);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0].text, "\"Ghost\": collider on layer 9, which is not a physics layer: nothing touches it and "
+                               "only rays asking for every layer strike it");
+  RaycastHit hit;
+  EXPECT_FALSE(physics::Raycast(w.world, {0, 0, 0}, {0, 0, 1}, 50, hit, RaycastOptions{w.physics.layers().MaskOf({"World"})}));
+  EXPECT_TRUE(physics::Raycast(w.world, {0, 0, 0}, {0, 0, 1}, 50, hit));
+  Rigidbody* ball = w.Ball("Ball", {0, 0, 0});
+  ball->velocity = {0, 0, 100};
+  w.world.RunFrame(0.1f);
+  EXPECT_NEAR(ball->transform().position().z, 10.0f, 1e-3f);  // flew through it
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "PhysicsFixture.h"
 #include "platform/physics/Physics.h"
 
@@ -145,6 +147,53 @@ TEST(Raycast, NearestColliderWithinTheDistanceOnTheMaskedLayers) {
     EXPECT_NEAR(hit.distance, r.distance, 1e-3f);
     EXPECT_NEAR(hit.point.z, r.distance, 1e-3f);
     EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+  }
+}
+
+TEST(Raycast, StrikesEachShapeWhereItsSurfaceIs) {
+  struct Row {
+    const char* what;
+    ColliderShape shape;
+    Axis axis;
+    float yaw;       // the object's turn about Y, degrees
+    Vec3 origin;     // the ray runs along +Z
+    float distance;  // < 0: no hit
+    Vec3 normal;
+  };
+  const std::vector<Row> rows = {
+      {"sphere", ColliderShape::Sphere, Axis::Y, 0, {0, 0, 0}, 9.0f, {0, 0, -1}},
+      {"sphere off centre", ColliderShape::Sphere, Axis::Y, 0, {0.6f, 0.8f, 0}, 10.0f, {0.6f, 0.8f, 0}},
+      {"sphere missed", ColliderShape::Sphere, Axis::Y, 0, {0, 1.01f, 0}, -1, {}},
+      {"turned box", ColliderShape::Box, Axis::Y, 30, {0, 0, 0}, 10.0f - 1.0f / std::cos(glm::radians(30.0f)), {-0.5f, 0, -0.8660254f}},
+      {"capsule end on", ColliderShape::Capsule, Axis::Z, 0, {0, 0, 0}, 8.0f, {0, 0, -1}},
+      {"capsule side", ColliderShape::Capsule, Axis::Y, 0, {0, 1.0f, 0}, 9.5f, {0, 0, -1}},
+      {"capsule cap", ColliderShape::Capsule, Axis::Y, 0, {0, 1.8f, 0}, 9.6f, {0, 0.6f, -0.8f}},
+      {"capsule above", ColliderShape::Capsule, Axis::Y, 0, {0, 2.1f, 0}, -1, {}},
+      {"from inside", ColliderShape::Sphere, Axis::Y, 0, {0, 0, 10}, -1, {}},
+  };
+  for (const Row& r : rows) {
+    PhysicsWorld w;
+    GameObject* o = w.Object("Shape", {0, 0, 10});
+    o->transform().SetRotation(EulerDegrees({0, r.yaw, 0}));
+    switch (r.shape) {
+      case ColliderShape::Sphere: o->AddComponent<SphereCollider>()->radius = 1.0f; break;
+      case ColliderShape::Box: o->AddComponent<BoxCollider>()->size = {2, 2, 2}; break;
+      case ColliderShape::Capsule: {
+        auto* c = o->AddComponent<CapsuleCollider>();
+        c->radius = 0.5f;
+        c->height = 4.0f;
+        c->axis = r.axis;
+        break;
+      }
+    }
+    w.physics.SyncTransforms();
+    RaycastHit hit;
+    bool struck = physics::Raycast(w.world, r.origin, {0, 0, 1}, 50, hit);
+    ASSERT_EQ(struck, r.distance >= 0) << r.what;
+    if (!struck) continue;
+    EXPECT_NEAR(hit.distance, r.distance, 1e-3f) << r.what;
+    EXPECT_NEAR(glm::length(hit.point - (r.origin + Vec3(0, 0, r.distance))), 0.0f, 1e-3f) << r.what;
+    EXPECT_NEAR(glm::length(hit.normal - r.normal), 0.0f, 1e-3f) << r.what;
   }
 }
 

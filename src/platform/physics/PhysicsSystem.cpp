@@ -7,7 +7,10 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include <fmt/format.h>
+
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Log.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -502,6 +505,9 @@ void PhysicsSystem::Add(Collider& c) {
   impl_->colliders.push_back(std::move(e));
   impl_->Attach(c, impl_->BodyFor(c, nullptr, this));
   impl_->Sync(*impl_->colliders.back(), layers_);
+  if (int layer = c.gameObject().layer(); !layers_.Defined(layer))
+    Log::Error(fmt::format("\"{}\": collider on layer {}, which is not a physics layer: nothing touches it and "
+                           "only rays asking for every layer strike it", c.gameObject().path(), layer));
 }
 
 void PhysicsSystem::Remove(Collider& c) {
