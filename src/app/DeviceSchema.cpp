@@ -2,6 +2,9 @@
 
 #include "platform/services/AdSections.h"
 #include "platform/services/ServiceContext.h"
+#include "platform/services/SimulatedAndroid.h"
+#include "platform/services/SimulatedDialog.h"
+#include "platform/services/SimulatedPlayGames.h"
 
 namespace rl {
 
@@ -10,6 +13,9 @@ const DeviceProfileSchema& GameDeviceSchema() {
     DeviceProfileSchema s;
     s.Add<NetworkSection>();
     AddAdSections(s);
+    s.Add<PlayGamesSection>();
+    s.Add<AndroidSection>();
+    s.Add<DialogSection>();
     return s;
   }();
   return schema;

@@ -161,6 +161,7 @@ int RunWithFrontend(const RunOptions& o, Frontend& frontend, const char* command
 
   ScriptPlayer player(prepared.script, trace);
   player.SetDeviceProfile(&services.profile());
+  player.SetDialog(&services.dialog());
   player.SetFrontend(frontend.scriptFrontend());
   RunHooks hooks(player, frontend);
   player.ApplyBeforeLoad(prefs.Open());
@@ -171,7 +172,7 @@ int RunWithFrontend(const RunOptions& o, Frontend& frontend, const char* command
   PlatformParts parts;
   parts.store = PlatformPart<PrefsStore>::Lent(prefs.store());
   parts.screenCalls = PlatformPart<ScreenCalls>::Owned(std::make_unique<TraceScreenCalls>(trace, frame, [&] { return world; }));
-  services.Lend(parts);
+  services.Lend(parts, prefs.file());
   platform = std::make_unique<Platform>(std::move(parts));
   platform->AddSystem<AnimationSystem>();
   world = &platform->world();

@@ -28,6 +28,8 @@ class RunPrefs {
   PrefsStore& store() { return *store_; }
   // The temporary folder, while it exists; empty for a --prefs file.
   const std::filesystem::path& temporaryFolder() const { return temporary_; }
+  // The store file, when there is one (none: the keys are kept in memory).
+  const std::optional<std::filesystem::path>& file() const { return file_; }
 
  private:
   std::optional<std::filesystem::path> file_;

@@ -15,11 +15,18 @@ void RunServices::Attach(World& world) {
 
 void RunServices::Detach() { loop_.Detach(); }
 
-void RunServices::Lend(PlatformParts& parts) {
+void RunServices::Lend(PlatformParts& parts, const std::optional<std::filesystem::path>& prefs) {
+  if (!playGamesStore_) {
+    playGamesStore_ = PlayGamesStore::Open(prefs ? PlayGamesStore::BesidePrefs(*prefs) : std::filesystem::path());
+    playGames_ = std::make_unique<SimulatedPlayGames>(context_, *playGamesStore_);
+  }
   parts.mobileAds = PlatformPart<MobileAds>::Lent(ads_.mobileAds());
   parts.videoAds = PlatformPart<VideoAds>::Lent(ads_.videoAds());
   parts.audienceNetwork = PlatformPart<AudienceNetwork>::Lent(ads_.audienceNetwork());
   parts.linkOpener = PlatformPart<LinkOpener>::Lent(links_);
+  parts.playGames = PlatformPart<PlayGames>::Lent(*playGames_);
+  parts.android = PlatformPart<AndroidBridge>::Lent(android_);
+  parts.dialog = PlatformPart<NativeDialog>::Lent(dialog_);
 }
 
 }  // namespace rl

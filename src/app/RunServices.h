@@ -4,13 +4,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "app/Trace.h"
 #include "platform/services/LinkOpener.h"
 #include "platform/services/Platform.h"
 #include "platform/services/ServiceContext.h"
 #include "platform/services/SimulatedAds.h"
+#include "platform/services/SimulatedAndroid.h"
+#include "platform/services/SimulatedDialog.h"
+#include "platform/services/SimulatedPlayGames.h"
 
 namespace rl {
 
@@ -24,8 +29,9 @@ class RunServices {
   RunServices(const RunServices&) = delete;
   RunServices& operator=(const RunServices&) = delete;
 
-  // Lends the stand-ins to the run's platform set; they outlive it.
-  void Lend(PlatformParts& parts);
+  // Lends the stand-ins to the run's platform set; they outlive it. The play-games store goes
+  // beside the saved-keys file `prefs` (in memory without one).
+  void Lend(PlatformParts& parts, const std::optional<std::filesystem::path>& prefs);
   // Delivers the stand-ins' answers in the world's frames.
   void Attach(World& world);
   // Before the world dies: nothing is delivered any more (the stand-ins stay usable).
@@ -35,6 +41,7 @@ class RunServices {
   ServiceContext& context() { return context_; }
   // The ad services, for a frontend that draws their banners and full-screen ads.
   SimulatedAds& ads() { return ads_; }
+  SimulatedDialog& dialog() { return dialog_; }
 
  private:
   std::unique_ptr<DeviceProfile> profile_;
@@ -43,6 +50,10 @@ class RunServices {
   ServiceContext context_;
   SimulatedAds ads_;
   RecordedLinkOpener links_{trace_};
+  SimulatedAndroid android_{context_};
+  SimulatedDialog dialog_{context_, links_};
+  std::unique_ptr<PlayGamesStore> playGamesStore_;  // opened by Lend
+  std::unique_ptr<SimulatedPlayGames> playGames_;
 };
 
 }  // namespace rl

@@ -70,7 +70,7 @@ bool NextToken(std::string_view& rest, std::string& token, std::string& error) {
   return false;
 }
 
-const char* CommandList() { return "press, tap, key, axis, set, print, device, quit, pointer, click, screenshot or shoot"; }
+const char* CommandList() { return "press, tap, key, axis, set, print, device, dialog, quit, pointer, click, screenshot or shoot"; }
 
 class LineParser {
  public:
@@ -114,6 +114,7 @@ class LineParser {
     if (word == "set") return ParseSet(error);
     if (word == "print") return ParsePrint(error);
     if (word == "device") return ParseDevice(error);
+    if (word == "dialog") return ParseDialog(error);
     if (word == "pointer") return ParsePointer(error);
     if (word == "click") return ParseWord(ScriptCommand::Click, "click", "an object path", error);
     if (word == "screenshot") return ParseWord(ScriptCommand::Screenshot, "screenshot", "a file name", error);
@@ -210,6 +211,14 @@ class LineParser {
     if (!v) return Fail(error, fmt::format("bad JSON value \"{}\": {}", json, jsonError));
     out_.value = std::move(*v);
     return CheckValue(error);
+  }
+
+  bool ParseDialog(std::string& error) {
+    out_.command = ScriptCommand::Dialog;
+    if (!NextToken(rest_, out_.name, error) ||
+        (out_.name != "yes" && out_.name != "no" && out_.name != "cancel"))
+      return Fail(error, "dialog takes yes, no or cancel (the answer to the dialog on screen)");
+    return ExpectEnd("dialog", error);
   }
 
   // The patch is checked against the device profile before the run starts (it needs the profile).

@@ -13,14 +13,15 @@
 namespace rl {
 
 // Pointer, Click and Screenshot act through the frontend (ScriptFrontend in Frontend.h).
-enum class ScriptCommand { Press, Tap, Key, Axis, Set, Print, Quit, Device, Pointer, Click, Screenshot, Shoot };
+enum class ScriptCommand { Press, Tap, Key, Axis, Set, Print, Quit, Device, Dialog, Pointer, Click, Screenshot, Shoot };
 
 struct ScriptLine {
   int64_t frame = 0;  // 1 is the first frame after the scene has loaded; 0 only for "set pref:" and device
   int line = 0;       // in the script file, from 1
   ScriptCommand command = ScriptCommand::Quit;
   Target target;      // press, set, print
-  std::string name;   // key: key name; axis: axis name; click: object path; screenshot: file
+  std::string name;   // key: key name; axis: axis name; click: object path; screenshot: file;
+                      // dialog: yes, no or cancel
   float number = 0;   // axis: the value
   float x = 0, y = 0;  // tap, pointer: the point on the reference canvas
   Value value;        // set: the value to write; device: the merge patch

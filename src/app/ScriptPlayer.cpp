@@ -9,6 +9,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/services/DeviceProfile.h"
 #include "platform/services/Platform.h"
+#include "platform/services/SimulatedDialog.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiHitTest.h"
 #include "platform/ui/UiLayout.h"
@@ -61,6 +62,11 @@ void ScriptPlayer::Apply(World& world, const ScriptLine& line) {
     case ScriptCommand::Print: prints_.push_back(&line); break;
     case ScriptCommand::Quit: quit_ = true; break;
     case ScriptCommand::Device: PatchDevice(world.time().frameCount, line); break;
+    case ScriptCommand::Dialog: {
+      DialogResult answer = line.name == "yes" ? DialogResult::Yes : line.name == "no" ? DialogResult::No : DialogResult::Cancel;
+      if (!dialog_ || !dialog_->Answer(answer)) Report(world, line, fmt::format("dialog {}: no dialog is showing", line.name));
+      break;
+    }
     case ScriptCommand::Pointer: world.input().SetPointer({line.x, line.y}); break;
     case ScriptCommand::Click: Click(world, line); break;
     case ScriptCommand::Shoot: Shoot(world, line); break;

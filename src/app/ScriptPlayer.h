@@ -15,6 +15,7 @@
 namespace rl {
 
 class DeviceProfile;
+class SimulatedDialog;
 class PrefsStore;
 
 class ScriptPlayer final : public FrameHooks {
@@ -24,6 +25,8 @@ class ScriptPlayer final : public FrameHooks {
 
   // The run's device profile, which device lines patch.
   void SetDeviceProfile(DeviceProfile* profile) { device_ = profile; }
+  // The run's native dialog, which dialog lines answer.
+  void SetDialog(SimulatedDialog* dialog) { dialog_ = dialog; }
 
   // The frame-0 lines ("set pref:<Key> <int>", device patches), before the scene loads.
   void ApplyBeforeLoad(PrefsStore& prefs);
@@ -62,6 +65,7 @@ class ScriptPlayer final : public FrameHooks {
   std::vector<const ScriptLine*> prints_;  // this frame's print lines, for EndOfFrame
   std::vector<KeyCode> held_;        // keys pressed last frame, released at the start of this one
   DeviceProfile* device_ = nullptr;
+  SimulatedDialog* dialog_ = nullptr;
   bool quit_ = false;
   int errors_ = 0;
 };

@@ -168,6 +168,11 @@ std::unique_ptr<PrefsStore> OpenPrefs(const fs::path& path) {
   return Opened(std::move(fresh), path);
 }
 
+MovedAside MoveDamagedAside(const fs::path& path) {
+  MoveResult moved = MoveAside(path);
+  return {moved.ok, std::move(moved.to), std::move(moved.error)};
+}
+
 fs::path DefaultPrefsPath() {
   fs::path data_home;
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && fs::path(xdg).is_absolute()) {

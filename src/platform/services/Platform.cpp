@@ -2,6 +2,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/services/NoAdServices.h"
+#include "platform/services/NoPlayGamesServices.h"
 
 namespace rl {
 
@@ -28,6 +29,9 @@ void Platform::FillDefaults() {
   if (!parts_.mobileAds) parts_.mobileAds = PlatformPart<MobileAds>::Lent(NoMobileAds());
   if (!parts_.videoAds) parts_.videoAds = PlatformPart<VideoAds>::Lent(NoVideoAds());
   if (!parts_.audienceNetwork) parts_.audienceNetwork = PlatformPart<AudienceNetwork>::Lent(NoAudienceNetwork());
+  if (!parts_.playGames) parts_.playGames = PlatformPart<PlayGames>::Lent(NoPlayGames());
+  if (!parts_.android) parts_.android = PlatformPart<AndroidBridge>::Lent(NoAndroidBridge());
+  if (!parts_.dialog) parts_.dialog = PlatformPart<NativeDialog>::Lent(NoNativeDialog());
 }
 
 Platform& Platform::Of(World& world) {

@@ -32,9 +32,12 @@
 #include "platform/audio/GlobalVolume.h"
 #include "platform/engine/World.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/services/Android.h"
 #include "platform/services/AudienceNetwork.h"
 #include "platform/services/LinkOpener.h"
 #include "platform/services/MobileAds.h"
+#include "platform/services/NativeDialog.h"
+#include "platform/services/PlayGames.h"
 #include "platform/services/ScreenCalls.h"
 #include "platform/services/VideoAds.h"
 
@@ -73,6 +76,9 @@ struct PlatformParts {
   PlatformPart<VideoAds> videoAds;             // the video-ad service
   PlatformPart<AudienceNetwork> audienceNetwork;  // the audience-network ads
   PlatformPart<LinkOpener> linkOpener;         // the browser; none: links are not opened
+  PlatformPart<PlayGames> playGames;           // the play-games service
+  PlatformPart<AndroidBridge> android;         // the Android host (package manager)
+  PlatformPart<NativeDialog> dialog;           // the native yes/no dialog
 };
 
 class Platform final : public PlatformBase {
@@ -96,6 +102,9 @@ class Platform final : public PlatformBase {
   AudienceNetwork& audienceNetwork() { return *parts_.audienceNetwork.get(); }
   // Null when the frontend has none.
   LinkOpener* linkOpener() { return parts_.linkOpener.get(); }
+  PlayGames& playGames() { return *parts_.playGames.get(); }
+  AndroidBridge& android() { return *parts_.android.get(); }
+  NativeDialog& dialog() { return *parts_.dialog.get(); }
   GlobalVolume& volume() { return volume_; }
 
   // Makes a system as S(world, args...), owned by the platform and gone before the world.

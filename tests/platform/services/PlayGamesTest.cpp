@@ -1,0 +1,207 @@
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "ServicesFixture.h"
+#include "platform/engine/Log.h"
+#include "platform/services/PlayGamesStore.h"
+
+namespace rl {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+
+class SimulatedPlayGamesTest : public testing::Test, public ServicesFixture {
+ protected:
+  void SetUp() override {
+    dir = fs::path(testing::TempDir()) / ("playgames-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    games.reset();
+    store.reset();
+    fs::remove_all(dir);
+  }
+  // The service as a fresh run of the game finds it: its store reopened from the file.
+  void Start() {
+    games.reset();
+    store = PlayGamesStore::Open(dir / "prefs.playgames.db");
+    games = std::make_unique<SimulatedPlayGames>(context, *store);
+    games->Activate();
+  }
+  // Signs in and returns the answer.
+  bool SignIn() {
+    std::optional<bool> answer;
+    games->Authenticate([&](bool ok) { answer = ok; });
+    Frames(6);
+    return answer.value();
+  }
+  std::optional<bool> ReportScore(int64_t score) {
+    std::optional<bool> answer;
+    games->ReportScore(score, "lb", [&](bool ok) { answer = ok; });
+    Frames(4);
+    return answer;
+  }
+
+  fs::path dir;
+  std::unique_ptr<PlayGamesStore> store;
+  std::unique_ptr<SimulatedPlayGames> games;
+};
+
+TEST_F(SimulatedPlayGamesTest, SignInFollowsItsPatternAfterItsLatencyInUnscaledTime) {
+  Device(R"({"playGames": {"signIn": ["failure", "success"], "signInLatency": 0.45}})");
+  Start();
+  world.SetTimeScale(0.0f);
+  std::vector<std::string> answers;
+  games->Authenticate([&](bool ok) { answers.push_back(ok ? "yes" : "no"); });
+  Frames(4);
+  EXPECT_TRUE(answers.empty());  // 0.4 s
+  Frames(1);
+  EXPECT_EQ(answers, std::vector<std::string>{"no"});
+  EXPECT_FALSE(games->IsAuthenticated());
+  games->Authenticate([&](bool ok) { answers.push_back(ok ? "yes" : "no"); });
+  Frames(5);
+  EXPECT_EQ(answers, (std::vector<std::string>{"no", "yes"}));
+  EXPECT_TRUE(games->IsAuthenticated());
+  EXPECT_THAT(Records(), ElementsAre("playgames Activate", "playgames Authenticate", "playgames ->Authenticate false",
+                                     "playgames IsAuthenticated = false", "playgames Authenticate",
+                                     "playgames ->Authenticate true", "playgames IsAuthenticated = true"));
+}
+
+TEST_F(SimulatedPlayGamesTest, WithoutActivationOrOfflineTheSignInFails) {
+  store = PlayGamesStore::Open({});
+  games = std::make_unique<SimulatedPlayGames>(context, *store);
+  EXPECT_FALSE(SignIn());  // not activated
+  games->Activate();
+  Device(R"({"network": {"online": false}})");
+  EXPECT_FALSE(SignIn());
+  Device(R"({"network": {"online": true}})");
+  EXPECT_TRUE(SignIn());
+}
+
+TEST_F(SimulatedPlayGamesTest, AcceptedReportsKeepTheBestScoreAndTheProgress) {
+  Device(R"({"playGames": {"reports": ["success", "success", "failure", "success"]}})");
+  Start();
+  ASSERT_TRUE(SignIn());
+  EXPECT_EQ(ReportScore(int64_t{1} << 40), true);  // the whole 64-bit value
+  EXPECT_EQ(ReportScore(37), true);
+  EXPECT_EQ(ReportScore(int64_t{1} << 41), false);  // refused by the service: not kept
+  std::optional<bool> unlocked;
+  games->ReportProgress("ach", 100.0, [&](bool ok) { unlocked = ok; });
+  Frames(4);
+  EXPECT_EQ(unlocked, true);
+  EXPECT_EQ(store->BestScore("lb"), int64_t{1} << 40);
+  ASSERT_EQ(store->Achievements().size(), 1u);
+  EXPECT_EQ(store->Achievements()[0].progress, 100.0);
+  EXPECT_TRUE(store->Pending().empty());
+}
+
+TEST_F(SimulatedPlayGamesTest, SignedOutReportsAreRefusedAndNotKept) {
+  Start();
+  EXPECT_EQ(ReportScore(5), false);
+  EXPECT_FALSE(store->BestScore("lb"));
+  EXPECT_TRUE(store->Pending().empty());
+}
+
+TEST_F(SimulatedPlayGamesTest, AnOfflineSubmissionIsKeptAcrossARestartAndSentOnceOnline) {
+  Start();
+  ASSERT_TRUE(SignIn());
+  Device(R"({"network": {"online": false}})");
+  Records();
+  EXPECT_EQ(ReportScore(37), false);  // the game hears of the failure
+  EXPECT_THAT(Records(), ElementsAre("playgames ReportScore 37 \"lb\"", "playgames kept \"ReportScore\" \"lb\"",
+                                     "playgames ->ReportScore false"));
+
+  Start();  // the game is closed and started again, still offline
+  EXPECT_FALSE(SignIn());
+  ASSERT_EQ(store->Pending().size(), 1u);
+  EXPECT_FALSE(store->BestScore("lb"));
+
+  Device(R"({"network": {"online": true}})");  // online, but nobody signed in yet
+  EXPECT_EQ(store->Pending().size(), 1u);
+  Records();
+  EXPECT_TRUE(SignIn());
+  EXPECT_THAT(Records(), ElementsAre("playgames Authenticate", "playgames ->Authenticate true",
+                                     "playgames sent \"ReportScore\" 37 \"lb\""));
+  EXPECT_EQ(store->BestScore("lb"), 37);
+  EXPECT_TRUE(store->Pending().empty());
+}
+
+TEST_F(SimulatedPlayGamesTest, GoingOnlineWhileSignedInSendsWhatWasKept) {
+  Start();
+  ASSERT_TRUE(SignIn());
+  Device(R"({"network": {"online": false}})");
+  games->ReportProgress("ach", 100.0, nullptr);
+  Frames(4);
+  Records();
+  Device(R"({"network": {"online": true}})");
+  EXPECT_THAT(Records(), ElementsAre("playgames sent \"ReportProgress\" \"ach\" 100"));
+  EXPECT_EQ(store->Achievements().size(), 1u);
+}
+
+TEST_F(SimulatedPlayGamesTest, ViewsOpenOnlyForASignedInUser) {
+  Start();
+  games->ShowLeaderboardUI("lb");
+  EXPECT_FALSE(games->view());
+  ASSERT_TRUE(SignIn());
+  games->ShowLeaderboardUI("lb");
+  ASSERT_TRUE(games->view());
+  EXPECT_EQ(games->view()->leaderboardId, "lb");
+  games->ShowAchievementsUI();
+  EXPECT_EQ(games->view()->kind, SimulatedPlayGames::View::Kind::Achievements);
+  games->CloseView();
+  EXPECT_FALSE(games->view());
+  games->SetGravityForPopups(kGravityBottom);
+  EXPECT_EQ(games->popupGravity(), 80);
+}
+
+TEST(PlayGamesStore, LivesBesideTheSavedKeys) {
+  EXPECT_EQ(PlayGamesStore::BesidePrefs("/x/ridgeline/prefs.db"), fs::path("/x/ridgeline/prefs.playgames.db"));
+}
+
+TEST(PlayGamesStore, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
+  fs::path dir = fs::path(testing::TempDir()) / ("playgames-store-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path file = dir / "p.playgames.db";
+  std::ofstream(file) << "not a database, but somebody's notes";
+  CaptureLogSink log;
+  ScopedLogSink sink(&log);
+  {
+    std::unique_ptr<PlayGamesStore> store = PlayGamesStore::Open(file);
+    store->RecordScore("lb", 3);
+  }
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0].level, LogLevel::Error);
+  EXPECT_THAT(log.lines[0].text, testing::HasSubstr("is not a valid store"));
+  size_t aside = 0;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().filename().string().starts_with("p.playgames.db.corrupt-")) {
+      ++aside;
+      std::ifstream in(entry.path());
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_EQ(text, "not a database, but somebody's notes");
+    }
+  EXPECT_EQ(aside, 1u);
+  EXPECT_EQ(PlayGamesStore::Open(file)->BestScore("lb"), 3);
+  fs::remove_all(dir);
+}
+
+TEST(PlayGamesStore, AFileThatCannotBeMadeKeepsTheStoreInMemory) {
+  CaptureLogSink log;
+  ScopedLogSink sink(&log);
+  std::unique_ptr<PlayGamesStore> store = PlayGamesStore::Open("/nonexistent-folder/x/p.playgames.db");
+  store->RecordScore("lb", 4);
+  EXPECT_EQ(store->BestScore("lb"), 4);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_THAT(log.lines[0].text, testing::HasSubstr("kept for this run only"));
+}
+
+}  // namespace
+}  // namespace rl
