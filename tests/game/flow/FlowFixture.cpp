@@ -1,6 +1,8 @@
 #include "FlowFixture.h"
 
+#include "game/enemies/EnemyTypes.h"
 #include "game/flow/FlowTypes.h"
+#include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/render/RenderTypes.h"
@@ -50,6 +52,9 @@ class RegisterTypes : public ::testing::Environment {
     RegisterAudioTypes(TypeRegistry::Global());
     RegisterRenderTypes(TypeRegistry::Global());
     RegisterWeaponKitTypes(TypeRegistry::Global());
+    // The shipped game scene's levels are made of soldiers and tanks.
+    RegisterAnimTypes(TypeRegistry::Global());
+    RegisterEnemyTypes(TypeRegistry::Global());
   }
 };
 const auto* const kRegistered = ::testing::AddGlobalTestEnvironment(new RegisterTypes);

@@ -56,7 +56,8 @@ TEST(GameSceneDamage, EveryDamagedCopyLoadsWholeOrNotAtAll) {
   ASSERT_NE(mkdtemp(dir), nullptr);
   const fs::path root = dir;
   fs::create_directories(root / "scenes");
-  fs::create_directories(root / "resources");
+  // The templates the scene's levels are made of.
+  fs::copy(assets / "resources", root / "resources", fs::copy_options::recursive);
 
   Random random(20261222);
   int refused = 0, accepted = 0;
