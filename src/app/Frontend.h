@@ -10,6 +10,7 @@ namespace rl {
 
 class AudioBackend;
 class World;
+class RunServices;
 
 // Script lines that only a frontend with a picture can play.
 class ScriptFrontend {
@@ -24,6 +25,8 @@ class Frontend {
   virtual ~Frontend() = default;
   // Before the first scene loads: the frontend may provide services of its own.
   virtual void Attach(World&) {}
+  // With Attach: the run's simulated phone services, for a frontend that puts them on screen.
+  virtual void AttachServices(RunServices&) {}
   // Before each frame: feeds the input gathered since the last one and returns the real seconds
   // the coming frame lasts; nothing ends the run (the window was closed).
   virtual std::optional<float> BeginFrame(World&) = 0;

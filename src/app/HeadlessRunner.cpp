@@ -186,6 +186,7 @@ int RunWithFrontend(const RunOptions& o, Frontend& frontend, const char* command
   auto physics = std::make_unique<PhysicsSystem>(*world, PhysicsLayers::LoadOrDefault(o.assets / "config" / "physics.json"));
 
   frontend.Attach(*world);
+  frontend.AttachServices(services);
   // The frontend's sound output, or none: every play is still counted.
   NullAudioBackend silence;
   AudioBackend* audioOut = frontend.audioBackend();

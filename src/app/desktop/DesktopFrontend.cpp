@@ -10,6 +10,7 @@
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 
+#include "app/RunServices.h"
 #include "app/desktop/Screenshot.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
@@ -55,11 +56,16 @@ void DesktopFrontend::Attach(World& world) {
   scene_ = std::make_unique<SceneCollector>(world);
 }
 
-void DesktopFrontend::Detach(World&) { scene_.reset(); }
+void DesktopFrontend::AttachServices(RunServices& services) { services_.Attach(&services.ads()); }
+
+void DesktopFrontend::Detach(World&) {
+  scene_.reset();
+  services_.Attach(nullptr);
+}
 
 bool DesktopFrontend::WantsCapture(World& world) const {
   // In play (a player, time running) the pointer turns the view; everywhere else it points.
-  return world.time().timeScale > 0.0f && world.FindWithTag("Player") != nullptr;
+  return world.time().timeScale > 0.0f && world.FindWithTag("Player") != nullptr && !services_.modal();
 }
 
 std::optional<float> DesktopFrontend::BeginFrame(World& world) {
@@ -112,8 +118,11 @@ void DesktopFrontend::SampleInput(World& world) {
     if (!options_.touchControls) SDL_SetRelativeMouseMode(capture ? SDL_TRUE : SDL_FALSE);
   }
   const Input& in = world.input();
-  pointer_.Update(world, in.pointerPosition(), in.GetKeyDown(KeyCode::Mouse0), in.GetKeyUp(KeyCode::Mouse0),
-                  !capture || options_.scriptedPointer);
+  const bool down = in.GetKeyDown(KeyCode::Mouse0), up = in.GetKeyUp(KeyCode::Mouse0);
+  // A full-screen ad takes the pointer from everything under it.
+  const bool modal = services_.modal();
+  services_.Pointer(in.pointerPosition(), down, up);
+  pointer_.Update(world, in.pointerPosition(), down, up, !modal && (!capture || options_.scriptedPointer));
 }
 
 void DesktopFrontend::Draw(World& world) {
@@ -134,6 +143,7 @@ void DesktopFrontend::Draw(World& world) {
   elements_ = CollectUi(world);  // what the frame's updates left shown
   if (scene && world.time().timeScale > 0.0f) DrawMinimap(world);
   ui_.Draw(draw_, text_, elements_, pointer_, view_);
+  services_.Draw(draw_, text_, view_);
   if (options_.touchControls && input_.captured()) DrawTouchControls();
   draw_.End();
 }

@@ -17,6 +17,7 @@
 #include "app/desktop/MixerBackend.h"
 #include "app/desktop/Renderer3D.h"
 #include "app/desktop/SceneCollector.h"
+#include "app/desktop/ServiceScreens.h"
 #include "app/desktop/TextCache.h"
 #include "app/desktop/UiElements.h"
 #include "app/desktop/UiView.h"
@@ -52,6 +53,7 @@ class DesktopFrontend final : public Frontend, public ScriptFrontend {
   ~DesktopFrontend() override;
 
   void Attach(World& world) override;
+  void AttachServices(RunServices& services) override;
   std::optional<float> BeginFrame(World& world) override;
   void SampleInput(World& world) override;
   void EndFrame(World& world) override;
@@ -84,6 +86,7 @@ class DesktopFrontend final : public Frontend, public ScriptFrontend {
   InputMapper input_;
   UiPointer pointer_;
   UiView ui_;
+  ServiceScreens services_;
   CanvasView view_;
   std::vector<UiElement> elements_;
   std::vector<std::string> screenshots_;

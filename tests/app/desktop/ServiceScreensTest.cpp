@@ -1,0 +1,40 @@
+#include "app/desktop/ServiceScreens.h"
+
+#include <gtest/gtest.h>
+
+namespace rl {
+namespace {
+
+TEST(BannerRect, EachPositionOnTheCanvasAtItsSize) {
+  const float w = 320 * kCanvasPixelsPerDp, h = 50 * kCanvasPixelsPerDp;
+  struct Case { AdPosition position; float x, y; };
+  for (const Case c : {Case{AdPosition::Top, (1280 - w) / 2, 0}, Case{AdPosition::Bottom, (1280 - w) / 2, 720 - h},
+                       Case{AdPosition::TopLeft, 0, 0}, Case{AdPosition::TopRight, 1280 - w, 0},
+                       Case{AdPosition::BottomLeft, 0, 720 - h}, Case{AdPosition::BottomRight, 1280 - w, 720 - h},
+                       Case{AdPosition::Center, (1280 - w) / 2, (720 - h) / 2},
+                       Case{static_cast<AdPosition>(42), (1280 - w) / 2, 720 - h}}) {
+    SCOPED_TRACE(static_cast<int>(c.position));
+    const UiRect r = BannerRect(AdSize::Banner, c.position);
+    EXPECT_FLOAT_EQ(r.x, c.x);
+    EXPECT_FLOAT_EQ(r.y, c.y);
+    EXPECT_FLOAT_EQ(r.width, w);
+    EXPECT_FLOAT_EQ(r.height, h);
+  }
+  const UiRect smart = BannerRect(AdSize::SmartBanner, AdPosition::Bottom);
+  EXPECT_FLOAT_EQ(smart.x, 0);
+  EXPECT_FLOAT_EQ(smart.width, 1280);
+  const UiRect huge = BannerRect(AdSize{5000, 5000, false}, AdPosition::BottomRight);
+  EXPECT_FLOAT_EQ(huge.width, 1280) << "never wider than the screen";
+  EXPECT_FLOAT_EQ(huge.x, 0);
+  EXPECT_FLOAT_EQ(huge.y, 0);
+}
+
+TEST(NetworkName, NamesEachServiceAsThePlayerKnowsIt) {
+  EXPECT_STREQ(NetworkName("mobileads"), "AdMob");
+  EXPECT_STREQ(NetworkName("videoads"), "Video Ads");
+  EXPECT_STREQ(NetworkName("audience"), "Audience Network");
+  EXPECT_STREQ(NetworkName("other"), "an ad network");
+}
+
+}  // namespace
+}  // namespace rl
