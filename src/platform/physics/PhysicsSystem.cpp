@@ -347,10 +347,10 @@ struct RayQuery : btBroadphaseRayCallback {
     if (!e || (e->collider->isTrigger && !options_.hitTriggers)) return true;
     if ((options_.layers >> e->layer & 1u) == 0) return true;
     if (SameTree(e->collider->gameObject(), options_.ignoreTree)) return true;
-    const btTransform& pose = object->getWorldTransform();
-    Quat q(pose.getRotation().w(), pose.getRotation().x(), pose.getRotation().y(), pose.getRotation().z());
+    // The pose the entry was placed at (the collision object's, kept as a quaternion).
+    const Quat& q = e->rotation;
     Quat inv = glm::conjugate(q);
-    Vec3 lo = inv * (origin_ - Gl(pose.getOrigin()));
+    Vec3 lo = inv * (origin_ - (e->position + q * e->size.center));
     Vec3 ld = inv * direction_;
     float t;
     Vec3 n;
