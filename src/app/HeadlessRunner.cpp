@@ -173,6 +173,7 @@ int RunWithFrontend(const RunOptions& o, Frontend& frontend, const char* command
   parts.store = PlatformPart<PrefsStore>::Lent(prefs.store());
   parts.screenCalls = PlatformPart<ScreenCalls>::Owned(std::make_unique<TraceScreenCalls>(trace, frame, [&] { return world; }));
   services.Lend(parts, prefs.file());
+  parts.adTestPanel = o.adTestPanel;
   platform = std::make_unique<Platform>(std::move(parts));
   platform->AddSystem<AnimationSystem>();
   world = &platform->world();

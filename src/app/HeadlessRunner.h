@@ -28,6 +28,7 @@ struct RunOptions {
   std::string scriptName = "script";              // names `scriptText` in messages
   std::filesystem::path assets;
   std::optional<std::filesystem::path> logFile;   // the engine's log is also appended here
+  bool adTestPanel = false;                       // show the ad test panel of the main menu
 };
 
 enum RunExit : int {

@@ -69,6 +69,7 @@ void AddRunOptions(CLI::App* run, RunArguments& a) {
   run->add_option("--script", a.script, "Scenario script")->check(CLI::ExistingFile);
   run->add_option("--assets", a.assets, "Assets folder")->check(CLI::ExistingDirectory);
   run->add_option("--log", a.log, "Also append the engine's log to this file");
+  run->add_flag("--ad-test-panel", a.options.adTestPanel, "Show the main menu's ad test panel");
 }
 
 CLI::App* AddRun(CLI::App& app, RunArguments& a) {

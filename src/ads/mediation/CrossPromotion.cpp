@@ -2,6 +2,7 @@
 
 #include "ads/mediation/AdManager.h"
 #include "platform/engine/World.h"
+#include "platform/services/Platform.h"
 
 namespace rl {
 namespace {
@@ -40,6 +41,14 @@ void TestScript::Register(TypeRegistry& r) {
       .Action("ShowBanner", &TestScript::ShowBanner)
       .Action("HideBanner", &TestScript::HideBanner)
       .Action("Showint", &TestScript::Showint);
+}
+
+void TestPanelSwitch::Awake() {
+  if (GameObject* p = panel.get()) p->SetActive(Platform::Of(world()).adTestPanel());
+}
+
+void TestPanelSwitch::Register(TypeRegistry& r) {
+  r.Add<TestPanelSwitch>("TestPanelSwitch").Field("panel", &TestPanelSwitch::panel);
 }
 
 void TestScriot::Register(TypeRegistry& r) { r.Add<TestScriot>("TestScriot"); }

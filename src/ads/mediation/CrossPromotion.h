@@ -33,6 +33,16 @@ class TestScript final : public Behaviour {
   static void Register(TypeRegistry& registry);
 };
 
+// Shows the ad test panel only when the game was started with it (`--ad-test-panel`); hides it
+// otherwise, whatever the scene says.
+class TestPanelSwitch final : public Behaviour {
+ public:
+  Ref<GameObject> panel;  // the panel's object, carrying TestScript and its buttons
+
+  void Awake() override;
+  static void Register(TypeRegistry& registry);
+};
+
 class TestScriot final : public Behaviour {
  public:
   void Start() override {}

@@ -185,6 +185,7 @@ void RegisterMediationTypes(TypeRegistry& registry) {
   AdManager::Register(registry);
   MarketingIconScript::Register(registry);
   TestScript::Register(registry);
+  TestPanelSwitch::Register(registry);
   TestScriot::Register(registry);
 }
 

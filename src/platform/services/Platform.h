@@ -79,6 +79,7 @@ struct PlatformParts {
   PlatformPart<PlayGames> playGames;           // the play-games service
   PlatformPart<AndroidBridge> android;         // the Android host (package manager)
   PlatformPart<NativeDialog> dialog;           // the native yes/no dialog
+  bool adTestPanel = false;                    // the game was started with the ad test panel shown
 };
 
 class Platform final : public PlatformBase {
@@ -106,6 +107,7 @@ class Platform final : public PlatformBase {
   AndroidBridge& android() { return *parts_.android.get(); }
   NativeDialog& dialog() { return *parts_.dialog.get(); }
   GlobalVolume& volume() { return volume_; }
+  bool adTestPanel() const { return parts_.adTestPanel; }
 
   // Makes a system as S(world, args...), owned by the platform and gone before the world.
   template <class S, class... Args>

@@ -1,5 +1,6 @@
 #include "FlowFixture.h"
 
+#include "ads/mediation/MediationTypes.h"
 #include "game/enemies/EnemyTypes.h"
 #include "game/flow/FlowTypes.h"
 #include "platform/anim/AnimTypes.h"
@@ -47,6 +48,8 @@ class RegisterTypes : public ::testing::Environment {
   void SetUp() override {
     RegisterUiTypes(TypeRegistry::Global());
     RegisterFlowTypes(TypeRegistry::Global());
+    // The shipped menus carry the ad manager, its cross-promotion icons and test panel.
+    RegisterMediationTypes(TypeRegistry::Global());
     // The game scene's player, ground and sight.
     RegisterPhysicsTypes(TypeRegistry::Global());
     RegisterAudioTypes(TypeRegistry::Global());
