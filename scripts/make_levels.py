@@ -195,7 +195,7 @@ def level3():
         sandbags("FarBank", -4, 26, w=4),
         sandbags("NearBank", 3, 8, w=4),
         sandbags("StartCover", -3, -3),
-        tree("Tree1", -15, 6), tree("Tree2", 12, 4), tree("Tree3", -10, 32), tree("Tree4", 16, 28),
+        tree("Tree1", -15, 6), tree("Tree2", 15, -1), tree("Tree3", -10, 32), tree("Tree4", 16, 28),
     ]
     enemies = [
         soldier("NavMeshSoldier", (-6, 30), [(-6, 34), (-1, 34), (-1, 30)], (-3, 28)),
@@ -210,7 +210,7 @@ def level4():
     scenery = [
         cylinder("Mast", 0, 34, 0.25, 18, METAL),
         block("MastBase", 0, 34, 2, 1, 2, CONCRETE),
-        block("HillTop", 0, 32, 22, 0.6, 14, [0.4, 0.45, 0.3]),
+        flat("HillTop", 0, 32, 22, 14, [0.4, 0.45, 0.3]),
         house("RadioHut", -7, 36, 5, 4),
         sandbags("Trench1", -4, 27, w=4), sandbags("Trench2", 4, 26, w=4, yaw=-15), sandbags("Trench3", 9, 30, w=3, yaw=70),
         sandbags("StartCover", 2, -4), crates("StartCrates", -6, 2),
@@ -231,9 +231,9 @@ def level5():
         block("WallEast", 20, 22, 3, 7, 40, DARK_ROCK),
         block("Boulder1", -7, 14, 3, 2.2, 3, ROCK, yaw=20),
         block("Boulder2", 6, 20, 4, 2.6, 3, ROCK, yaw=-30),
-        block("Boulder3", -2, 30, 3, 1.8, 2.5, ROCK),
+        block("Boulder3", -14, 20, 3, 1.8, 2.5, ROCK),
         block("Conveyor", 12, 32, 2, 1.5, 10, METAL),
-        crates("Crates", -12, 30),
+        crates("Crates", -16, 28),
         sandbags("StartCover", 0, -4),
     ]
     enemies = [
@@ -267,9 +267,9 @@ def level6():
 def level7():
     scenery = [
         flat("Road", 0, 25, 8, 100, ROAD),
-        block("GateLeft", -5.5, 24, 3, 3, 3, CONCRETE), block("GateRight", 5.5, 24, 3, 3, 3, CONCRETE),
-        block("Barrier", 0, 24, 7, 0.25, 0.25, RED, y=1.0, solid=False),
-        house("Booth", -10, 26, 4, 3, h=2.8), house("Barracks", 11, 33, 9, 5),
+        block("GateLeft", -14.5, 24, 3, 3, 3, CONCRETE), block("GateRight", 14.5, 24, 3, 3, 3, CONCRETE),
+        block("Barrier", 0, 24, 26, 0.25, 0.25, RED, y=1.0, solid=False),
+        house("Booth", -17, 30, 4, 3, h=2.8), house("Barracks", 11, 33, 9, 5),
         sandbags("Blocks1", -4, 14, w=4), sandbags("Blocks2", 4, 12, w=4, yaw=15),
         block("Concrete1", -8, 6, 2, 1.3, 1, CONCRETE), block("Concrete2", 7, 4, 2, 1.3, 1, CONCRETE),
         sandbags("StartCover", 0, -4),
@@ -290,8 +290,8 @@ def level8():
         cylinder("FuelTank3", 0, 44, 3.5, 6, FUEL),
         block("Pipe", 0, 36, 20, 0.5, 0.5, METAL, y=1.5, solid=False),
         house("Office", -14, 18, 6, 5, h=3.4), house("Pumps", 13, 16, 5, 4, h=2.8),
-        crates("Drums", -3, 14), sandbags("Sandbags1", 4, 22, w=4), sandbags("Sandbags2", -6, 26, w=4),
-        block("Fence", 0, 52, 44, 2.2, 0.3, METAL), sandbags("StartCover", 0, -4), crates("StartCrates", 6, 0),
+        crates("Drums", -3, 14), sandbags("Sandbags1", 4, 17.5, w=4), sandbags("Sandbags2", -6, 21.5, w=4),
+        block("Fence", 0, 75, 44, 2.2, 0.3, METAL), sandbags("StartCover", 0, -4), crates("StartCrates", 6, 0),
     ]
     enemies = [
         soldier("NavMeshSoldier", (-6, 30), [(-5, 32), (-2, 30), (-4, 28)], (-6, 23)),
@@ -309,7 +309,7 @@ def level9():
         block("CliffWest", -14, 25, 8, 12, 70, DARK_ROCK), block("CliffEast", 14, 25, 8, 12, 70, DARK_ROCK),
         block("LedgeWest", -8.5, 30, 3, 1.2, 12, ROCK), block("LedgeEast", 8.5, 26, 3, 1.2, 12, ROCK),
         block("Rock1", -4, 12, 2.5, 1.6, 2, ROCK, yaw=30), block("Rock2", 4, 18, 3, 1.8, 2, ROCK, yaw=-20),
-        block("Rock3", -2, 26, 2.5, 1.4, 2, ROCK), block("Rock4", 5, 34, 3, 2, 2.5, ROCK),
+        block("Rock3", -2, 26, 2.5, 1.4, 2, ROCK), block("Rock4", -8, 40, 3, 2, 2.5, ROCK),
         flat("Snow", 0, 30, 20, 60, [0.85, 0.87, 0.9]),
         sandbags("StartCover", 0, -4),
     ]
@@ -327,13 +327,13 @@ def level9():
 
 def level10():
     scenery = [
-        block("Terrace1", 0, 30, 40, 0.5, 10, [0.4, 0.45, 0.3]),
-        block("Terrace2", 0, 38, 40, 1.0, 8, [0.38, 0.43, 0.28]),
-        block("Bunker", -8, 36, 6, 2.2, 4, CONCRETE, y=1.0), block("BunkerSlit", -8, 34, 4, 0.3, 0.1, [0.1, 0.1, 0.1], y=2.4, solid=False),
-        block("Bunker2", 9, 35, 6, 2.2, 4, CONCRETE, y=1.0),
+        flat("Crest1", 0, 30, 40, 10, [0.4, 0.45, 0.3]),
+        flat("Crest2", 0, 38, 40, 8, [0.38, 0.43, 0.28]),
+        block("Bunker", -10, 44, 6, 2.2, 3, CONCRETE), block("BunkerSlit", -10, 42.45, 4, 0.3, 0.1, [0.1, 0.1, 0.1], y=1.4, solid=False),
+        block("Bunker2", 11, 44, 6, 2.2, 3, CONCRETE),
         house("CommandPost", 0, 46, 8, 5, h=3.6),
         sandbags("Line1", -4, 22, w=4), sandbags("Line2", 5, 20, w=4, yaw=15), sandbags("Line3", -12, 18, w=3),
-        block("Rock1", 12, 10, 3, 1.8, 2.5, ROCK), block("Rock2", -9, 8, 3, 1.6, 2, ROCK),
+        block("Rock1", 15, 4, 3, 1.8, 2.5, ROCK), block("Rock2", -9, 8, 3, 1.6, 2, ROCK),
         sandbags("StartCover", 0, -4), crates("StartCrates", -5, 0),
         tree("Tree1", -18, 6), tree("Tree2", 18, 4), tree("Tree3", -18, 40), tree("Tree4", 19, 44),
     ]
@@ -435,6 +435,51 @@ def selection_problems():
     return out
 
 
+def solid_footprints(objects, ox=0.0, oz=0.0):
+    """(name, x, z, half width, half depth) of the colliders standing on the ground, turns ignored."""
+    out = []
+    for o in objects:
+        pos = o.get("position", [0, 0, 0])
+        x, z = ox + pos[0], oz + pos[2]
+        kinds = [c["type"] for c in o.get("components", [])]
+        if "BoxCollider" in kinds or "CapsuleCollider" in kinds:
+            sx, sy, sz = o.get("scale", [1, 1, 1])
+            if pos[1] - sy / 2 < 1.5:
+                out.append((o["name"], x, z, sx / 2, sz / 2))
+        out += solid_footprints(o.get("children", []), x, z)
+    return out
+
+
+def route_problems(n, build):
+    """Enemies move their transforms straight at their points: a route through a building would
+    walk them through it. Every leg an enemy can take (its patrol cycle, and from any patrol
+    point to its firing position) must keep clear of the solid scenery."""
+    scenery, enemies = build()
+    solids = solid_footprints(scenery)
+    out = []
+    for e in enemies:
+        if e["kind"] == "Tank":
+            legs, clearance = [(e["at"], e["firing"])], 1.8
+        else:
+            p = e["patrol"]
+            legs = [(e["at"], p[0]), (p[0], p[1]), (p[1], p[2]), (p[2], p[0])]
+            legs += [(q, e["firing"]) for q in p] if e["firing"] else []
+            clearance = 0.3
+        hit = None
+        for a, b in legs:
+            for i in range(41):
+                t = i / 40
+                x, z = a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t
+                hit = next((f for f in solids if abs(x - f[1]) < f[3] + clearance and abs(z - f[2]) < f[4] + clearance), None)
+                if hit:
+                    break
+            if hit:
+                break
+        if hit:
+            out.append(f"Level{n}: the {e['kind']} at {e['at']} walks through {hit[0]}")
+    return out
+
+
 def main():
     check = "--check" in sys.argv[1:]
     files = {RESOURCES / f"Level{n}.json": compact(level_template(n, build)) + "\n"
@@ -448,6 +493,8 @@ def main():
         else:
             path.write_text(text)
     stale += selection_problems()
+    for n, (build, _, _) in enumerate(LEVELS, start=1):
+        stale += route_problems(n, build)
     for line in stale:
         print(line, file=sys.stderr)
     return 1 if stale else 0
