@@ -127,22 +127,56 @@ struct PhysicsSystem::Impl {
     Quat rotation;
     Vec3 scale;
   };
-  std::unordered_map<const Transform*, Pose> poses;
+  // An open-addressed table stamped with the sync's number: nothing to clear or allocate per sync.
+  struct PoseSlot {
+    const Transform* key = nullptr;
+    uint32_t stamp = 0;
+    Pose pose;
+  };
+  std::vector<PoseSlot> poses;
+  uint32_t stamp = 0;
+  size_t posesUsed = 0;
   bool memo = false;
 
+  void BeginMemo(size_t expected) {
+    size_t want = 64;
+    while (want < expected * 2) want *= 2;
+    if (poses.size() < want) {
+      poses.assign(want, PoseSlot{});
+      stamp = 0;
+    }
+    ++stamp;
+    posesUsed = 0;
+    memo = true;
+  }
+  PoseSlot& SlotOf(const Transform* t) {
+    size_t mask = poses.size() - 1;
+    size_t i = (reinterpret_cast<uintptr_t>(t) >> 4) * 0x9E3779B97F4A7C15ull >> 20 & mask;
+    while (poses[i].stamp == stamp && poses[i].key != t) i = (i + 1) & mask;
+    return poses[i];
+  }
+
   Pose PoseOf(const Transform& t) {
-    if (memo)
-      if (auto it = poses.find(&t); it != poses.end()) return it->second;
+    const Transform* parent = t.parent();
+    if (!parent) return {t.localPosition(), t.localRotation(), t.localScale()};  // a root: nothing to walk
+    PoseSlot* slot = nullptr;
+    if (memo && posesUsed * 2 < poses.size()) {
+      slot = &SlotOf(&t);
+      if (slot->stamp == stamp) return slot->pose;
+    }
     Pose p;
-    if (const Transform* parent = t.parent()) {
+    {
       Pose up = PoseOf(*parent);
       p.position = up.position + up.rotation * (up.scale * t.localPosition());
       p.rotation = glm::normalize(up.rotation * t.localRotation());
       p.scale = up.scale * t.localScale();
-    } else {
-      p = {t.localPosition(), t.localRotation(), t.localScale()};
     }
-    if (memo) poses.emplace(&t, p);
+    if (slot) {
+      // The walk above may have filled slots: find this one's again.
+      slot = &SlotOf(&t);
+      *slot = {&t, stamp, p};
+      ++posesUsed;
+    }
     return p;
   }
   std::vector<std::unique_ptr<ColliderEntry>> colliders;
@@ -564,11 +598,10 @@ Collider* PhysicsSystem::MainCollider(const Rigidbody& body) const {
 }
 
 void PhysicsSystem::SyncTransforms() {
-  impl_->poses.clear();
-  impl_->memo = true;
+  // Each collider and a few ancestors: room for two transforms a collider, the table half full.
+  impl_->BeginMemo(impl_->colliders.size() * 2);
   for (auto& e : impl_->colliders) impl_->Sync(*e, layers_);
   impl_->memo = false;
-  impl_->poses.clear();
   // The broadphases' trees are never rebuilt by a pair search here: keep them balanced a little
   // each time.
   for (auto& w : impl_->layerWorlds)
