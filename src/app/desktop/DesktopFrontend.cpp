@@ -54,6 +54,26 @@ void DesktopFrontend::Attach(World& world) {
   Log::Info(fmt::format("window: {}x{} on {}", window_->width(), window_->height(), window_->Describe()));
   if (!mixer_) Log::Info("sound: " + soundError_ + "; the game plays silent");
   scene_ = std::make_unique<SceneCollector>(world);
+  DesktopSettings s = DesktopSettings::Load(Platform::Of(world).store());
+  if (options_.window.fullscreen) s.fullscreen = true;
+  Apply(s, nullptr);
+}
+
+void DesktopFrontend::Apply(const DesktopSettings& s, World* world) {
+  settings_ = s;
+  input_.SetLook({s.lookSensitivity, s.invertLook});
+  masterVolume_ = s.volume;
+  window_->SetFullscreen(s.fullscreen);
+  if (world) s.Save(Platform::Of(*world).store());
+}
+
+bool DesktopFrontend::SettingsButtonShown(World& world) const {
+  auto shown = [&](const char* path) {
+    const GameObject* o = world.FindPath(path);
+    return o && o->activeInHierarchy();
+  };
+  if (world.sceneName() == "MainMenu") return shown("Canvas/MainPanel") && !shown("Canvas/ExitPanel");
+  return world.time().timeScale == 0.0f && shown("Canvas/PausePanel");
 }
 
 void DesktopFrontend::AttachServices(RunServices& services) { services_.Attach(&services.ads()); }
@@ -83,7 +103,14 @@ std::optional<float> DesktopFrontend::BeginFrame(World& world) {
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) return std::nullopt;
     if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F11) {
-      window_->SetFullscreen(!window_->fullscreen());
+      DesktopSettings s = settings_;
+      s.fullscreen = !window_->fullscreen();
+      Apply(s, &world);
+      continue;
+    }
+    // Escape closes the settings; the game does not see it.
+    if (settingsScreen_.open() && (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && e.key.keysym.sym == SDLK_ESCAPE) {
+      if (e.type == SDL_KEYDOWN) settingsScreen_.Close();
       continue;
     }
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -112,6 +139,8 @@ std::optional<float> DesktopFrontend::BeginFrame(World& world) {
 }
 
 void DesktopFrontend::SampleInput(World& world) {
+  settingsButton_ = SettingsButtonShown(world);
+  if (!settingsButton_ && settingsScreen_.open()) settingsScreen_.Close();
   const bool capture = WantsCapture(world);
   if (capture != input_.captured()) {
     input_.SetCaptured(capture);
@@ -120,9 +149,23 @@ void DesktopFrontend::SampleInput(World& world) {
   const Input& in = world.input();
   const bool down = in.GetKeyDown(KeyCode::Mouse0), up = in.GetKeyUp(KeyCode::Mouse0);
   // A full-screen ad takes the pointer from everything under it.
+  const glm::vec2 at = in.pointerPosition();
   const bool modal = services_.modal();
-  services_.Pointer(in.pointerPosition(), down, up);
-  pointer_.Update(world, in.pointerPosition(), down, up, !modal && (!capture || options_.scriptedPointer));
+  services_.Pointer(at, down, up);
+  bool taken = modal;
+  if (!taken && settingsScreen_.open()) {
+    if (settingsScreen_.Pointer(at, down, in.GetKey(KeyCode::Mouse0), up)) Apply(settingsScreen_.values(), &world);
+    taken = true;
+  } else if (!taken && settingsButton_) {
+    const bool over = SettingsScreen::OpenButtonRect().Contains(at.x, at.y);
+    if (down && over) settingsButtonHeld_ = true;
+    if (up) {
+      if (settingsButtonHeld_ && over) settingsScreen_.Open(settings_);
+      settingsButtonHeld_ = false;
+    }
+    taken = over || settingsButtonHeld_;
+  }
+  pointer_.Update(world, at, down, up, !taken && (!capture || options_.scriptedPointer));
 }
 
 void DesktopFrontend::Draw(World& world) {
@@ -131,7 +174,12 @@ void DesktopFrontend::Draw(World& world) {
   glClearColor(0.055f, 0.08f, 0.11f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  std::optional<SceneView> scene = scene_ ? scene_->Collect(static_cast<float>(w) / static_cast<float>(std::max(h, 1)))
+  // The player's field of view is for the player's own camera; other views keep theirs.
+  std::optional<float> fov;
+  if (const Camera* c = scene_ ? scene_->activeCamera() : nullptr)
+    if (const GameObject* player = world.FindWithTag("Player"); player && c->transform().IsChildOf(player->transform()))
+      fov = settings_.fieldOfView;
+  std::optional<SceneView> scene = scene_ ? scene_->Collect(static_cast<float>(w) / static_cast<float>(std::max(h, 1)), fov)
                                           : std::nullopt;
   draw_.Begin(w, h);
   if (scene) {
@@ -143,6 +191,13 @@ void DesktopFrontend::Draw(World& world) {
   elements_ = CollectUi(world);  // what the frame's updates left shown
   if (scene && world.time().timeScale > 0.0f) DrawMinimap(world);
   ui_.Draw(draw_, text_, elements_, pointer_, view_);
+  if (settingsButton_ && !settingsScreen_.open()) {
+    const glm::vec2 at = world.input().pointerPosition();
+    const bool over = SettingsScreen::OpenButtonRect().Contains(at.x, at.y);
+    ui_.DrawButtonAt(draw_, text_, view_, SettingsScreen::OpenButtonRect(), "SETTINGS",
+                     settingsButtonHeld_ && over ? ButtonLook::Pressed : over ? ButtonLook::Hover : ButtonLook::Normal);
+  }
+  settingsScreen_.Draw(draw_, text_, view_);
   services_.Draw(draw_, text_, view_);
   if (options_.touchControls && input_.captured()) DrawTouchControls();
   draw_.End();

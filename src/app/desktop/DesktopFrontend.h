@@ -18,6 +18,7 @@
 #include "app/desktop/Renderer3D.h"
 #include "app/desktop/SceneCollector.h"
 #include "app/desktop/ServiceScreens.h"
+#include "app/desktop/Settings.h"
 #include "app/desktop/TextCache.h"
 #include "app/desktop/UiElements.h"
 #include "app/desktop/UiView.h"
@@ -73,6 +74,9 @@ class DesktopFrontend final : public Frontend, public ScriptFrontend {
   void DrawMinimap(World& world);
   void DrawTouchControls();
   bool WantsCapture(World& world) const;
+  // The main menu's and the pause screen's extra button, which opens the settings.
+  bool SettingsButtonShown(World& world) const;
+  void Apply(const DesktopSettings& settings, World* world);
 
   DesktopOptions options_;
   std::unique_ptr<Window> window_;
@@ -87,6 +91,10 @@ class DesktopFrontend final : public Frontend, public ScriptFrontend {
   UiPointer pointer_;
   UiView ui_;
   ServiceScreens services_;
+  DesktopSettings settings_;
+  SettingsScreen settingsScreen_;
+  bool settingsButton_ = false;        // shown this frame
+  bool settingsButtonHeld_ = false;    // pressed on it, not yet released
   CanvasView view_;
   std::vector<UiElement> elements_;
   std::vector<std::string> screenshots_;

@@ -79,6 +79,14 @@ void UiView::DrawButton(Draw2D& draw, ButtonLook look, const Box& box, float sca
     draw.Rect(b, {1, 1, 1, 0.10f}, {radius, 1.0f, 0.0f, std::max(1.0f, 1.5f * scale)});
 }
 
+void UiView::DrawButtonAt(Draw2D& draw, TextCache& text, const CanvasView& view, const UiRect& rect,
+                          const std::string& caption, ButtonLook look) {
+  Box box = view.ToWindow(rect);
+  DrawButton(draw, look, box, view.scale, palette::kButton);
+  if (look == ButtonLook::Pressed) box.y += 2 * view.scale;
+  DrawLabel(draw, text, caption, box, 24 * view.scale, TextAlign::Centre, palette::kText, true);
+}
+
 void UiView::Draw(Draw2D& draw, TextCache& text, const std::vector<UiElement>& elements, const UiPointer& pointer,
                   const CanvasView& view) {
   for (const UiElement& e : elements) {

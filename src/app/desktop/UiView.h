@@ -43,6 +43,9 @@ class UiView {
  public:
   void Draw(Draw2D& draw, TextCache& text, const std::vector<UiElement>& elements, const UiPointer& pointer,
             const CanvasView& view);
+  // A plain button of the frontend's own (not of a scene) with its caption.
+  void DrawButtonAt(Draw2D& draw, TextCache& text, const CanvasView& view, const UiRect& rect, const std::string& caption,
+                    ButtonLook look);
 
  private:
   void DrawImage(Draw2D& draw, const Image& image, const Box& box, float scale);
