@@ -202,6 +202,56 @@ void BM_Raycasts1000(benchmark::State& state) {
 }
 BENCHMARK(BM_Raycasts1000)->Unit(benchmark::kMicrosecond);
 
+// Bullets only, as in the comparison workload of the soldiers' issue: a ground box 200×1×200, a
+// wall 200×20×1 at z = 60, and `n` live bullets (spheres of radius 0.05, no gravity) accelerating
+// along +Z from y = 1.5; a bullet that strikes the wall starts again from its spawn point (the
+// game removes it and fires a new one). One world frame at 1/60 s.
+class WallShot : public Behaviour {
+ public:
+  Vec3 start{0.0f};
+  int age = 0;
+  void Restart() {
+    transform().SetPosition(start);
+    gameObject().GetComponent<Rigidbody>()->velocity = Vec3(0.0f);
+    age = 0;
+  }
+  void Update() override {
+    if (++age > 240) Restart();  // expired after 4 s
+    gameObject().GetComponent<Rigidbody>()->AddForce({0, 0, 2000}, ForceMode::Acceleration);
+  }
+  void OnCollisionEnter(const Collision&) override { Restart(); }
+};
+
+void BM_BulletsAgainstAWall(benchmark::State& state) {
+  World world;
+  PhysicsSystem physics(world);
+  GameObject* ground = world.CreateObject("Ground");
+  ground->transform().SetPosition({0, -0.5f, 0});
+  ground->AddComponent<BoxCollider>()->size = {200, 1, 200};
+  GameObject* wall = world.CreateObject("Wall");
+  wall->transform().SetPosition({0, 0, 60});
+  wall->AddComponent<BoxCollider>()->size = {200, 20, 1};
+  const int layer = *physics.layers().Find("EnemyBullet");
+  uint32_t seed = 7;
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / 16777216.0f;
+  };
+  for (int64_t i = 0; i < state.range(0); ++i) {
+    GameObject* o = world.CreateObject("Bullet");
+    o->SetLayer(layer);
+    o->AddComponent<SphereCollider>()->radius = 0.05f;
+    o->AddComponent<Rigidbody>()->useGravity = false;
+    auto* shot = o->AddComponent<WallShot>();
+    shot->start = {next() * 200.0f - 100.0f, 1.5f, next() * 140.0f - 100.0f};
+    shot->Restart();
+    shot->age = static_cast<int>(i % 48);
+  }
+  world.RunFrame(kDt);
+  for (auto _ : state) world.RunFrame(kDt);
+}
+BENCHMARK(BM_BulletsAgainstAWall)->Arg(300)->Arg(1500)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace rl
 
