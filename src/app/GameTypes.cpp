@@ -10,6 +10,7 @@
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
 #include "platform/weaponkit/WeaponKitTypes.h"
+#include "services/playgames/GPGManager.h"
 
 namespace rl {
 
@@ -24,6 +25,7 @@ void RegisterGameTypes() {
   RegisterFlowTypes(registry);
   RegisterEnemyTypes(registry);
   RegisterMediationTypes(registry);
+  RegisterPlayGamesTypes(registry);
 }
 
 }  // namespace rl

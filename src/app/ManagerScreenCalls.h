@@ -7,6 +7,7 @@
 
 #include "ads/mediation/AdManager.h"
 #include "platform/services/ScreenCalls.h"
+#include "services/playgames/GPGManager.h"
 
 namespace rl {
 
@@ -29,6 +30,12 @@ class ManagerScreenCalls : public ScreenCalls {
   void ShowSequence(int32_t sequence) override {
     if (AdManager* manager = Ads()) manager->ShowSequence(sequence);
   }
+  void ShowLeaderboard() override {
+    if (GPGManager* manager = PlayGamesManager()) manager->ShowLeaderboard();
+  }
+  void postScore(int32_t score) override {
+    if (GPGManager* manager = PlayGamesManager()) manager->postScore(score);
+  }
 
  private:
   void Ad(void (AdManager::*operation)()) {
@@ -37,6 +44,10 @@ class ManagerScreenCalls : public ScreenCalls {
   AdManager* Ads() {
     World* world = world_();
     return world ? AdManager::Instance(*world) : nullptr;
+  }
+  GPGManager* PlayGamesManager() {
+    World* world = world_();
+    return world ? GPGManager::Instance(*world) : nullptr;
   }
   std::function<World*()> world_;
 };

@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/UiTypes.h"
 #include "platform/weaponkit/WeaponKitTypes.h"
+#include "services/playgames/GPGManager.h"
 
 namespace rl::test {
 
@@ -58,6 +59,8 @@ class RegisterTypes : public ::testing::Environment {
     // The shipped game scene's levels are made of soldiers and tanks.
     RegisterAnimTypes(TypeRegistry::Global());
     RegisterEnemyTypes(TypeRegistry::Global());
+    // The shipped main menu holds the play-games manager's object.
+    RegisterPlayGamesTypes(TypeRegistry::Global());
   }
 };
 const auto* const kRegistered = ::testing::AddGlobalTestEnvironment(new RegisterTypes);
