@@ -143,6 +143,36 @@ TEST_F(RunnerTest, DevicePatchThatWouldBreakTheProfileIsRefusedBeforeAnyFrame) {
   EXPECT_EQ(out.str(), "");
 }
 
+// A score or an unlock made while the device is offline is answered with failure but kept by the
+// service beside the saved keys; the next run that signs in online sends it.
+TEST_F(RunnerTest, AnOfflineSubmissionIsKeptAcrossARestartAndSentOnceOnline) {
+  RegisterGameTypes();
+  RunOptions o = Valid();
+  o.sceneFile = Write("gpg.json", R"({"objects": [{"name": "GPG", "components": [{"type": "GPGManager",
+      "fields": {"LeaderboardID": "lb", "AchievementIDs": ["ach-01"]}}]}]})");
+  o.prefs = dir / "saves" / "prefs.db";
+  o.frames = 70;
+  o.script = Write("offline.scenario",
+                   "2 press GPG:GPGManager.GPGSignIn\n"
+                   "40 device {\"network\": {\"online\": false}}\n"
+                   "41 press GPG:GPGManager.UnlockAchievment01\n");
+  ASSERT_EQ(Run(o), kRunOk) << err.str();
+  EXPECT_THAT(out.str(), testing::HasSubstr("SVC 41 playgames kept \"ReportProgress\" \"ach-01\"\n"));
+  EXPECT_THAT(out.str(), testing::HasSubstr("LOG 57 1st achievement Failed\n"));
+  EXPECT_THAT(out.str(), testing::Not(testing::HasSubstr(" sent ")));
+  EXPECT_TRUE(fs::exists(dir / "saves" / "prefs.playgames.db"));
+
+  out.str("");
+  o.script = Write("online.scenario", "2 press GPG:GPGManager.GPGSignIn\n");
+  ASSERT_EQ(Run(o), kRunOk) << err.str();
+  EXPECT_THAT(out.str(), testing::HasSubstr("SVC 28 playgames ->Authenticate true\n"
+                                            "SVC 28 playgames sent \"ReportProgress\" \"ach-01\" 100\n"));
+
+  out.str("");  // sent once: a third run has nothing left to send
+  ASSERT_EQ(Run(o), kRunOk) << err.str();
+  EXPECT_THAT(out.str(), testing::Not(testing::HasSubstr(" sent ")));
+}
+
 TEST_F(RunnerTest, WithoutDeviceOptionTheAssetsProfileIsRead) {
   RunOptions o = Valid();
   fs::create_directories(o.assets / "config");

@@ -2,6 +2,7 @@
 // A world with the service loop, a device profile of the play-games sections and a captured
 // service trace, for the stand-ins' tests.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,12 @@ inline const DeviceProfileSchema& PlayGamesSchema() {
 class ServicesFixture {
  public:
   ServicesFixture() { loop.Attach(world); }
+  // The world goes first, while stand-ins made after the fixture still live (its behaviours may
+  // still call them as they are destroyed).
+  void EndWorld() {
+    loop.Detach();
+    ownWorld.reset();
+  }
   // Merges `json` into the profile; the patch must be good.
   void Device(const std::string& json) {
     std::vector<std::string> problems;
@@ -45,7 +52,8 @@ class ServicesFixture {
     return out;
   }
 
-  World world;
+  std::unique_ptr<World> ownWorld = std::make_unique<World>();
+  World& world = *ownWorld;
   DeviceProfile profile{PlayGamesSchema()};
   CaptureServiceTrace trace;
   ServiceLoop loop;
