@@ -198,5 +198,38 @@ TEST_F(BulletAndTankTest, AShellTakesTenToFourteenAndExplodesAtTheStruckObjectsP
   EXPECT_EQ(Health(), 100);
 }
 
+TEST_F(BulletAndTankTest, AShellThatReachesNothingVanishesAfterFiveSecondsWithoutAnExplosion) {
+  player->SetActive(false);  // nothing named "Player" to home on: it flies straight up
+  const size_t made = source.made.size();
+  Ref<GameObject> shell = Place("TankBullet", {0.0f, 3.0f, 40.0f}, Toward({0, 3, 40}, {0, 100, 40}));
+  Frames(1, 0.05f);  // starts: removal due 5.0 s later
+  const double start = world->time().time;
+  while (shell && world->time().time < start + 10.0) Frames(1, 0.05f);
+  EXPECT_NEAR(world->time().time - start, 5.0, 1e-3);
+  EXPECT_EQ(source.made.size(), made + 1) << "no explosion";
+}
+
+TEST_F(BulletAndTankTest, ATankStartingWithinOneOfItsFirstPointArmsAtOnceAndIgnoresItsOtherPoints) {
+  GameObject* unit = Place("Tank", {0.0f, 0.0f, 30.0f});
+  GameObject* tank = TankOf(unit);
+  auto* script = tank->GetComponent<TankScript>();
+  Transform* point = unit->transform().Find("FiringPoint");
+  point->SetPosition(tank->transform().position() + Vec3(0.5f, 0.0f, 0.5f));
+  world->BeginBuild();
+  GameObject* far = world->CreateObject("FarPoint");
+  far->transform().SetPosition({0.0f, 0.0f, 90.0f});
+  world->EndBuild();
+  script->waypoints.push_back(far);  // a second entry: never driven to
+  const Vec3 start = tank->transform().position();
+  const size_t shells = source.Count("TankBullet");
+  Frames(1, 0.1f);
+  EXPECT_TRUE(script->isFiring);
+  EXPECT_EQ(tank->transform().position(), start) << "no move in the arming frame";
+  EXPECT_EQ(source.Count("TankBullet"), shells + 1) << "its first shell leaves in that frame";
+  Frames(50, 0.1f);
+  EXPECT_EQ(script->currentWayPoint, 0);
+  EXPECT_EQ(tank->transform().position(), start);
+}
+
 }  // namespace
 }  // namespace rl::test

@@ -166,12 +166,16 @@ TEST_F(PatrolAndHitTest, ABoneOrHullWithoutItsEnemySkipsTheRuleWithOneErrorLine)
   head->SetTag("Head");
   head->AddComponent<SphereCollider>();
   head->AddComponent<Hit_Body>();
+  GameObject* crate = world->CreateObject("Crate");  // any other tag: the rule changes nothing
+  crate->AddComponent<BoxCollider>();
+  crate->AddComponent<Hit_Body>();
   GameObject* hull = world->CreateObject("Hull");
   hull->SetTag("Enemy");
   hull->AddComponent<BoxCollider>();
   hull->AddComponent<Hit_Body>();
   world->EndBuild();
   Hit(*head);
+  Hit(*crate);
   Hit(*hull);
   EXPECT_EQ(Score(), 0);
   EXPECT_EQ(ErrorLines(),
@@ -181,8 +185,8 @@ TEST_F(PatrolAndHitTest, ABoneOrHullWithoutItsEnemySkipsTheRuleWithOneErrorLine)
                 "\"Hull\": a collider tagged \"Enemy\" needs a TankScript on its own object; the hit damages nothing and "
                 "scores nothing",
             }));
-  // The kit's own handling still follows: the hit sound plays for both.
-  EXPECT_EQ(sound->playCount("HitSound"), 2u);
+  // The kit's own handling still follows: the hit sound plays for each.
+  EXPECT_EQ(sound->playCount("HitSound"), 3u);
 }
 
 }  // namespace
