@@ -489,6 +489,8 @@ std::optional<SimulatedAds::FullScreenAd> SimulatedAds::fullScreenAd() const {
   return state_->up.back().ad;
 }
 
+void SimulatedAds::SetCloseByThemselves(bool close) { state_->closeByThemselves = close; }
+
 void SimulatedAds::CloseFullScreenAd() {
   if (!state_->up.empty()) state_->Close(state_->up.back().owner);
 }

@@ -49,6 +49,8 @@ class SimulatedAds {
   std::optional<FullScreenAd> fullScreenAd() const;
   // Closes the ad on top now, with the events of its closing by itself.
   void CloseFullScreenAd();
+  // Off: ads shown from now on stay up until CloseFullScreenAd (a frontend with a close button).
+  void SetCloseByThemselves(bool close);
 
   struct State;
 

@@ -107,6 +107,16 @@ TEST_F(SimulatedAdsTest, AnInterstitialStaysUpForTheViewTimeOrUntilTheFrontendCl
   EXPECT_THAT(events, ElementsAre("opening", "closed", "closed"));
   Frames(20);
   EXPECT_EQ(events.size(), 4u) << "opening once more, no second close";
+
+  ads.SetCloseByThemselves(false);
+  ad->LoadAd(AdRequest());
+  Frames(1);
+  ad->Show();
+  Frames(50);
+  EXPECT_TRUE(ads.fullScreenAd()) << "up until the frontend closes it";
+  ads.CloseFullScreenAd();
+  EXPECT_EQ(events.back(), "closed");
+  EXPECT_FALSE(ads.fullScreenAd());
 }
 
 TEST_F(SimulatedAdsTest, OfflineEveryLoadFailsAndAPatchStartsThePatternAgain) {
