@@ -9,27 +9,12 @@
 #include "platform/weaponkit/SightOverlay.h"
 
 namespace rl {
-namespace {
-
-template <class T>
-TypeBuilder<T> ReceiverType(TypeRegistry& r, const char* name) {
-  auto b = r.Add<T>(name);
-  b.Field("hitSound", static_cast<AudioClip T::*>(&HitReceiver::hitSound));
-  b.Field("hitEffect", static_cast<std::string T::*>(&HitReceiver::hitEffect));
-  b.Field("hitCount", static_cast<int32_t T::*>(&HitReceiver::hitCount));
-  return b;
-}
-
-}  // namespace
 
 void RegisterWeaponKitTypes(TypeRegistry& r, std::shared_ptr<const PhysicsLayers> layers) {
-  ReceiverType<HitReceiver>(r, "HitReceiver");
-  ReceiverType<DamageManager>(r, "DamageManager")
-      .Field("hp", &DamageManager::hp)
-      .Field("deadbody", &DamageManager::deadbody)
-      .Field("dead", &DamageManager::dead)
-      .Field("deathCount", &DamageManager::deathCount)
-      .Action("Die", &DamageManager::Die);
+  auto receiver = r.Add<HitReceiver>("HitReceiver");
+  AddHitReceiverFields(receiver);
+  auto damage = r.Add<DamageManager>("DamageManager");
+  AddDamageManagerFields(damage);
   r.Add<PlayerController>("PlayerController")
       .Field("walkSpeed", &PlayerController::walkSpeed)
       .Field("gravity", &PlayerController::gravity)
