@@ -28,6 +28,7 @@ struct SimulatedAds::State : std::enable_shared_from_this<State> {
 
   ServiceContext& ctx;
   bool closeByThemselves;
+  bool gone = false;  // the services have been destroyed; objects the game still holds go quiet
   std::map<std::string, uint64_t> loads;  // per service and unit: loads since the profile last changed
   DeviceProfile::ListenerId listener = 0;
 
@@ -51,7 +52,7 @@ struct SimulatedAds::State : std::enable_shared_from_this<State> {
   // Runs `fn` after `seconds` unless this state has gone.
   void Post(double seconds, std::function<void()> fn) {
     ctx.loop.Post(seconds, [self = weak_from_this(), fn = std::move(fn)] {
-      if (self.lock()) fn();
+      if (auto state = self.lock(); state && !state->gone) fn();
     });
   }
   // Whether this load fills, by the unit's pattern; an empty string when it does, else the reason.
@@ -471,7 +472,11 @@ SimulatedAds::SimulatedAds(ServiceContext& context, bool closeByThemselves)
   state_->listener = context.profile.Subscribe([state = state_.get()] { state->loads.clear(); });
 }
 
-SimulatedAds::~SimulatedAds() { state_->ctx.profile.Unsubscribe(state_->listener); }
+SimulatedAds::~SimulatedAds() {
+  state_->gone = true;
+  state_->up.clear();
+  state_->ctx.profile.Unsubscribe(state_->listener);
+}
 
 MobileAds& SimulatedAds::mobileAds() { return services_->mobile; }
 VideoAds& SimulatedAds::videoAds() { return services_->video; }
