@@ -82,7 +82,7 @@ struct PlayArguments {
   RunArguments run;
   int64_t benchFrames = 0;
   std::string size;
-  bool fullscreen = false, touch = false, noVsync = false;
+  bool fullscreen = false, touch = false, noVsync = false, debugView = false;
 };
 
 CLI::App* AddPlay(CLI::App& app, PlayArguments& a) {
@@ -104,6 +104,7 @@ CLI::App* AddPlay(CLI::App& app, PlayArguments& a) {
   play->add_flag("--fullscreen", a.fullscreen, "Start in fullscreen (F11 toggles)");
   play->add_flag("--touch", a.touch, "Touch controls on screen, driven by the mouse as a finger");
   play->add_flag("--no-vsync", a.noVsync, "Do not wait for the display's refresh");
+  play->add_flag("--debug-view", a.debugView, "Start with the level makers' debug view on (F3 toggles it)");
   return play;
 }
 
@@ -135,6 +136,7 @@ rl::PlayOptions FinishPlay(PlayArguments& a, bool framesGiven) {
   }
   p.desktop.bench = a.benchFrames > 0;
   p.desktop.touchControls = a.touch;
+  p.desktop.debugView = a.debugView;
   p.desktop.window.fullscreen = a.fullscreen;
   p.desktop.window.vsync = !a.noVsync && a.benchFrames == 0;
   if (!a.size.empty()) std::sscanf(a.size.c_str(), "%dx%d", &p.desktop.window.width, &p.desktop.window.height);

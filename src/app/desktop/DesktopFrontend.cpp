@@ -54,6 +54,8 @@ void DesktopFrontend::Attach(World& world) {
   Log::Info(fmt::format("window: {}x{} on {}", window_->width(), window_->height(), window_->Describe()));
   if (!mixer_) Log::Info("sound: " + soundError_ + "; the game plays silent");
   scene_ = std::make_unique<SceneCollector>(world);
+  debug_ = std::make_unique<DebugView>(world);
+  if (options_.debugView) debug_->Toggle();
   DesktopSettings s = DesktopSettings::Load(Platform::Of(world).store());
   if (options_.window.fullscreen) s.fullscreen = true;
   Apply(s, nullptr);
@@ -79,6 +81,7 @@ bool DesktopFrontend::SettingsButtonShown(World& world) const {
 void DesktopFrontend::AttachServices(RunServices& services) { services_.Attach(&services.ads()); }
 
 void DesktopFrontend::Detach(World&) {
+  debug_.reset();
   scene_.reset();
   services_.Attach(nullptr);
 }
@@ -108,6 +111,18 @@ std::optional<float> DesktopFrontend::BeginFrame(World& world) {
       Apply(s, &world);
       continue;
     }
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F3 && debug_) {
+      debug_->Toggle();
+      continue;
+    }
+    // In the debug view a right click selects the waypoint under the pointer (the sight in play).
+    if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_RIGHT && debug_ && debug_->shown() && lastView_) {
+      glm::vec2 ndc(0.0f);
+      if (!input_.captured())
+        ndc = {static_cast<float>(e.button.x) / static_cast<float>(std::max(ww, 1)) * 2.0f - 1.0f,
+               1.0f - static_cast<float>(e.button.y) / static_cast<float>(std::max(wh, 1)) * 2.0f};
+      debug_->Select(*lastView_, ndc);
+    }
     // Escape closes the settings; the game does not see it.
     if (settingsScreen_.open() && (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && e.key.keysym.sym == SDLK_ESCAPE) {
       if (e.type == SDL_KEYDOWN) settingsScreen_.Close();
@@ -131,6 +146,7 @@ std::optional<float> DesktopFrontend::BeginFrame(World& world) {
   const auto now = std::chrono::steady_clock::now();
   double real = started_ ? std::chrono::duration<double>(now - last_).count() : 1.0 / 60.0;
   if (started_ && options_.bench) frameTimes_.push_back(real);
+  if (started_ && debug_) debug_->AddFrameTime(real);
   started_ = true;
   last_ = now;
   const float dt = options_.fixedDt ? *options_.fixedDt : ClampFrameTime(real);
@@ -182,6 +198,7 @@ void DesktopFrontend::Draw(World& world) {
   std::optional<SceneView> scene = scene_ ? scene_->Collect(static_cast<float>(w) / static_cast<float>(std::max(h, 1)), fov)
                                           : std::nullopt;
   draw_.Begin(w, h);
+  if (scene && debug_) debug_->AddTo(*scene);
   if (scene) {
     renderer_.Draw(*scene);
   } else {
@@ -199,6 +216,8 @@ void DesktopFrontend::Draw(World& world) {
   }
   settingsScreen_.Draw(draw_, text_, view_);
   services_.Draw(draw_, text_, view_);
+  if (debug_) debug_->DrawOverlay(draw_, text_, scene ? &*scene : nullptr, view_, renderer_.lastInstances(), renderer_.lastDrawCalls());
+  lastView_ = std::move(scene);
   if (options_.touchControls && input_.captured()) DrawTouchControls();
   draw_.End();
 }

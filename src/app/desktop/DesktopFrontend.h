@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/Frontend.h"
+#include "app/desktop/DebugView.h"
 #include "app/desktop/Draw2D.h"
 #include "app/desktop/InputMapper.h"
 #include "app/desktop/MixerBackend.h"
@@ -30,6 +31,7 @@ struct DesktopOptions {
   WindowOptions window;
   std::optional<float> fixedDt;  // scripted runs: every frame lasts this long
   bool touchControls = false;    // the mouse acts as a finger on the touch controls
+  bool debugView = false;        // start with the F3 view on
   bool bench = false;            // measure frame times and print them at the end
   // A script's pointer reaches the buttons in play too, where a person's pointer is captured.
   bool scriptedPointer = false;
@@ -83,6 +85,8 @@ class DesktopFrontend final : public Frontend, public ScriptFrontend {
   Draw2D draw_;
   Renderer3D renderer_;
   std::unique_ptr<SceneCollector> scene_;
+  std::unique_ptr<DebugView> debug_;
+  std::optional<SceneView> lastView_;  // the last frame's, for picking in the debug view
   std::unique_ptr<MixerBackend> mixer_;  // null: no sound device, the game plays silent
   std::string soundError_;               // why there is no mixer
   float masterVolume_ = 1.0f;            // the player's volume setting
