@@ -7,9 +7,9 @@
 #include "game/enemies/EnemyAINavMeshAlert1.h"
 #include "game/enemies/HitRules.h"
 #include "game/tanks/TankScript.h"
-#include "platform/audio/AudioTypes.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/Collider.h"
+#include "platform/weaponkit/WeaponKitTypes.h"
 
 namespace rl {
 
@@ -65,11 +65,8 @@ void Hit_Body::OnHit(const RaycastHit& hit, const Shot&) {
 }
 
 void Hit_Body::Register(TypeRegistry& registry) {
-  registry.Add<Hit_Body>("Hit_Body")
-      .Field("hitSound", static_cast<AudioClip Hit_Body::*>(&HitReceiver::hitSound))
-      .Field("hitEffect", static_cast<std::string Hit_Body::*>(&HitReceiver::hitEffect))
-      .Field("hitCount", static_cast<int32_t Hit_Body::*>(&HitReceiver::hitCount))
-      .Validate([](const Hit_Body& h, std::vector<FieldProblem>& out) {
+  auto type = registry.Add<Hit_Body>("Hit_Body");
+  AddHitReceiverFields(type).Validate([](const Hit_Body& h, std::vector<FieldProblem>& out) {
         std::string problem = ProblemOn(h.gameObject());
         if (!problem.empty()) out.push_back({"", std::move(problem)});
       });
