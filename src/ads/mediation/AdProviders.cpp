@@ -58,8 +58,11 @@ void AdManager::AdCallbackhandler(ShowResult result) {
 // --- The audience network's interstitial ------------------------------------------------------
 
 void AdManager::LoadFbInterstitial() {
-  // The replaced object is disposed, so that it can neither leak nor show again.
+  // The replaced object is disposed, so that it can neither leak nor show again; what had loaded
+  // went with it, so the new object counts as loading until it reports its own load (else a
+  // request would "show" an object that has nothing to show and skip the fail-over).
   if (interstitialAd) interstitialAd->Dispose();
+  isLoaded = false;
   interstitialAd = audienceNetwork_->CreateInterstitial(FbInterstitialID);
   AudienceInterstitial& ad = *interstitialAd;
   ad.Register(gameObject());

@@ -196,6 +196,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScreenDestroyed,
                                                                 "Game should resume."}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(FbTest, ALoadThatReplacesALoadedObjectStartsOverAsLoading) {
+  AdManager& m = StartedManager([](AdManager& a) { a.adSequences = {Seq({N::FACEBOOKINTERSTITIAL}, N::UNITYADS)}; });
+  m.ShowSequence(0);  // before the timed load: a load of its own, which fills at once here
+  fb.created.back()->Loaded();
+  ASSERT_TRUE(m.isLoaded);
+  Frames(20);  // the timed load replaces it
+  ASSERT_EQ(fb.created.size(), 2u);
+  EXPECT_FALSE(m.isLoaded);
+  TakeCalls();
+  m.ShowSequence(0);
+  const Calls made = TakeCalls();
+  EXPECT_THAT(made, Contains("video Show")) << "nothing to show: the fail-over is asked";
+  EXPECT_THAT(made, Not(Contains("fb fb-1 Show")));
+}
+
 TEST_F(FbTest, AReplacedObjectNeverReachesTheManager) {
   AdManager& m = Loading();
   FakeAudienceInterstitial& first = Current();
