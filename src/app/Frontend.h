@@ -9,6 +9,7 @@
 namespace rl {
 
 class AudioBackend;
+class LinkOpener;
 class World;
 class RunServices;
 
@@ -34,6 +35,9 @@ class Frontend {
   virtual void SampleInput(World&) {}
   // After the frame (and the script's prints): draws and shows it.
   virtual void EndFrame(World&) {}
+  // Where links open (asked once, before the first scene loads); null: they are only recorded,
+  // as SVC records, and no process starts. Must outlive the run.
+  virtual LinkOpener* linkOpener() { return nullptr; }
   // Where the run's sound goes (asked once, after Attach); null: nowhere. Must outlive the run.
   virtual AudioBackend* audioBackend() { return nullptr; }
   // Before the world is torn down.

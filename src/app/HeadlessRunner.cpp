@@ -172,6 +172,7 @@ int RunWithFrontend(const RunOptions& o, Frontend& frontend, const char* command
   PlatformParts parts;
   parts.store = PlatformPart<PrefsStore>::Lent(prefs.store());
   parts.screenCalls = PlatformPart<ScreenCalls>::Owned(std::make_unique<TraceScreenCalls>(trace, frame, [&] { return world; }));
+  if (LinkOpener* opener = frontend.linkOpener()) services.UseLinkOpener(*opener);
   services.Lend(parts, prefs.file());
   parts.adTestPanel = o.adTestPanel;
   platform = std::make_unique<Platform>(std::move(parts));

@@ -42,6 +42,10 @@ class RunServices {
   // The ad services, for a frontend that draws their banners and full-screen ads.
   SimulatedAds& ads() { return ads_; }
   SimulatedDialog& dialog() { return dialog_; }
+  // The play-games service, for a frontend that shows its views; null before Lend.
+  SimulatedPlayGames* playGames() { return playGames_.get(); }
+  // Links open through `opener` from now on (the desktop's), instead of being only recorded.
+  void UseLinkOpener(LinkOpener& opener) { links_.target = &opener; }
 
  private:
   std::unique_ptr<DeviceProfile> profile_;
@@ -49,7 +53,17 @@ class RunServices {
   ServiceLoop loop_;
   ServiceContext context_;
   SimulatedAds ads_;
-  RecordedLinkOpener links_{trace_};
+  // Every link of the run goes through here: recorded headless, or the frontend's opener.
+  class RoutedLinkOpener final : public LinkOpener {
+   public:
+    explicit RoutedLinkOpener(ServiceTrace& trace) : recorded(trace), target(&recorded) {}
+    RecordedLinkOpener recorded;
+    LinkOpener* target;
+
+   protected:
+    void Open(const std::string& url) override { target->OpenURL(url); }
+  };
+  RoutedLinkOpener links_{trace_};
   SimulatedAndroid android_{context_};
   SimulatedDialog dialog_{context_, links_};
   std::unique_ptr<PlayGamesStore> playGamesStore_;  // opened by Lend

@@ -24,6 +24,7 @@
 #include "app/desktop/UiElements.h"
 #include "app/desktop/UiView.h"
 #include "app/desktop/Window.h"
+#include "platform/services/LinkOpener.h"
 
 namespace rl {
 
@@ -63,6 +64,7 @@ class DesktopFrontend final : public Frontend, public ScriptFrontend {
   void Detach(World& world) override;
   ScriptFrontend* scriptFrontend() override { return this; }
   AudioBackend* audioBackend() override { return mixer_.get(); }
+  LinkOpener* linkOpener() override { return &links_; }
   bool endsByItself() const override { return true; }
   void RequestScreenshot(const std::string& file) override { screenshots_.push_back(file); }
 
@@ -95,6 +97,7 @@ class DesktopFrontend final : public Frontend, public ScriptFrontend {
   UiPointer pointer_;
   UiView ui_;
   ServiceScreens services_;
+  SystemLinkOpener links_;  // xdg-open, the link as its one argument
   DesktopSettings settings_;
   SettingsScreen settingsScreen_;
   bool settingsButton_ = false;        // shown this frame
