@@ -218,6 +218,56 @@ TEST(Raycast, FollowsMovedCollidersAndIgnoresTheShootersTree) {
   EXPECT_FALSE(physics::Raycast(bare, {0, 0, 0}, {0, 0, 1}, 50, hit));
 }
 
+// The colliders of one tree that no moving body carries are placed together (one broadphase
+// entry per tree and layer): each still answers for itself, wherever the tree moves.
+TEST(Colliders, ATreesCollidersMoveTurnAndLeaveOneByOne) {
+  PhysicsWorld w;
+  GameObject* soldier = w.Object("Soldier", {0, 0, 10});
+  GameObject* body = w.world.CreateObject("Body", &soldier->transform());
+  body->transform().SetLocalPosition({0, 1, 0});
+  body->AddComponent<BoxCollider>()->size = {1, 1, 1};
+  GameObject* head = w.world.CreateObject("Head", &body->transform());
+  head->transform().SetLocalPosition({0, 1, 0});
+  head->AddComponent<SphereCollider>()->radius = 0.25f;
+  GameObject* arm = w.world.CreateObject("Arm", &body->transform());
+  arm->transform().SetLocalPosition({1, 0, 0});
+  arm->AddComponent<SphereCollider>()->radius = 0.25f;
+  w.world.RunFrame(0.02f);
+  auto struck = [&](Vec3 from) {
+    RaycastHit hit;
+    return physics::Raycast(w.world, from, {0, 0, 1}, 50, hit) ? hit.gameObject->name() + "@" + std::to_string(hit.distance).substr(0, 4)
+                                                               : std::string("-");
+  };
+  EXPECT_EQ(struck({0, 1, 0}), "Body@9.50");
+  EXPECT_EQ(struck({0, 2, 0}), "Head@9.75");
+  EXPECT_EQ(struck({1, 1, 0}), "Arm@9.75");
+  // The whole tree walks 5 units on and turns half round: the arm is now on the other side.
+  soldier->transform().SetPosition({0, 0, 15});
+  soldier->transform().SetRotation(EulerDegrees({0, 180, 0}));
+  w.world.RunFrame(0.02f);
+  EXPECT_EQ(struck({1, 1, 0}), "-");
+  EXPECT_EQ(struck({-1, 1, 0}), "Arm@14.7");
+  EXPECT_EQ(struck({0, 2, 0}), "Head@14.7");
+  // A part moves on its own, then leaves; the others stay.
+  head->transform().SetLocalPosition({0, 3, 0});
+  w.world.RunFrame(0.02f);
+  EXPECT_EQ(struck({0, 2, 0}), "-");
+  EXPECT_EQ(struck({0, 4, 0}), "Head@14.7");
+  body->GetComponent<BoxCollider>()->SetEnabled(false);
+  EXPECT_EQ(struck({0, 1, 0}), "-");
+  EXPECT_EQ(struck({-1, 1, 0}), "Arm@14.7");
+  // A bullet strikes the part itself: the event names it, not the tree.
+  Rigidbody* bullet = w.Ball("Bullet", {-1, 1, 0});
+  bullet->velocity = {0, 0, 200};
+  auto* log = bullet->gameObject().AddComponent<ContactLog>();
+  w.world.RunFrame(0.1f);
+  EXPECT_EQ(log->seen, std::vector<std::string>{"Arm/Untagged"});
+  w.world.Destroy(soldier);
+  w.world.RunFrame(0.02f);
+  EXPECT_EQ(w.physics.colliderCount(), 1u);  // the bullet's
+  EXPECT_EQ(struck({-1, 1, 0}), "Bullet@14.6");
+}
+
 TEST(Colliders, ShapesFollowFieldsAndScale) {
   PhysicsWorld w;
   GameObject* o = w.Object("Pillar", {0, 0, 10});

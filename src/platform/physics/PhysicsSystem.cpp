@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <cmath>
 #include <unordered_map>
 
@@ -63,15 +64,36 @@ std::unique_ptr<btConvexShape> MakeShape(const ShapeSize& s) {
 }  // namespace
 
 struct PhysicsSystem::Impl {
-  struct ColliderEntry {
+  struct Cluster;
+  // What a collision object's user pointer points at: one collider's own object, or a cluster.
+  struct Placed {
+    Cluster* asCluster = nullptr;  // set for a cluster
+  };
+  struct ColliderEntry : Placed {
     Collider* collider = nullptr;
-    btCollisionObject object;
+    btCollisionObject object;  // its own object, when not in a cluster
     std::unique_ptr<btConvexShape> shape;
     ShapeSize size;
     int layer = 0;
-    int inWorld = -1;  // the layer whose collision world holds the object; -1: none yet
-    Vec3 position{NAN};
+    int inWorld = -1;  // the layer whose collision world holds it; -1: not placed
+    Cluster* cluster = nullptr;  // the cluster it is a child of, if any
+    int child = -1;              // its index among the cluster's children
+    Vec3 position{NAN};          // the pose it was placed at (the object's; the shape adds `center`)
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  };
+  // The colliders of one tree (one root, one layer) that no moving body carries, as one compound
+  // object: the broadphase holds one leaf per soldier, not one per bone.
+  struct Cluster : Placed {
+    Cluster() { asCluster = this; }
+    btCollisionObject object;
+    btCompoundShape compound{true, 0};
+    const Transform* root = nullptr;
+    int layer = 0;
+    std::vector<ColliderEntry*> members;  // in child order
+    Vec3 rootPosition{NAN};
+    Quat rootRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool dirty = false;      // children moved since the compound's bounds were last made
+    bool rootMoved = false;  // during a whole sync: every child is placed again at its end
   };
   struct Touch {
     Collider* mine;
@@ -115,9 +137,77 @@ struct PhysicsSystem::Impl {
     for (int l = 0; l < kLayerCount; ++l)
       if ((mask >> l & 1u) && layerWorlds[static_cast<size_t>(l)]) fn(layerWorlds[static_cast<size_t>(l)]->world);
   }
+  std::map<std::pair<const Transform*, int>, std::unique_ptr<Cluster>> clusters;
+  std::vector<Cluster*> dirtyClusters;
+
   void Unplace(ColliderEntry& e) {
-    if (e.inWorld >= 0) WorldOf(e.inWorld).removeCollisionObject(&e.object);
+    if (Cluster* k = e.cluster) {
+      k->compound.removeChildShapeByIndex(e.child);  // the last child takes its index
+      k->members[static_cast<size_t>(e.child)] = k->members.back();
+      k->members[static_cast<size_t>(e.child)]->child = e.child;
+      k->members.pop_back();
+      e.cluster = nullptr;
+      e.child = -1;
+      if (k->members.empty()) {
+        WorldOf(k->layer).removeCollisionObject(&k->object);
+        dirtyClusters.erase(std::remove(dirtyClusters.begin(), dirtyClusters.end(), k), dirtyClusters.end());
+        clusters.erase({k->root, k->layer});
+      } else {
+        MarkDirty(*k);
+      }
+    } else if (e.inWorld >= 0) {
+      WorldOf(e.inWorld).removeCollisionObject(&e.object);
+    }
     e.inWorld = -1;
+  }
+
+  void MarkDirty(Cluster& k) {
+    if (!k.dirty) dirtyClusters.push_back(&k);
+    k.dirty = true;
+  }
+  // The child's pose within its cluster, from its placed world pose.
+  btTransform LocalPose(const Cluster& k, const ColliderEntry& e) const {
+    Quat inv = glm::conjugate(k.rootRotation);
+    Vec3 world = e.position + e.rotation * e.size.center;
+    return btTransform(Bt(glm::normalize(inv * e.rotation)), Bt(inv * (world - k.rootPosition)));
+  }
+  // Takes the root's current pose; when it moved, every child is placed again relative to it.
+  void RefreshRoot(Cluster& k) {
+    Pose root = PoseOf(*k.root);
+    if (root.position == k.rootPosition && root.rotation == k.rootRotation) return;
+    k.rootPosition = root.position;
+    k.rootRotation = root.rotation;
+    k.object.setWorldTransform(btTransform(Bt(root.rotation), Bt(root.position)));
+    if (memo) k.rootMoved = true;  // the children's own syncs come first, then all are placed once
+    else Relocalize(k);
+    MarkDirty(k);
+  }
+  void Relocalize(Cluster& k) {
+    for (ColliderEntry* m : k.members) k.compound.updateChildTransform(m->child, LocalPose(k, *m), false);
+    k.rootMoved = false;
+  }
+  // New bounds for the clusters whose children moved.
+  void FinishClusters() {
+    for (Cluster* k : dirtyClusters) {
+      if (k->rootMoved) Relocalize(*k);
+      k->compound.recalculateLocalAabb();
+      WorldOf(k->layer).updateSingleAabb(&k->object);
+      k->dirty = false;
+    }
+    dirtyClusters.clear();
+  }
+  Cluster& ClusterFor(const Transform* root, int layer) {
+    auto& slot = clusters[{root, layer}];
+    if (!slot) {
+      slot = std::make_unique<Cluster>();
+      slot->root = root;
+      slot->layer = layer;
+      slot->object.setCollisionShape(&slot->compound);
+      slot->object.setUserPointer(static_cast<Placed*>(slot.get()));
+      RefreshRoot(*slot);
+      WorldOf(layer).addCollisionObject(&slot->object, 1, 0);
+    }
+    return *slot;
   }
 
   // World poses of the transforms met in one sync, so that a tree of bone colliders walks each
@@ -193,23 +283,53 @@ struct PhysicsSystem::Impl {
     ShapeSize size = c.SizeAt(pose.scale);
     int layer = c.gameObject().layer();
     if (layer < 0 || layer >= kLayerCount) layer = 0;  // the engine keeps layers to 0..31; never index past them
+    // Colliders that no moving body carries join their tree's cluster; the others (bodies'
+    // colliders, triggers, the upright controller) stand alone.
+    const bool alone = c.isTrigger || size.upright || (c.body_ && !c.body_->isKinematic);
+    const Transform* root = &c.transform();
+    while (root->parent()) root = root->parent();
+    const bool placedRight = e.inWorld == layer && (alone ? !e.cluster : e.cluster && e.cluster->root == root);
+    Vec3 p = pose.position;
+    Quat q = size.upright ? IdentityQuat() : pose.rotation;
     bool rebuilt = false;
-    if (!e.shape || !(size == e.size) || layer != e.inWorld) {
+    if (!e.shape || !(size == e.size) || !placedRight) {
       Unplace(e);
       if (!e.shape || !(size == e.size)) e.shape = MakeShape(size);
       e.size = size;
-      e.object.setCollisionShape(e.shape.get());
-      e.object.setUserPointer(&e);
-      e.object.setCollisionFlags(c.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0);
-      // Pairs are never made by the broadphase: sweeps, rays and contact tests ask it directly.
-      WorldOf(layer).addCollisionObject(&e.object, 1, 0);
+      e.layer = layer;
+      e.position = p;
+      e.rotation = q;
+      if (alone) {
+        e.object.setCollisionShape(e.shape.get());
+        e.object.setUserPointer(static_cast<Placed*>(&e));
+        e.object.setCollisionFlags(c.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0);
+        // Pairs are never made by the broadphase: sweeps, rays and contact tests ask it directly.
+        WorldOf(layer).addCollisionObject(&e.object, 1, 0);
+      } else {
+        Cluster& k = ClusterFor(root, layer);
+        RefreshRoot(k);
+        e.cluster = &k;
+        e.child = static_cast<int>(k.members.size());
+        k.members.push_back(&e);
+        k.compound.addChildShape(LocalPose(k, e), e.shape.get());
+        MarkDirty(k);
+      }
       e.inWorld = layer;
       rebuilt = true;
     }
-    e.layer = layer;
     (void)layers;
-    Vec3 p = pose.position;
-    Quat q = size.upright ? IdentityQuat() : pose.rotation;
+    if (Cluster* k = e.cluster) {
+      RefreshRoot(*k);
+      if (!rebuilt && !(p == e.position && q == e.rotation)) {
+        e.position = p;
+        e.rotation = q;
+        if (!k->rootMoved) k->compound.updateChildTransform(e.child, LocalPose(*k, e), false);
+        MarkDirty(*k);
+        rebuilt = true;
+      }
+      if (!memo) FinishClusters();  // outside a whole sync, at once
+      return rebuilt;
+    }
     if (!rebuilt && p == e.position && q == e.rotation) return false;
     e.position = p;
     e.rotation = q;
@@ -269,14 +389,30 @@ struct SweepFilter : btCollisionWorld::ClosestConvexResultCallback {
       : ClosestConvexResultCallback(from, to), mask_(mask), self_(self), selfCollider_(selfCollider) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    auto* e = static_cast<const Impl::ColliderEntry*>(object->getUserPointer());
-    if (!e || e->collider->isTrigger || e->collider == selfCollider_) return false;
+    auto* placed = static_cast<const Impl::Placed*>(object->getUserPointer());
+    if (!placed) return false;
+    // A cluster holds no triggers and no moving body's colliders: only its layer decides.
+    if (const Impl::Cluster* k = placed->asCluster) return (mask_ >> k->layer & 1u) != 0;
+    auto* e = static_cast<const Impl::ColliderEntry*>(placed);
+    if (e->collider->isTrigger || e->collider == selfCollider_) return false;
     if (self_ && e->collider->attachedRigidbody() == self_) return false;
     return (mask_ >> e->layer & 1u) != 0;
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    child_ = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+  }
+  // The collider struck: the object's own, or the cluster's child.
+  const Impl::ColliderEntry* struck() const {
+    auto* placed = static_cast<const Impl::Placed*>(m_hitCollisionObject->getUserPointer());
+    if (const Impl::Cluster* k = placed->asCluster)
+      return child_ >= 0 && static_cast<size_t>(child_) < k->members.size() ? k->members[static_cast<size_t>(child_)] : nullptr;
+    return static_cast<const Impl::ColliderEntry*>(placed);
   }
   LayerMask mask_;
   const Rigidbody* self_;
   const Collider* selfCollider_;
+  int child_ = -1;
 };
 
 // A ray against one primitive, in the shape's own frame: the distance along the unit direction `d`
@@ -377,10 +513,45 @@ struct RayQuery : btBroadphaseRayCallback {
   }
   bool process(const btBroadphaseProxy* proxy) override {
     auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    auto* e = static_cast<const Impl::ColliderEntry*>(object->getUserPointer());
-    if (!e || (e->collider->isTrigger && !options_.hitTriggers)) return true;
-    if ((options_.layers >> e->layer & 1u) == 0) return true;
-    if (SameTree(e->collider->gameObject(), options_.ignoreTree)) return true;
+    auto* placed = static_cast<const Impl::Placed*>(object->getUserPointer());
+    if (!placed) return true;
+    if (const Impl::Cluster* k = placed->asCluster) {
+      if ((options_.layers >> k->layer & 1u) == 0) return true;
+      // The children whose bounds the ray crosses, from the compound's own tree, in its frame.
+      const btDbvt* tree = k->compound.getDynamicAabbTree();
+      if (!tree || !tree->m_root) return true;
+      Quat inv = glm::conjugate(k->rootRotation);
+      Vec3 from = inv * (origin_ - k->rootPosition);
+      Vec3 to = from + inv * direction_ * best;
+      struct Children : btDbvt::ICollide {
+        RayQuery& query;
+        const Impl::Cluster& cluster;
+        Children(RayQuery& q, const Impl::Cluster& c) : query(q), cluster(c) {}
+        void Process(const btDbvtNode* leaf) override {
+          size_t i = static_cast<size_t>(leaf->dataAsInt);
+          if (i < cluster.members.size()) query.Test(*cluster.members[i]);
+        }
+      } children(*this, *k);
+      Vec3 ld = inv * direction_;
+      btVector3 inverse;
+      unsigned int signs[3];
+      for (int i = 0; i < 3; ++i) {
+        inverse[i] = ld[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / ld[i];
+        signs[i] = inverse[i] < 0.0f;
+      }
+      if (stack_.size() < 128) stack_.resize(128);
+      tree->rayTestInternal(tree->m_root, Bt(from), Bt(to), inverse, signs, best, btVector3(0, 0, 0), btVector3(0, 0, 0),
+                            stack_, children);
+      return true;
+    }
+    Test(*static_cast<const Impl::ColliderEntry*>(placed));
+    return true;
+  }
+  void Test(const Impl::ColliderEntry& entry) {
+    const Impl::ColliderEntry* e = &entry;
+    if (e->collider->isTrigger && !options_.hitTriggers) return;
+    if ((options_.layers >> e->layer & 1u) == 0) return;
+    if (SameTree(e->collider->gameObject(), options_.ignoreTree)) return;
     // The pose the entry was placed at (the collision object's, kept as a quaternion).
     const Quat& q = e->rotation;
     Quat inv = glm::conjugate(q);
@@ -405,10 +576,10 @@ struct RayQuery : btBroadphaseRayCallback {
       hit = e;
       normal = q * n;
     }
-    return true;
   }
   Vec3 origin_, direction_;
   const RaycastOptions& options_;
+  btAlignedObjectArray<const btDbvtNode*> stack_;  // kept across the clusters of one ray
   float best;
   const Impl::ColliderEntry* hit = nullptr;
   Vec3 normal{0.0f};
@@ -419,8 +590,11 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
   Overlaps(const btCollisionObject& me, LayerMask mask, const Collider* self) : me_(me), mask_(mask), self_(self) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    auto* e = static_cast<const Impl::ColliderEntry*>(object->getUserPointer());
-    if (!e || e->collider->isTrigger || e->collider == self_) return false;
+    auto* placed = static_cast<const Impl::Placed*>(object->getUserPointer());
+    if (!placed) return false;
+    if (const Impl::Cluster* k = placed->asCluster) return (mask_ >> k->layer & 1u) != 0;
+    auto* e = static_cast<const Impl::ColliderEntry*>(placed);
+    if (e->collider->isTrigger || e->collider == self_) return false;
     return (mask_ >> e->layer & 1u) != 0;
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
@@ -472,8 +646,7 @@ Vec3 SweepSlide(Impl& impl, const btConvexShape& shape, Vec3 start, const Quat& 
     p += dir * travel;
     Vec3 n = Gl(filter.m_hitNormalWorld);
     if (glm::length(n) > 1e-6f) n = glm::normalize(n);
-    hits.push_back({static_cast<const Impl::ColliderEntry*>(filter.m_hitCollisionObject->getUserPointer()),
-                    Gl(filter.m_hitPointWorld), n});
+    if (const Impl::ColliderEntry* struck = filter.struck()) hits.push_back({struck, Gl(filter.m_hitPointWorld), n});
     remaining = dir * (length - travel);
     // Keep the part of the motion along the surface; drop the part into it.
     float into = glm::dot(remaining, n);
@@ -601,6 +774,7 @@ void PhysicsSystem::SyncTransforms() {
   // Each collider and a few ancestors: room for two transforms a collider, the table half full.
   impl_->BeginMemo(impl_->colliders.size() * 2);
   for (auto& e : impl_->colliders) impl_->Sync(*e, layers_);
+  impl_->FinishClusters();
   impl_->memo = false;
   // The broadphases' trees are never rebuilt by a pair search here: keep them balanced a little
   // each time.
