@@ -209,7 +209,10 @@ struct SoldierLogic {
   static void Shoot(S& s) {
     GameObject& self = s.gameObject();
     if (GameObject* muzzle = s.bulletPoint.get()) {
-      if (!s.bullet.empty()) s.world().Instantiate(s.bullet, muzzle->transform().position(), muzzle->transform().rotation());
+      // A template that cannot be made is reported once (by the loader) and then left empty.
+      if (!s.bullet.empty() &&
+          !s.world().Instantiate(s.bullet, muzzle->transform().position(), muzzle->transform().rotation()))
+        s.bullet.clear();
     } else {
       s.parts_.Report(EnemyProblem::NoMuzzle, self, "bulletPoint is not set; shots make no bullet");
     }

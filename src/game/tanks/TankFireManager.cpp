@@ -32,7 +32,10 @@ void TankFireManager::Update() {
   if (totalTime > kShotAbove && totalTime < kCycle && timerInt == 1) {
     timerInt = 2;
     if (GameObject* muzzle = tankBulletPoint.get()) {
-      if (!tankBullet.empty()) world().Instantiate(tankBullet, muzzle->transform().position(), muzzle->transform().rotation());
+      // A template that cannot be made is reported once (by the loader) and then left empty.
+      if (!tankBullet.empty() &&
+          !world().Instantiate(tankBullet, muzzle->transform().position(), muzzle->transform().rotation()))
+        tankBullet.clear();
     } else if (!reported_) {
       reported_ = true;
       Log::Error(fmt::format("\"{}\": tankBulletPoint is not set; the gun fires no shell", gameObject().path()));

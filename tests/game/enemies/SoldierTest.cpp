@@ -286,5 +286,18 @@ TEST_F(SoldierTest, ShortListsAreSkippedStepsWithOneErrorLine) {
                     }));
 }
 
+TEST_F(SoldierTest, ABulletTemplateThatCannotBeMadeIsOneErrorLineAndThenLeftEmpty) {
+  SoldierRig rig = MakeSoldier<Nav>({0, 0, 0}, kTriangle, {0, 0, 0});
+  auto* s = rig.root->GetComponent<Nav>();
+  s->bullet = "NoSuchBullet";
+  Frames(1, 0.02f);
+  for (int i = 0; i < 300; ++i) Frames(1, 0.02f);  // several shots
+  EXPECT_EQ(s->bullet, "");
+  std::vector<std::string> errors = ErrorLines();
+  ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+  EXPECT_TRUE(errors[0].starts_with("template \"NoSuchBullet\" not found in ")) << errors[0];
+  EXPECT_GT(sound->playCount("FireSound"), 1u) << "it still fires, flash and sound";
+}
+
 }  // namespace
 }  // namespace rl::test
