@@ -1,5 +1,7 @@
 #include "services/playgames/GPGManager.h"
 
+#include "services/playgames/GPGControls.h"
+
 #include <fmt/format.h>
 
 #include "platform/engine/GameObject.h"
@@ -189,6 +191,9 @@ void GPGManager::Register(TypeRegistry& registry) {
   });
 }
 
-void RegisterPlayGamesTypes(TypeRegistry& registry) { GPGManager::Register(registry); }
+void RegisterPlayGamesTypes(TypeRegistry& registry) {
+  GPGManager::Register(registry);
+  GPGControls::Register(registry);
+}
 
 }  // namespace rl
