@@ -46,6 +46,7 @@ struct Arena {
   std::vector<Rigidbody*> bullets;
   std::vector<Vec3> starts, directions;
   std::vector<int> ages;
+  GameObject* level = nullptr;  // the soldiers' common parent, as the game's level groups are
   uint32_t seed = 12345;
   int frame = 0;
   int64_t strikes = 0;
@@ -71,7 +72,7 @@ struct Arena {
 
   // A biped: 20 colliders from the pelvis (3 levels below the root) to the hands (9 below).
   void Soldier(Vec3 at, int layer) {
-    GameObject* root = world.CreateObject("Soldier");
+    GameObject* root = world.CreateObject("Soldier", level ? &level->transform() : nullptr);
     root->transform().SetPosition(at);
     auto* body = root->AddComponent<Rigidbody>();
     body->isKinematic = true;
@@ -116,8 +117,9 @@ struct Arena {
 
   // `bulletLayer` "EnemyBullet" is the game's case (bullets pass enemies, strike the world);
   // "World" makes every bullet test the bones too.
-  explicit Arena(const char* bulletLayer) {
+  explicit Arena(const char* bulletLayer, bool inOneGroup = false) {
     const int hitBoxes = *physics.layers().Find("EnemyHitBox");
+    if (inOneGroup) level = world.CreateObject("Level");
     GameObject* ground = world.CreateObject("Ground");
     ground->transform().SetPosition({0, -0.5f, 0});
     ground->AddComponent<BoxCollider>()->size = {200, 1, 200};
@@ -169,8 +171,8 @@ void Poser::Update() {
 
 // One whole frame of the world: starts, the physics step and its contacts, the 501 behaviours'
 // updates (bullets thrusting, the bones' pose), the sync after the animation phase.
-void PhysicsFrame(benchmark::State& state, const char* bulletLayer) {
-  Arena arena(bulletLayer);
+void PhysicsFrame(benchmark::State& state, const char* bulletLayer, bool inOneGroup = false) {
+  Arena arena(bulletLayer, inOneGroup);
   for (auto _ : state) arena.world.RunFrame(kDt);
   state.counters["colliders"] = static_cast<double>(arena.physics.colliderCount());
   state.counters["strikes/frame"] = benchmark::Counter(static_cast<double>(arena.strikes), benchmark::Counter::kAvgIterations);
@@ -178,11 +180,13 @@ void PhysicsFrame(benchmark::State& state, const char* bulletLayer) {
 
 void BM_PhysicsFrame_GameBullets(benchmark::State& state) { PhysicsFrame(state, "EnemyBullet"); }
 void BM_PhysicsFrame_BulletsTestingBones(benchmark::State& state) { PhysicsFrame(state, "World"); }
+void BM_PhysicsFrame_SoldiersInOneGroup(benchmark::State& state) { PhysicsFrame(state, "EnemyBullet", true); }
 BENCHMARK(BM_PhysicsFrame_GameBullets)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsFrame_SoldiersInOneGroup)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PhysicsFrame_BulletsTestingBones)->Unit(benchmark::kMicrosecond);
 
-void BM_Raycasts1000(benchmark::State& state) {
-  Arena arena("EnemyBullet");
+void Raycasts1000(benchmark::State& state, bool inOneGroup) {
+  Arena arena("EnemyBullet", inOneGroup);
   for (int i = 0; i < 30; ++i) arena.world.RunFrame(kDt);
   std::vector<Vec3> from, to;
   for (int i = 0; i < 1000; ++i) {
@@ -200,7 +204,10 @@ void BM_Raycasts1000(benchmark::State& state) {
   }
   state.counters["hits"] = hits;
 }
+void BM_Raycasts1000(benchmark::State& state) { Raycasts1000(state, false); }
+void BM_Raycasts1000_SoldiersInOneGroup(benchmark::State& state) { Raycasts1000(state, true); }
 BENCHMARK(BM_Raycasts1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Raycasts1000_SoldiersInOneGroup)->Unit(benchmark::kMicrosecond);
 
 // Bullets only, as in the comparison workload of the soldiers' issue: a ground box 200×1×200, a
 // wall 200×20×1 at z = 60, and `n` live bullets (spheres of radius 0.05, no gravity) accelerating

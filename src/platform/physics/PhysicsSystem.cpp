@@ -61,6 +61,22 @@ std::unique_ptr<btConvexShape> MakeShape(const ShapeSize& s) {
   return std::make_unique<btSphereShape>(kMinSize);
 }
 
+// A compound whose bounds come from its children's tree at once (the tree's root holds their exact
+// union), where Bullet's own recalculation visits every child: a level's tree may hold thousands.
+class ClusterShape final : public btCompoundShape {
+ public:
+  ClusterShape() : btCompoundShape(true, 0) {}
+  void BoundsFromTree() {
+    const btDbvt* tree = getDynamicAabbTree();
+    if (!tree || !tree->m_root) {
+      m_localAabbMin = m_localAabbMax = btVector3(0, 0, 0);
+      return;
+    }
+    m_localAabbMin = tree->m_root->volume.Mins();
+    m_localAabbMax = tree->m_root->volume.Maxs();
+  }
+};
+
 }  // namespace
 
 struct PhysicsSystem::Impl {
@@ -86,7 +102,7 @@ struct PhysicsSystem::Impl {
   struct Cluster : Placed {
     Cluster() { asCluster = this; }
     btCollisionObject object;
-    btCompoundShape compound{true, 0};
+    ClusterShape compound;
     const Transform* root = nullptr;
     int layer = 0;
     std::vector<ColliderEntry*> members;  // in child order
@@ -190,7 +206,7 @@ struct PhysicsSystem::Impl {
   void FinishClusters() {
     for (Cluster* k : dirtyClusters) {
       if (k->rootMoved) Relocalize(*k);
-      k->compound.recalculateLocalAabb();
+      k->compound.BoundsFromTree();
       WorldOf(k->layer).updateSingleAabb(&k->object);
       k->dirty = false;
     }
