@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ServicesFixture.h"
+#include "app/ManagerScreenCalls.h"
 #include "platform/engine/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/LinkOpener.h"
@@ -66,6 +67,7 @@ TEST_F(GPGManagerTest, TheFirstWakeCreatesTheKeyWithZeroAndASignInMakesItOneForG
   EXPECT_EQ(prefs.GetInt("GPGLoggedIn"), 0);
   SignIn(*m);
   EXPECT_EQ(prefs.GetInt("GPGLoggedIn"), 1);
+  EXPECT_EQ(LogLines(), std::vector<std::string>{" ********LaunchOtherApp "});  // success says nothing more
   EXPECT_THAT(trace.records, Contains("playgames SetGravityForPopups 80"));
   Device(R"({"playGames": {"signIn": "failure"}})");
   LogLines();
@@ -166,6 +168,25 @@ TEST_F(GPGManagerTest, EveryUnlockReportsItsOwnIdAndNamesItsOwnAchievement) {
     EXPECT_THAT(trace.records, Contains(fmt::format("playgames ReportProgress \"ach-{}\" 100", n)));
     EXPECT_EQ(LogLines(), std::vector<std::string>{Ordinal(n) + " achievement Success"});
   }
+}
+
+// The screens reach the registered manager for the score post and the leaderboard; without a
+// manager those calls do nothing.
+TEST_F(GPGManagerTest, TheScreensCallsReachTheRegisteredManager) {
+  ManagerScreenCalls calls([this] { return &world; });
+  calls.postScore(37);  // no manager yet
+  EXPECT_TRUE(trace.records.empty());
+  GPGManager* m = AddManager("GPG", {});
+  SignIn(*m);
+  trace.records.clear();
+  LogLines();
+  calls.postScore(37);
+  calls.ShowLeaderboard();
+  Frames(20);
+  EXPECT_THAT(trace.records, ElementsAre("playgames IsAuthenticated = true", "playgames ReportScore 37 \"lb-GPG\"",
+                                         "playgames IsAuthenticated = true", "playgames ShowLeaderboardUI \"lb-GPG\"",
+                                         "playgames ->ReportScore true"));
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{"learderboard", "Score post Success"}));
 }
 
 TEST(Ordinal, NamesEachAchievementAsEnglishCountsIt) {
