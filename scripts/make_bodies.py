@@ -175,23 +175,36 @@ def cycle_clip(name, length, stride, knee, arm_swing, lean, bob, speed=1.0, keys
         tr.append({"bone": BONES[f"Thigh_{side}"], "rotation": wave(length, keys, lambda ph, s=shift: [-stride * sin(ph, s), 0, 0])})
         tr.append({"bone": BONES[f"Calf_{side}"], "rotation": wave(length, keys, lambda ph, s=shift: [knee * max(0.0, sin(ph, s + 0.25)) + 4, 0, 0])})
         tr.append({"bone": BONES[f"Foot_{side}"], "rotation": wave(length, keys, lambda ph, s=shift: [-0.3 * stride * sin(ph, s), 0, 0])})
-        arm_shift = shift + 0.5
-        spread = -8 if side == "L" else 8
-        tr.append({"bone": BONES[f"UpperArm_{side}"], "rotation": wave(length, keys, lambda ph, s=arm_shift, z=spread: [-arm_swing * sin(ph, s), 0, z])})
-        tr.append({"bone": BONES[f"Forearm_{side}"], "rotation": wave(length, keys, lambda ph, s=arm_shift: [-20 - 0.5 * arm_swing * max(0.0, sin(ph, s)), 0, 0])})
+        # The hands stay on the rifle; the arms sway with the stride.
+        upper, fore = RIGHT_ON_GRIP if side == "R" else LEFT_ON_FOREGRIP
+        tr.append({"bone": BONES[f"UpperArm_{side}"], "rotation": wave(length, keys, lambda ph, u=upper: [u[0] + 0.15 * arm_swing * sin(ph, 0.25), u[1], u[2]])})
+        tr.append({"bone": BONES[f"Forearm_{side}"], "rotation": wave(length, keys, lambda ph, f=fore: f)})
     tr.append({"bone": BONES["Spine"], "rotation": wave(length, keys, lambda ph: [lean, 4 * sin(ph), 0])})
     tr.append({"bone": BONES["Pelvis"], "position": wave(length, keys, lambda ph: [0, PELVIS_HEIGHT - bob * abs(math.cos(math.pi * 2 * ph)), 0]),
                "rotation": wave(length, keys, lambda ph: [0, -5 * sin(ph), 0])})
     return {"name": name, "speed": speed, "wrap": "Loop", "length": length, "tracks": tr}
 
 
+# Arm angles that put the hands on the rifle hanging at the chest (found by a two-bone search
+# over the skeleton's arm lengths): the right hand on the grip, the left under the fore-end, the
+# left again on the magazine when reloading.
+RIGHT_ON_GRIP = ([-32, 0, 26], [-116, -58, 0])
+LEFT_ON_FOREGRIP = ([-71, 0, 30], [-7, 38, 0])
+LEFT_ON_MAGAZINE = ([-39, 0, 10], [-59, 71, 0])
+
+
+def mix(a, b, t):
+    return [x + (y - x) * t for x, y in zip(a, b)]
+
+
 def held_rifle_arms(recoil_fn, length, keys):
-    """Both arms up to the rifle held at the right shoulder, pointing ahead."""
+    """Both hands on the rifle; `recoil_fn(phase)` kicks the arms up a little."""
+    kick = lambda ph, pose: [pose[0] + recoil_fn(ph) * 6, pose[1], pose[2]]
     return [
-        {"bone": BONES["UpperArm_R"], "rotation": wave(length, keys, lambda ph: [-75 + recoil_fn(ph) * 6, 0, 20])},
-        {"bone": BONES["Forearm_R"], "rotation": wave(length, keys, lambda ph: [-25, -40, 0])},
-        {"bone": BONES["UpperArm_L"], "rotation": wave(length, keys, lambda ph: [-80 + recoil_fn(ph) * 6, 0, -35])},
-        {"bone": BONES["Forearm_L"], "rotation": wave(length, keys, lambda ph: [-10, 50, 0])},
+        {"bone": BONES["UpperArm_R"], "rotation": wave(length, keys, lambda ph: kick(ph, RIGHT_ON_GRIP[0]))},
+        {"bone": BONES["Forearm_R"], "rotation": wave(length, keys, lambda ph: RIGHT_ON_GRIP[1])},
+        {"bone": BONES["UpperArm_L"], "rotation": wave(length, keys, lambda ph: kick(ph, LEFT_ON_FOREGRIP[0]))},
+        {"bone": BONES["Forearm_L"], "rotation": wave(length, keys, lambda ph: LEFT_ON_FOREGRIP[1])},
     ]
 
 
@@ -214,10 +227,10 @@ def reload_clip():
     # The left hand drops to the magazine, swaps it and returns; the right arm keeps the rifle.
     reach = lambda ph: math.sin(math.pi * min(1.0, ph * 1.25)) if ph < 0.8 else 0.0
     tr = [
-        {"bone": BONES["UpperArm_R"], "rotation": wave(length, keys, lambda ph: [-60, 0, 20])},
-        {"bone": BONES["Forearm_R"], "rotation": wave(length, keys, lambda ph: [-45, -40, 0])},
-        {"bone": BONES["UpperArm_L"], "rotation": wave(length, keys, lambda ph: [-80 + 60 * reach(ph), 0, -35 + 20 * reach(ph)])},
-        {"bone": BONES["Forearm_L"], "rotation": wave(length, keys, lambda ph: [-10 - 50 * reach(ph), 50 - 30 * reach(ph), 0])},
+        {"bone": BONES["UpperArm_R"], "rotation": wave(length, keys, lambda ph: RIGHT_ON_GRIP[0])},
+        {"bone": BONES["Forearm_R"], "rotation": wave(length, keys, lambda ph: RIGHT_ON_GRIP[1])},
+        {"bone": BONES["UpperArm_L"], "rotation": wave(length, keys, lambda ph: mix(LEFT_ON_FOREGRIP[0], LEFT_ON_MAGAZINE[0], reach(ph)))},
+        {"bone": BONES["Forearm_L"], "rotation": wave(length, keys, lambda ph: mix(LEFT_ON_FOREGRIP[1], LEFT_ON_MAGAZINE[1], reach(ph)))},
         {"bone": BONES["Head"], "rotation": wave(length, keys, lambda ph: [25 * reach(ph), -15 * reach(ph), 0])},
         {"bone": BONES["Spine"], "rotation": wave(length, keys, lambda ph: [8 * reach(ph), 0, 0])},
     ]
