@@ -126,6 +126,14 @@ bool DrawSprite(Draw2D& draw, const std::string& sprite, const Box& box, float f
     Lock(draw, {box.x + box.w * 0.5f, box.y + box.h * 0.42f}, std::min(box.w, box.h) * 0.3f);
     return true;
   }
+  if (sprite.rfind("PromoIcon", 0) == 0) {
+    // Another game of the maker's: an app icon with a landscape of its own.
+    const int n = std::atoi(sprite.c_str() + 9);
+    draw.Rect({box.x, box.y + 4 * scale, box.w, box.h}, {0, 0, 0, 0.4f}, {18 * scale, 8 * scale});
+    DrawLandscape(draw, box, 3 + 4 * n, scale);
+    draw.Rect(box, {1, 1, 1, 0.35f}, {18 * scale, 1.0f, 0.0f, std::max(1.0f, 2 * scale)});
+    return true;
+  }
   if (sprite.rfind("LevelPicture", 0) == 0) {
     const int level = std::atoi(sprite.c_str() + 12);
     DrawLandscape(draw, box, std::max(level, 1), scale);

@@ -78,12 +78,17 @@ bool DesktopFrontend::SettingsButtonShown(World& world) const {
   return world.time().timeScale == 0.0f && shown("Canvas/PausePanel");
 }
 
-void DesktopFrontend::AttachServices(RunServices& services) { services_.Attach(&services.ads()); }
+void DesktopFrontend::AttachServices(RunServices& services) {
+  services_.Attach(&services.ads(), services.playGames(), &services.dialog());
+  // Full-screen test ads stay up until their close button is pressed; a scripted run lets them
+  // close by themselves, as a headless run does, so that it plays the same frames.
+  services.ads().SetCloseByThemselves(options_.scriptedPointer);
+}
 
 void DesktopFrontend::Detach(World&) {
   debug_.reset();
   scene_.reset();
-  services_.Attach(nullptr);
+  services_.Attach(nullptr, nullptr, nullptr);
 }
 
 bool DesktopFrontend::WantsCapture(World& world) const {

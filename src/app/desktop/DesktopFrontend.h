@@ -20,6 +20,7 @@
 #include "app/desktop/SceneCollector.h"
 #include "app/desktop/ServiceScreens.h"
 #include "app/desktop/Settings.h"
+#include "platform/services/LinkOpener.h"
 #include "app/desktop/TextCache.h"
 #include "app/desktop/UiElements.h"
 #include "app/desktop/UiView.h"
@@ -64,7 +65,8 @@ class DesktopFrontend final : public Frontend, public ScriptFrontend {
   void Detach(World& world) override;
   ScriptFrontend* scriptFrontend() override { return this; }
   AudioBackend* audioBackend() override { return mixer_.get(); }
-  LinkOpener* linkOpener() override { return &links_; }
+  // A person's links open in the browser; a scripted run's are only recorded, as headless.
+  LinkOpener* linkOpener() override { return options_.scriptedPointer ? nullptr : &links_; }
   bool endsByItself() const override { return true; }
   void RequestScreenshot(const std::string& file) override { screenshots_.push_back(file); }
 

@@ -33,17 +33,120 @@ const char* NetworkName(const std::string& service) {
   return "an ad network";
 }
 
+UiRect ViewPanelRect() { return {260, 90, 760, 540}; }
+UiRect ViewCloseRect() { return {260 + 760 - 64 - 16, 106, 64, 56}; }
+UiRect DialogYesRect() { return {320 + 40, 200 + 320 - 100, 260, 72}; }
+UiRect DialogNoRect() { return {320 + 640 - 40 - 260, 200 + 320 - 100, 260, 72}; }
+
+ServiceScreens::Top ServiceScreens::top() const {
+  if (ads_ && ads_->fullScreenAd()) return Top::FullScreenAd;
+  if (dialog_ && !dialog_->shown().empty()) return Top::Dialog;
+  if (playGames_ && playGames_->view()) return Top::View;
+  return Top::None;
+}
+
 void ServiceScreens::Pointer(glm::vec2 at, bool down, bool up) {
-  if (!modal()) {
-    closeHeld_ = closeHover_ = false;
+  at_ = at;
+  const Top t = top();
+  if (t == Top::None) {
+    held_ = -1;
     return;
   }
-  closeHover_ = FullScreenCloseRect().Contains(at.x, at.y);
-  if (down) closeHeld_ = closeHover_;
-  if (up) {
-    if (closeHeld_ && closeHover_) ads_->CloseFullScreenAd();
-    closeHeld_ = false;
+  // The buttons of what is on top: 0 its close button, 1 yes, 2 no.
+  int over = -1;
+  if (t == Top::FullScreenAd && Hover(FullScreenCloseRect())) over = 0;
+  if (t == Top::View && Hover(ViewCloseRect())) over = 0;
+  if (t == Top::Dialog && Hover(DialogYesRect())) over = 1;
+  if (t == Top::Dialog && Hover(DialogNoRect())) over = 2;
+  if (down) held_ = over;
+  if (!up) return;
+  const int pressed = held_;
+  held_ = -1;
+  if (pressed < 0 || pressed != over) return;
+  if (t == Top::FullScreenAd) ads_->CloseFullScreenAd();
+  if (t == Top::View) playGames_->CloseView();
+  if (t == Top::Dialog) dialog_->Answer(pressed == 1 ? DialogResult::Yes : DialogResult::No);
+}
+
+namespace {
+
+void Dim(Draw2D& draw) { draw.Rect({0, 0, static_cast<float>(draw.width()), static_cast<float>(draw.height())}, {0.02f, 0.03f, 0.05f, 0.72f}); }
+
+void Card(Draw2D& draw, const Box& b, float s) {
+  draw.Rect({b.x, b.y + 8 * s, b.w, b.h}, {0, 0, 0, 0.45f}, {20 * s, 18 * s});
+  draw.Rect(b, {0.09f, 0.12f, 0.16f, 0.98f}, {20 * s, 1.0f, 0.15f});
+  draw.Rect({b.x + 20 * s, b.y, b.w - 40 * s, 5 * s}, {0.35f, 0.75f, 0.45f, 1.0f}, {2.5f * s});
+}
+
+void SmallButton(Draw2D& draw, TextCache& text, const Box& b, float s, const std::string& caption, Rgba fill, bool hover) {
+  if (hover) fill = Rgba(fill.r + (1 - fill.r) * 0.16f, fill.g + (1 - fill.g) * 0.16f, fill.b + (1 - fill.b) * 0.16f, fill.a);
+  draw.Rect({b.x, b.y + 4 * s, b.w, b.h}, {0, 0, 0, 0.4f}, {12 * s, 7 * s});
+  draw.Rect(b, fill, {12 * s, 1.0f, 0.3f});
+  if (hover) draw.Rect(b, {1.0f, 0.86f, 0.55f, 1.0f}, {12 * s, 1.0f, 0.0f, std::max(1.5f, 2.5f * s)});
+  DrawLabel(draw, text, caption, b, 28 * s, TextAlign::Centre, palette::kText, true);
+}
+
+// "CgkI..._achievement_3" reads better cut short.
+std::string Shorten(const std::string& id, size_t most) { return id.size() <= most ? id : id.substr(0, most - 1) + "\u2026"; }
+
+}  // namespace
+
+void ServiceScreens::DrawView(Draw2D& draw, TextCache& text, const CanvasView& v, const SimulatedPlayGames::View& shown) {
+  const float s = v.scale;
+  Dim(draw);
+  const Box panel = v.ToWindow(ViewPanelRect());
+  Card(draw, panel, s);
+  const bool board = shown.kind == SimulatedPlayGames::View::Kind::Leaderboard;
+  DrawLabel(draw, text, board ? "Leaderboard" : "Achievements", {panel.x + 40 * s, panel.y + 24 * s, panel.w - 160 * s, 60 * s},
+            40 * s, TextAlign::Left, palette::kText, true);
+  const Box close = v.ToWindow(ViewCloseRect());
+  draw.Rect(close, Hover(ViewCloseRect()) ? Rgba{1, 1, 1, 0.28f} : Rgba{1, 1, 1, 0.14f}, {12 * s});
+  DrawLabel(draw, text, "\u2715", close, 30 * s, TextAlign::Centre, palette::kText, true);
+  const PlayGamesStore& store = playGames_->store();
+  const Rgba soft{0.72f, 0.76f, 0.82f, 1.0f};
+  float y = panel.y + 110 * s;
+  const float rowH = 52 * s, left = panel.x + 40 * s, width = panel.w - 80 * s;
+  auto row = [&](const std::string& a, const std::string& b, bool lit, float fraction) {
+    const Box r{left, y, width, rowH - 8 * s};
+    draw.Rect(r, lit ? Rgba{0.35f, 0.75f, 0.45f, 0.22f} : Rgba{1, 1, 1, 0.06f}, {10 * s});
+    if (fraction > 0.0f && fraction < 1.0f) draw.Rect({r.x, r.y + r.h - 4 * s, r.w * fraction, 4 * s}, {0.35f, 0.75f, 0.45f, 1.0f}, {2 * s});
+    DrawLabel(draw, text, a, {r.x + 16 * s, r.y, r.w * 0.7f, r.h}, 24 * s, TextAlign::Left, palette::kText, false);
+    DrawLabel(draw, text, b, {r.x + r.w * 0.6f, r.y, r.w * 0.4f - 16 * s, r.h}, 24 * s, TextAlign::Right, lit ? palette::kText : soft, true);
+    y += rowH;
+  };
+  if (board) {
+    const std::optional<int64_t> best = store.BestScore(shown.leaderboardId);
+    DrawLabel(draw, text, Shorten(shown.leaderboardId, 48), {left, panel.y + 70 * s, width, 30 * s}, 18 * s, TextAlign::Left, soft, false);
+    if (best) row("1.  You", fmt::format("{}", *best), true, 0.0f);
+    else DrawLabel(draw, text, "No score posted yet. Clear a level to post yours.", {left, y, width, 60 * s}, 24 * s, TextAlign::Left, soft, false);
+  } else {
+    const auto all = store.Achievements();
+    size_t unlocked = 0;
+    for (const auto& a : all) unlocked += a.progress >= 100.0 ? 1 : 0;
+    DrawLabel(draw, text, fmt::format("{} unlocked of {} with progress", unlocked, all.size()), {left, panel.y + 70 * s, width, 30 * s},
+              18 * s, TextAlign::Left, soft, false);
+    if (all.empty()) DrawLabel(draw, text, "Nothing yet. Play a level to start.", {left, y, width, 60 * s}, 24 * s, TextAlign::Left, soft, false);
+    for (const auto& a : all) {
+      if (y + rowH > panel.y + panel.h - 20 * s) break;
+      const bool done = a.progress >= 100.0;
+      row(Shorten(a.id, 34), done ? "Unlocked" : fmt::format("{:.0f}%", a.progress), done, static_cast<float>(a.progress / 100.0));
+    }
   }
+}
+
+void ServiceScreens::DrawDialog(Draw2D& draw, TextCache& text, const CanvasView& v, const SimulatedDialog::Shown& shown) {
+  const float s = v.scale;
+  Dim(draw);
+  const Box panel = v.ToWindow({320, 200, 640, 320});
+  Card(draw, panel, s);
+  DrawLabel(draw, text, shown.title, {panel.x + 40 * s, panel.y + 28 * s, panel.w - 80 * s, 50 * s}, 34 * s, TextAlign::Centre,
+            palette::kText, true);
+  DrawLabel(draw, text, shown.message, {panel.x + 40 * s, panel.y + 90 * s, panel.w - 80 * s, 110 * s}, 24 * s, TextAlign::Centre,
+            {0.8f, 0.84f, 0.9f, 1.0f}, false);
+  SmallButton(draw, text, v.ToWindow(DialogYesRect()), s, shown.yesText.empty() ? "Yes" : shown.yesText, {0.93f, 0.52f, 0.13f, 1.0f},
+              Hover(DialogYesRect()));
+  SmallButton(draw, text, v.ToWindow(DialogNoRect()), s, shown.noText.empty() ? "No" : shown.noText, palette::kButton,
+              Hover(DialogNoRect()));
 }
 
 void ServiceScreens::Draw(Draw2D& draw, TextCache& text, const CanvasView& v) {
@@ -64,6 +167,8 @@ void ServiceScreens::Draw(Draw2D& draw, TextCache& text, const CanvasView& v) {
               {0.1f, 0.1f, 0.1f, 1.0f}, true);
     DrawLabel(draw, text, "Test ad", box, std::min(box.h * 0.42f, 40 * s), TextAlign::Centre, {0.12f, 0.14f, 0.2f, 1.0f}, true);
   }
+  if (playGames_ && playGames_->view()) DrawView(draw, text, v, *playGames_->view());
+  if (dialog_ && !dialog_->shown().empty()) DrawDialog(draw, text, v, dialog_->shown().front());
   const std::optional<SimulatedAds::FullScreenAd> ad = ads_->fullScreenAd();
   if (!ad) return;
   const Box screen{0, 0, static_cast<float>(draw.width()), static_cast<float>(draw.height())};
@@ -82,7 +187,7 @@ void ServiceScreens::Draw(Draw2D& draw, TextCache& text, const CanvasView& v) {
   DrawLabel(draw, text, "This is where a real ad would play.", {card.x, card.y + 300 * s, card.w, 50 * s}, 26 * s,
             TextAlign::Centre, soft, false);
   const Box close = v.ToWindow(FullScreenCloseRect());
-  draw.Rect(close, closeHover_ ? Rgba{1, 1, 1, 0.28f} : Rgba{1, 1, 1, 0.16f}, {close.h * 0.5f});
+  draw.Rect(close, Hover(FullScreenCloseRect()) ? Rgba{1, 1, 1, 0.28f} : Rgba{1, 1, 1, 0.16f}, {close.h * 0.5f});
   draw.Rect(close, {1, 1, 1, 0.6f}, {close.h * 0.5f, 1.0f, 0.0f, std::max(1.0f, 2.0f * s)});
   DrawLabel(draw, text, "\u2715  Close", close, 26 * s, TextAlign::Centre, palette::kText, true);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The simulated phone services on screen: banner views at their positions and sizes ("Test ad"),
 // a shown interstitial or video as a full-screen test ad naming its network with a close button
-// that ends it (the stand-in then raises its closed events), drawn over the game's own screens.
+// that ends it (the stand-in then raises its closed events), the play-games leaderboard and
+// achievements views as overlays fed by its store, and the native yes/no dialog as a modal; all
+// drawn over the game's own screens, the topmost taking the pointer.
 
 #include <optional>
 
@@ -9,6 +11,8 @@
 #include "app/desktop/TextCache.h"
 #include "app/desktop/UiView.h"
 #include "platform/services/SimulatedAds.h"
+#include "platform/services/SimulatedDialog.h"
+#include "platform/services/SimulatedPlayGames.h"
 
 namespace rl {
 
@@ -23,19 +27,37 @@ UiRect FullScreenCloseRect();
 // The network's name as a player reads it: "AdMob", "Video Ads", "Audience Network".
 const char* NetworkName(const std::string& service);
 
+// The play-games view's panel and close button, and the dialog's buttons, on the canvas.
+UiRect ViewPanelRect();
+UiRect ViewCloseRect();
+UiRect DialogYesRect();
+UiRect DialogNoRect();
+
 class ServiceScreens {
  public:
-  void Attach(SimulatedAds* ads) { ads_ = ads; }
-  // A full-screen ad covers everything: the game's buttons take no pointer meanwhile.
-  bool modal() const { return ads_ && ads_->fullScreenAd().has_value(); }
-  // The pointer's frame (canvas coordinates): a release on the close button closes the ad.
+  void Attach(SimulatedAds* ads, SimulatedPlayGames* playGames, SimulatedDialog* dialog) {
+    ads_ = ads;
+    playGames_ = playGames;
+    dialog_ = dialog;
+  }
+  // Something of the services covers the screen: the game's buttons take no pointer meanwhile.
+  bool modal() const { return top() != Top::None; }
+  // The pointer's frame (canvas coordinates): a release on the button it went down on acts.
   void Pointer(glm::vec2 at, bool down, bool up);
   void Draw(Draw2D& draw, TextCache& text, const CanvasView& view);
 
  private:
+  enum class Top { None, View, Dialog, FullScreenAd };
+  Top top() const;
+  void DrawView(Draw2D& draw, TextCache& text, const CanvasView& view, const SimulatedPlayGames::View& shown);
+  void DrawDialog(Draw2D& draw, TextCache& text, const CanvasView& view, const SimulatedDialog::Shown& shown);
+  bool Hover(const UiRect& r) const { return r.Contains(at_.x, at_.y); }
+
   SimulatedAds* ads_ = nullptr;
-  bool closeHeld_ = false;
-  bool closeHover_ = false;
+  SimulatedPlayGames* playGames_ = nullptr;
+  SimulatedDialog* dialog_ = nullptr;
+  int held_ = -1;  // the button pressed: 0 close, 1 yes, 2 no
+  glm::vec2 at_{-1.0f};
 };
 
 }  // namespace rl

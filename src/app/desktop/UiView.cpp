@@ -34,8 +34,10 @@ void DrawLabel(Draw2D& draw, TextCache& cache, const std::string& s, const Box& 
   if (align == TextAlign::Right) x = box.x + box.w - w;
   // A wrapped block starts at the top of its box, as a paragraph does; one line is centred.
   const float y = wrap && h < box.h ? box.y : box.y + (box.h - h) * 0.5f;
+  // Light text gets a soft dark shadow to stand out on pictures; dark text on light cards none.
   const float drop = std::max(1.0f, pixelSize * 0.06f);
-  draw.Textured({std::round(x + drop), std::round(y + drop), w, h}, img.texture, {0, 0, 0, 0.5f * color.a});
+  if (0.3f * color.r + 0.59f * color.g + 0.11f * color.b > 0.5f)
+    draw.Textured({std::round(x + drop), std::round(y + drop), w, h}, img.texture, {0, 0, 0, 0.5f * color.a});
   draw.Textured({std::round(x), std::round(y), w, h}, img.texture, color);
 }
 
