@@ -75,6 +75,18 @@ class ClusterShape final : public btCompoundShape {
     m_localAabbMin = tree->m_root->volume.Mins();
     m_localAabbMax = tree->m_root->volume.Maxs();
   }
+  // Moves a child. Its leaf in the tree is kept a little larger than the child, and only put
+  // back in the tree when the child leaves it: a bone that sways moves no node.
+  void MoveChild(int i, const btTransform& t) {
+    btCompoundShapeChild& child = m_children[i];
+    child.m_transform = t;
+    if (!m_dynamicAabbTree || !child.m_node) return;
+    btVector3 lo, hi;
+    child.m_childShape->getAabb(t, lo, hi);
+    btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
+    m_dynamicAabbTree->update(child.m_node, bounds, kLeafMargin);
+  }
+  static constexpr btScalar kLeafMargin = 0.02f;
 };
 
 }  // namespace
@@ -199,7 +211,7 @@ struct PhysicsSystem::Impl {
     MarkDirty(k);
   }
   void Relocalize(Cluster& k) {
-    for (ColliderEntry* m : k.members) k.compound.updateChildTransform(m->child, LocalPose(k, *m), false);
+    for (ColliderEntry* m : k.members) k.compound.MoveChild(m->child, LocalPose(k, *m));
     k.rootMoved = false;
   }
   // New bounds for the clusters whose children moved.
@@ -339,7 +351,7 @@ struct PhysicsSystem::Impl {
       if (!rebuilt && !(p == e.position && q == e.rotation)) {
         e.position = p;
         e.rotation = q;
-        if (!k->rootMoved) k->compound.updateChildTransform(e.child, LocalPose(*k, e), false);
+        if (!k->rootMoved) k->compound.MoveChild(e.child, LocalPose(*k, e));
         MarkDirty(*k);
         rebuilt = true;
       }
