@@ -29,6 +29,7 @@ class AdManager final : public Behaviour {
   // Before start-up computes it, the release date is the earliest date there is: the gate is open.
   static constexpr LocalDateTime kEarliestDate{1, 1, 1, 0, 0, 0};
   static constexpr const char* kRewardedVideoZone = "rewardedVideo";
+  static constexpr size_t kRequestedSequences = 4;    // the game asks for sequences 0 to 3
   static constexpr float kFbFirstLoadDelay = 2.0f;     // seconds of game time after start-up
   static constexpr float kFbReloadAfterShow = 5.0f;    // seconds of game time after a show
 

@@ -117,6 +117,16 @@ void CheckManager(const AdManager& m, std::vector<FieldProblem>& out) {
                                       "error at start-up and hold no banners or icons back",
                                       m.Day, m.Month, m.Year),
                    true});
+  // The game asks for sequences 0 to 3; a request for a missing one shows nothing.
+  if (const size_t n = m.adSequences.size(); n < AdManager::kRequestedSequences) {
+    const size_t last = AdManager::kRequestedSequences - 1;
+    const std::string missing = n == last ? fmt::format("sequence {}", last) : fmt::format("sequences {} to {}", n, last);
+    out.push_back({"adSequences",
+                   fmt::format("has {} sequence{}; the game asks for sequences 0 to {}, and its requests for {} will "
+                               "show nothing",
+                               n, n == 1 ? "" : "s", last, missing),
+                   true});
+  }
   for (size_t i = 0; i < m.adSequences.size(); ++i) {
     const AdSequence& s = m.adSequences[i];
     if (s.adSequence.empty())

@@ -84,6 +84,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "entry 0: failOver: expected an ad network name or number, got a boolean"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Config, FewerSequencesThanTheGameAsksForAreAWarning) {
+  manager.Day = 1;
+  manager.Month = 1;
+  manager.Year = 2030;
+  EXPECT_THAT(Problems(), ElementsAre("warning adSequences: has 0 sequences; the game asks for sequences 0 to 3, and its "
+                                      "requests for sequences 0 to 3 will show nothing"));
+}
+
 TEST_F(Config, TheCheckRefusesUnusableSequencesAndWarnsOnTheDate) {
   manager.Day = 29;
   manager.Month = 2;
@@ -92,6 +100,8 @@ TEST_F(Config, TheCheckRefusesUnusableSequencesAndWarnsOnTheDate) {
   EXPECT_THAT(Problems(),
               ElementsAre("warning Day: Day 29, Month 2, Year 2031 is not a calendar date: the manager will log an error "
                           "at start-up and hold no banners or icons back",
+                          "warning adSequences: has 3 sequences; the game asks for sequences 0 to 3, and its requests "
+                          "for sequence 3 will show nothing",
                           "adSequences: sequence 0: adSequence entry 1: 8 is not an ad network (they are -1 to 7)",
                           "adSequences: sequence 1: adSequence is empty; requests for it would show nothing",
                           "adSequences: sequence 2: failOver: -2 is not an ad network (they are -1 to 7)"));
@@ -101,7 +111,8 @@ TEST_F(Config, EveryNetworkNumberFromMinusOneToSevenPassesTheCheck) {
   manager.Day = 29;
   manager.Month = 2;
   manager.Year = 2032;
-  ASSERT_EQ(Set("adSequences", Value::List{Sequence({-1, 0, 1, 2, 3, 4, 5, 6, 7}, 7)}), "");
+  const Value all = Sequence({-1, 0, 1, 2, 3, 4, 5, 6, 7}, 7);
+  ASSERT_EQ(Set("adSequences", Value::List{all, all, all, all}), "");
   EXPECT_THAT(Problems(), ::testing::IsEmpty());
 }
 
