@@ -14,6 +14,7 @@
 #include "app/GameTypes.h"
 #include "app/HeadlessRunner.h"
 #include "app/desktop/PlayCommand.h"
+#include "app/headless/Campaign.h"
 #include "platform/prefs/Prefs.h"
 
 namespace {
@@ -23,6 +24,7 @@ struct RunArguments {
   std::string sceneFile, prefs, device, now, script, assets, log;
   int64_t frames = 0;
   bool framesGiven = false;
+  bool autoplay = false;
 };
 
 CLI::Validator PositiveSeconds() {
@@ -75,6 +77,7 @@ void AddRunOptions(CLI::App* run, RunArguments& a) {
 CLI::App* AddRun(CLI::App& app, RunArguments& a) {
   CLI::App* run = app.add_subcommand("run", "Headless run with a fixed frame time; prints a trace (docs/scenario-format.md)");
   AddRunOptions(run, a);
+  run->add_flag("--autoplay", a.autoplay, "The autopilot plays the player's part (after the script's lines each frame)");
   return run;
 }
 
@@ -153,6 +156,21 @@ int main(int argc, char** argv) {
   PlayArguments playArgs;
   CLI::App* play = AddPlay(app, playArgs);
   CLI::App* demo = app.add_subcommand("demo", "The demo level played headless by a built-in script; prints its trace");
+  rl::CampaignOptions campaignOptions;
+  std::string campaignLevels, campaignAssets;
+  CLI::App* campaign =
+      app.add_subcommand("campaign", "The levels played headless in order by the autopilot; one row a level");
+  campaign->add_option("--seed", campaignOptions.seed, "Seed of the random generator")->check(WholeNumber())->capture_default_str();
+  campaign->add_option("--levels", campaignLevels, "Levels to play, A-B (default 1-10) or one level N")
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            int32_t a = 0, b = 0;
+            return rl::ParseLevelRange(text, a, b).value_or("");
+          },
+          "A-B"));
+  campaign->add_option("--dt", campaignOptions.dt, "Game seconds per frame")->check(PositiveSeconds())->capture_default_str();
+  campaign->add_flag("--hold-fire", campaignOptions.holdFire, "The autopilot aims, walks and hides but never fires");
+  campaign->add_option("--assets", campaignAssets, "Assets folder")->check(CLI::ExistingDirectory);
   std::string checkAssets;
   CLI::App* check = app.add_subcommand("check", "Validate every scene and template; exit 1 on any problem");
   check->add_option("--assets", checkAssets, "Assets folder");
@@ -171,6 +189,11 @@ int main(int argc, char** argv) {
       std::filesystem::path assets = checkAssets.empty() ? rl::DefaultAssetsFolder() : std::filesystem::path(checkAssets);
       return rl::RunAssetCheck(assets, std::cout, std::cerr);
     }
+    if (*campaign) {
+      if (!campaignLevels.empty()) rl::ParseLevelRange(campaignLevels, campaignOptions.firstLevel, campaignOptions.lastLevel);
+      campaignOptions.assets = campaignAssets.empty() ? rl::DefaultAssetsFolder() : std::filesystem::path(campaignAssets);
+      return rl::RunCampaign(campaignOptions, std::cout, std::cerr);
+    }
     if (*demo) return rl::RunHeadless(rl::DemoRunOptions(), std::cout, std::cerr);
     if (*play) return rl::RunPlay(FinishPlay(playArgs, play->count("--frames") > 0), std::cout, std::cerr);
     if (!*run) {
@@ -181,6 +204,7 @@ int main(int argc, char** argv) {
       return rl::RunHeadless(rl::DemoRunOptions(), std::cout, std::cerr);
     }
     runArgs.framesGiven = run->count("--frames") > 0;
+    if (runArgs.autoplay) return rl::RunAutoplay(Finish(runArgs), std::cout, std::cerr);
     return rl::RunHeadless(Finish(runArgs), std::cout, std::cerr);
   } catch (const std::exception& e) {
     std::cout << std::flush;

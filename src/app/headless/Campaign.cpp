@@ -1,0 +1,199 @@
+#include "app/headless/Campaign.h"
+
+#include <cstdlib>
+#include <ostream>
+#include <sstream>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "app/headless/GameAutopilot.h"
+#include "game/flow/FunctionScript.h"
+#include "game/flow/GameMaster.h"
+#include "game/flow/SavedKeys.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
+#include "platform/weaponkit/Rifle.h"
+
+namespace rl {
+namespace {
+
+constexpr const char* kGameScene = "MainGameScene";
+
+// One level of the campaign: the autopilot plays until the mission state has decided and the
+// panel shows the outcome, or the time limit passes.
+class LevelFrontend final : public AutoplayFrontend {
+ public:
+  LevelFrontend(const CampaignOptions& o, int32_t level)
+      : AutoplayFrontend(o.dt, Settings(o)), limit_(o.timeLimit) {
+    result_.level = level;
+    result_.outcome = "error";
+  }
+
+  std::optional<float> BeginFrame(World&) override {
+    if (ended_) return std::nullopt;
+    return dt_;
+  }
+  bool endsByItself() const override { return true; }
+
+  void EndFrame(World& world) override {
+    if (!started_) {
+      scoreBefore_ = SavedKeyStore(world).GetInt(keys::kScore);
+      started_ = true;
+      result_.outcome = "timeout";
+    }
+    GameMaster* master = master_.get();
+    if (!master) master_ = master = world.FindObjectOfType<GameMaster>();
+    FunctionScript* panel = panel_.get();
+    if (!panel) panel_ = panel = world.FindObjectOfType<FunctionScript>();
+    if (master && !decidedAt_ && (master->gameOverWaitStarted() || master->levelCompleteWaitStarted()))
+      decidedAt_ = world.time().time;
+    if (GameObject* player = world.FindWithTag("Player"))
+      if (Rifle* rifle = player->GetComponentInChildren<Rifle>()) {
+        result_.shots = rifle->shotsFired;
+        result_.hits = rifle->hitsLanded;
+      }
+    if (master) result_.health = master->totalHealthBarLength;
+    result_.score = SavedKeyStore(world).GetInt(keys::kScore) - scoreBefore_;
+    result_.seconds = decidedAt_ ? *decidedAt_ : world.time().time;
+    const bool lost = panel && panel->isGameOver;
+    const bool won = panel && panel->isLevelCompleted && !lost;
+    if (lost || won) {
+      result_.outcome = won ? "cleared" : "lost";
+      ended_ = true;
+    } else if (world.time().time >= limit_) {
+      result_.outcome = "timeout";
+      ended_ = true;
+      // What kept the level from ending, for whoever looks into it.
+      for (GameObject* e : world.FindGameObjectsWithTag("Enemy")) {
+        Vec3 p = e->transform().position();
+        left_.push_back(fmt::format("\"{}\" at ({:.1f}, {:.1f}, {:.1f})", e->path(), p.x, p.y, p.z));
+      }
+    }
+  }
+
+  const LevelResult& result() const { return result_; }
+  // The enemies still in play when the time ran out.
+  const std::vector<std::string>& left() const { return left_; }
+
+ private:
+  static Autopilot::Settings Settings(const CampaignOptions& o) {
+    Autopilot::Settings s;
+    s.holdFire = o.holdFire;
+    return s;
+  }
+
+  double limit_;
+  LevelResult result_;
+  bool started_ = false;
+  bool ended_ = false;
+  int32_t scoreBefore_ = 0;
+  std::optional<double> decidedAt_;
+  Ref<GameMaster> master_;
+  Ref<FunctionScript> panel_;
+  std::vector<std::string> left_;
+};
+
+// A folder of its own under the system's temporary folder, removed with this object.
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "ridgeline-campaign-XXXXXX").string();
+    if (char* made = ::mkdtemp(pattern.data())) path_ = made;
+  }
+  ~TemporaryFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Discards what is written to it: the campaign keeps only its table.
+class NullBuffer final : public std::streambuf {
+ protected:
+  int overflow(int c) override { return c; }
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+}  // namespace
+
+AutoplayFrontend::AutoplayFrontend(float dt, Autopilot::Settings settings)
+    : dt_(dt), autopilot_(MakeGameAutopilot(std::move(settings))) {}
+
+void AutoplayFrontend::SampleInput(World& world) { autopilot_.SampleInput(world); }
+
+int RunAutoplay(const RunOptions& options, std::ostream& out, std::ostream& err) {
+  AutoplayFrontend frontend(options.dt);
+  return RunWithFrontend(options, frontend, "run", out, err);
+}
+
+std::optional<std::string> ParseLevelRange(const std::string& text, int32_t& first, int32_t& last) {
+  const std::string problem = fmt::format("{}: must be A-B with 1 <= A <= B <= {}, or one level N",
+                                          text, keys::kLevelCount);
+  auto number = [](const std::string& part, int32_t& value) {
+    if (part.empty() || part.size() > 3 || part.find_first_not_of("0123456789") != std::string::npos) return false;
+    value = std::stoi(part);
+    return true;
+  };
+  const size_t dash = text.find('-');
+  int32_t a = 0, b = 0;
+  bool ok = dash == std::string::npos ? number(text, a) && number(text, b)
+                                      : number(text.substr(0, dash), a) && number(text.substr(dash + 1), b);
+  if (!ok || a < 1 || b > keys::kLevelCount || a > b) return problem;
+  first = a;
+  last = b;
+  return std::nullopt;
+}
+
+std::vector<LevelResult> PlayCampaign(const CampaignOptions& o, std::ostream& err) {
+  std::vector<LevelResult> results;
+  TemporaryFolder folder;
+  if (folder.path().empty()) {
+    err << "ridgeline campaign: cannot make a temporary folder for the saved keys\n";
+    return results;
+  }
+  for (int32_t level = o.firstLevel; level <= o.lastLevel; ++level) {
+    RunOptions run;
+    run.scene = kGameScene;
+    run.dt = o.dt;
+    run.seed = o.seed;
+    run.assets = o.assets;
+    run.prefs = folder.path() / "prefs.db";
+    run.now = LocalDateTime::Parse("2024-01-01T12:00:00");
+    run.scriptText = fmt::format("0 set pref:{} {}\n", keys::kLevelDescription, level);
+    run.scriptName = "<campaign>";
+    LevelFrontend frontend(o, level);
+    NullBuffer discard;
+    std::ostream trace(&discard);
+    std::ostringstream problems;
+    int status = RunWithFrontend(run, frontend, "campaign", trace, problems);
+    if (status != kRunOk || !problems.str().empty())
+      err << problems.str() << fmt::format("ridgeline campaign: level {}: the run ended with status {}\n", level, status);
+    for (const std::string& enemy : frontend.left())
+      err << fmt::format("ridgeline campaign: level {}: still in play after {} s: {}\n", level, o.timeLimit, enemy);
+    results.push_back(frontend.result());
+  }
+  return results;
+}
+
+void PrintCampaign(const std::vector<LevelResult>& results, std::ostream& out) {
+  out << fmt::format("{:>5}  {:<8}  {:>8}  {:>6}  {:>5}  {:>4}  {:>5}\n", "level", "outcome", "seconds", "health",
+                     "shots", "hits", "score");
+  for (const LevelResult& r : results)
+    out << fmt::format("{:>5}  {:<8}  {:>8.2f}  {:>6}  {:>5}  {:>4}  {:>5}\n", r.level, r.outcome, r.seconds, r.health,
+                       r.shots, r.hits, r.score);
+}
+
+int RunCampaign(const CampaignOptions& o, std::ostream& out, std::ostream& err) {
+  std::vector<LevelResult> results = PlayCampaign(o, err);
+  PrintCampaign(results, out);
+  size_t cleared = 0;
+  for (const LevelResult& r : results) cleared += r.outcome == "cleared";
+  out << fmt::format("cleared {} of {}\n", cleared, results.size());
+  return !results.empty() && cleared == results.size() ? 0 : 1;
+}
+
+}  // namespace rl

@@ -1,0 +1,68 @@
+#pragma once
+// `ridgeline campaign`: plays levels A to B of the game scene in order, headless, each with the
+// autopilot at the controls, on one saved-keys store (so the score and the cleared levels carry
+// from level to level as in a player's game), and prints one row a level.
+//
+// `ridgeline run --autoplay` is a plain headless run with the autopilot feeding the input after
+// the script's lines of each frame.
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Frontend.h"
+#include "app/HeadlessRunner.h"
+#include "platform/weaponkit/Autopilot.h"
+
+namespace rl {
+
+struct CampaignOptions {
+  uint64_t seed = 1;
+  int32_t firstLevel = 1;
+  int32_t lastLevel = 10;
+  float dt = 0.02f;              // seconds per frame
+  double timeLimit = 600.0;      // game seconds a level may last before it counts as not cleared
+  bool holdFire = false;         // the autopilot never pulls the trigger (the losing player)
+  std::filesystem::path assets;
+};
+
+struct LevelResult {
+  int32_t level = 0;
+  std::string outcome;  // "cleared", "lost", "timeout", or "error" (the scene did not run)
+  double seconds = 0.0; // game seconds until the outcome was decided
+  int32_t health = 0;   // health left
+  int32_t shots = 0;
+  int32_t hits = 0;
+  int32_t score = 0;    // points this level added to "Score"
+};
+
+// "A-B" or "N" into a level range within 1..10; an error message otherwise.
+std::optional<std::string> ParseLevelRange(const std::string& text, int32_t& first, int32_t& last);
+
+// Plays the levels; problems (a scene that did not load) go to `err`.
+std::vector<LevelResult> PlayCampaign(const CampaignOptions& options, std::ostream& err);
+// The table's header and rows, as printed.
+void PrintCampaign(const std::vector<LevelResult>& results, std::ostream& out);
+// Plays, prints, and returns 0 when every level was cleared, 1 otherwise.
+int RunCampaign(const CampaignOptions& options, std::ostream& out, std::ostream& err);
+
+// The fixed-frame-time frontend with the game's autopilot at the controls.
+class AutoplayFrontend : public Frontend {
+ public:
+  explicit AutoplayFrontend(float dt, Autopilot::Settings settings = {});
+  std::optional<float> BeginFrame(World&) override { return dt_; }
+  void SampleInput(World& world) override;
+  Autopilot& autopilot() { return autopilot_; }
+
+ protected:
+  float dt_;
+  Autopilot autopilot_;
+};
+
+// `ridgeline run --autoplay`.
+int RunAutoplay(const RunOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace rl

@@ -1,0 +1,376 @@
+#include "platform/weaponkit/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/World.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/weaponkit/DamageManager.h"
+#include "platform/weaponkit/HitReceiver.h"
+#include "platform/weaponkit/Rifle.h"
+
+namespace rl {
+namespace {
+
+constexpr float kDefaultSensitivity = 15.0f;
+constexpr float kEnemyEyeHeight = 1.5f;   // where an enemy looks from, above its pivot
+constexpr float kPlayerEyeHeight = 0.68f; // the player's view above its pivot
+constexpr float kArrived = 0.5f;          // close enough to a cover spot
+constexpr float kCoverTravelSeconds = 3.0f;
+constexpr float kSightDistance = 150.0f;  // enemies farther away are not looked for
+constexpr int kResyncFrames = 20;         // still frames before the view's own angle is trusted again
+
+float Degrees(float radians) { return radians * 57.29578f; }
+
+float Wrap180(float degrees) {
+  degrees = std::fmod(degrees + 180.0f, 360.0f);
+  if (degrees < 0.0f) degrees += 360.0f;
+  return degrees - 180.0f;
+}
+
+float YawOf(Vec3 d) { return Degrees(std::atan2(d.x, d.z)); }
+float PitchOf(Vec3 d) {
+  float len = glm::length(d);
+  return len > 1e-6f ? Degrees(std::asin(std::clamp(d.y / len, -1.0f, 1.0f))) : 0.0f;
+}
+
+bool HasReceiver(const GameObject& object) {
+  for (const auto& c : object.components())
+    if (auto* r = dynamic_cast<const HitReceiver*>(c.get()); r && r->enabled()) return true;
+  return false;
+}
+
+bool InTree(const GameObject* object, const GameObject& root) {
+  for (const Transform* t = object ? &object->transform() : nullptr; t; t = t->parent())
+    if (&t->gameObject() == &root) return true;
+  return false;
+}
+
+// How forgiving a collider is to aim at: its thinnest half-size.
+float Thickness(const ShapeSize& s) {
+  switch (s.shape) {
+    case ColliderShape::Box: return std::min({s.halfExtents.x, s.halfExtents.y, s.halfExtents.z});
+    default: return s.radius;
+  }
+}
+
+Vec3 CentreOf(const Collider& c) {
+  const Transform& t = c.gameObject().transform();
+  return t.position() + t.rotation() * c.Size().center;
+}
+
+}  // namespace
+
+Autopilot::Autopilot() : Autopilot(Senses{}) {}
+
+Autopilot::Autopilot(Senses senses, Settings settings) : senses_(std::move(senses)), settings_(std::move(settings)) {}
+
+bool Autopilot::Alive(const GameObject& enemy) const {
+  if (!enemy.activeInHierarchy() || enemy.destroyPending()) return false;
+  if (senses_.isAlive) return senses_.isAlive(enemy);
+  const DamageManager* hp = enemy.GetComponent<DamageManager>();
+  return !hp || hp->hp > 0;
+}
+
+GameObject* Autopilot::LivingEnemyOf(World&, GameObject* object) const {
+  for (Transform* t = object ? &object->transform() : nullptr; t; t = t->parent()) {
+    GameObject& o = t->gameObject();
+    if (o.CompareTag(settings_.enemyTag)) return Alive(o) ? &o : nullptr;
+  }
+  return nullptr;
+}
+
+Autopilot::Aim Autopilot::AimPoint(World& world, GameObject& enemy, Vec3 eye, const GameObject& player,
+                                   uint32_t mask) const {
+  std::vector<Collider*> colliders;
+  enemy.GetComponentsInChildren<Collider>(colliders);
+  struct Candidate {
+    Vec3 point;
+    float thickness;
+  };
+  std::vector<Candidate> candidates;
+  for (Collider* c : colliders)
+    if (c->enabled() && !c->isTrigger && c->gameObject().activeInHierarchy() && HasReceiver(c->gameObject()))
+      candidates.push_back({CentreOf(*c), Thickness(c->Size())});
+  if (candidates.empty()) return {enemy.transform().position() + Vec3(0.0f, 1.0f, 0.0f), false};
+  // The thickest part first: the easiest to keep the sight on.
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const Candidate& a, const Candidate& b) { return a.thickness > b.thickness; });
+  RaycastOptions options;
+  options.layers = mask;
+  options.ignoreTree = &player;
+  for (const Candidate& c : candidates) {
+    Vec3 to = c.point - eye;
+    float distance = glm::length(to);
+    if (distance < 1e-3f || distance > kSightDistance) continue;
+    RaycastHit hit;
+    if (physics::Raycast(world, eye, to, distance + 0.5f, hit, options) && InTree(hit.gameObject, enemy))
+      return {c.point, true};
+  }
+  return {candidates.front().point, false};
+}
+
+std::optional<Vec3> Autopilot::FindCover(World& world, const GameObject& player, uint32_t mask) const {
+  const Vec3 from = player.transform().position();
+  std::vector<GameObject*> watchers;
+  for (GameObject* e : world.FindGameObjectsWithTag(settings_.enemyTag))
+    if (Alive(*e) && glm::length(e->transform().position() - from) < kSightDistance) watchers.push_back(e);
+  if (watchers.empty()) return std::nullopt;
+  RaycastOptions options;
+  options.layers = mask;
+  options.ignoreTree = &player;
+  constexpr int kDirections = 16;
+  std::optional<Vec3> best;
+  float bestCost = std::numeric_limits<float>::max();
+  for (float radius = 1.5f; radius <= settings_.coverSearch + 1e-3f; radius += 1.5f) {
+    for (int i = 0; i < kDirections; ++i) {
+      float a = static_cast<float>(i) * 6.2831853f / kDirections;
+      Vec3 dir{std::sin(a), 0.0f, std::cos(a)};
+      RaycastHit hit;
+      // The way there must be free, with room for the body at the end.
+      if (physics::Raycast(world, from, dir, radius + 0.6f, hit, options)) continue;
+      Vec3 spot = from + dir * radius;
+      Vec3 eye = spot + Vec3(0.0f, kPlayerEyeHeight, 0.0f);
+      int seenBy = 0;
+      for (GameObject* e : watchers) {
+        Vec3 enemyEye = e->transform().position() + Vec3(0.0f, kEnemyEyeHeight, 0.0f);
+        Vec3 to = eye - enemyEye;
+        float distance = glm::length(to);
+        RaycastOptions fromEnemy = options;
+        fromEnemy.ignoreTree = e;
+        RaycastHit block;
+        bool blocked = physics::Raycast(world, enemyEye, to, distance - 0.3f, block, fromEnemy) &&
+                       !InTree(block.gameObject, player);
+        if (!blocked) ++seenBy;
+      }
+      float cost = radius + 100.0f * static_cast<float>(seenBy);
+      if (seenBy < static_cast<int>(watchers.size()) && cost < bestCost) {
+        bestCost = cost;
+        best = spot;
+      }
+    }
+    if (best && bestCost < 100.0f) break;  // hidden from every enemy: the nearest such spot
+  }
+  return best;
+}
+
+void Autopilot::Reset(GameObject* view) {
+  view_ = Ref<GameObject>(view);
+  target_ = Ref<GameObject>();
+  mode_ = Mode::Idle;
+  if (view) {
+    Vec3 f = view->transform().forward();
+    yaw_ = YawOf(f);
+    pitch_ = PitchOf(f);
+  }
+  lastHealth_.reset();
+  coverLeft_ = 0.0f;
+  coverSpot_.reset();
+  seekClock_ = 0.0f;
+  sidestep_ = 0.0f;
+  stillFrames_ = 0;
+  fireHeld_ = false;
+}
+
+void Autopilot::TurnToward(World& world, const GameObject& view, Vec3 direction, float dt) {
+  Input& input = world.input();
+  const glm::vec2 sensitivity =
+      senses_.lookSensitivity ? senses_.lookSensitivity(view) : glm::vec2(kDefaultSensitivity, kDefaultSensitivity);
+  const float most = settings_.turnSpeed * dt;
+  float yawStep = 0.0f, pitchStep = 0.0f;
+  if (glm::length(direction) > 1e-6f) {
+    yawStep = std::clamp(Wrap180(YawOf(direction) - yaw_), -most, most);
+    float wanted = std::clamp(PitchOf(direction), -settings_.pitchLimit, settings_.pitchLimit);
+    pitchStep = std::clamp(wanted - pitch_, -most, most);
+  }
+  if (std::abs(sensitivity.x) < 1e-6f) yawStep = 0.0f;
+  if (std::abs(sensitivity.y) < 1e-6f) pitchStep = 0.0f;
+  yaw_ = Wrap180(yaw_ + yawStep);
+  pitch_ += pitchStep;
+  input.SetAxis("Mouse X", yawStep == 0.0f ? 0.0f : yawStep / sensitivity.x);
+  input.SetAxis("Mouse Y", pitchStep == 0.0f ? 0.0f : pitchStep / sensitivity.y);
+  // The look control settles on what it was given after a few frames; once the hand has been
+  // still that long, the view's own angle is the truth (a look control that smooths differently,
+  // or stops at a limit, is followed instead of fought).
+  if (std::abs(yawStep) < 1e-4f && std::abs(pitchStep) < 1e-4f) {
+    if (++stillFrames_ >= kResyncFrames) {
+      Vec3 f = view.transform().forward();
+      yaw_ = YawOf(f);
+      pitch_ = PitchOf(f);
+      stillFrames_ = 0;
+    }
+  } else {
+    stillFrames_ = 0;
+  }
+}
+
+void Autopilot::Walk(World& world, const GameObject& view, Vec3 direction) {
+  Input& input = world.input();
+  Vec3 forward = view.transform().forward();
+  forward.y = 0.0f;
+  direction.y = 0.0f;
+  float h = 0.0f, v = 0.0f;
+  if (glm::length(forward) > 1e-6f && glm::length(direction) > 1e-6f) {
+    forward = glm::normalize(forward);
+    direction = glm::normalize(direction);
+    Vec3 right{forward.z, 0.0f, -forward.x};
+    v = glm::dot(direction, forward);
+    h = glm::dot(direction, right);
+  }
+  input.SetAxis("Horizontal", h);
+  input.SetAxis("Vertical", v);
+}
+
+void Autopilot::Hold(World& world, int key, bool down) {
+  Input& input = world.input();
+  KeyCode code = static_cast<KeyCode>(key);
+  if (down && !input.GetKey(code)) input.PressKey(code);
+  if (!down && input.GetKey(code)) input.ReleaseKey(code);
+}
+
+void Autopilot::SampleInput(World& world) {
+  Input& input = world.input();
+  const float dt = world.time().deltaTime;
+  GameObject* player = world.FindWithTag(settings_.playerTag);
+  Rifle* rifle = player ? player->GetComponentInChildren<Rifle>() : nullptr;
+  GameObject* view = rifle ? (rifle->view ? rifle->view.get() : &rifle->gameObject()) : nullptr;
+  if (view != view_.get()) Reset(view);
+  if (!player || !rifle || !view || dt <= 0.0f) {
+    // Nothing to play, or the game stands still: let go of everything.
+    if (fireHeld_) Hold(world, static_cast<int>(KeyCode::Mouse0), false);
+    fireHeld_ = false;
+    return;
+  }
+  const uint32_t mask = physics::LayerMaskOf(world, rifle->hitLayers);
+  const Vec3 eye = view->transform().position();
+  const Vec3 here = player->transform().position();
+
+  // Hurt since the last frame?
+  std::optional<int32_t> health = senses_.health ? senses_.health(world) : std::nullopt;
+  const bool hurt = health && lastHealth_ && *health < *lastHealth_;
+  lastHealth_ = health;
+
+  // The enemies still alive, nearest first.
+  std::vector<GameObject*> living;
+  for (GameObject* e : world.FindGameObjectsWithTag(settings_.enemyTag))
+    if (Alive(*e)) living.push_back(e);
+  std::stable_sort(living.begin(), living.end(), [&](GameObject* a, GameObject* b) {
+    return glm::length(a->transform().position() - here) < glm::length(b->transform().position() - here);
+  });
+
+  // The target: the one already aimed at while it stays in view, else the nearest in view.
+  GameObject* target = target_.get();
+  Aim aim;
+  if (target && std::find(living.begin(), living.end(), target) != living.end()) {
+    aim = AimPoint(world, *target, eye, *player, mask);
+    if (!aim.visible) target = nullptr;
+  } else {
+    target = nullptr;
+  }
+  if (!target)
+    for (GameObject* e : living) {
+      Aim a = AimPoint(world, *e, eye, *player, mask);
+      if (a.visible) {
+        target = e;
+        aim = a;
+        break;
+      }
+    }
+  target_ = Ref<GameObject>(target);
+
+  // Hurt and low: run for cover (again, if cover turned out not to be).
+  if (hurt && health && *health <= settings_.coverHealth && !living.empty() &&
+      (mode_ != Mode::Cover || coverLeft_ <= settings_.coverSeconds - 0.5f)) {
+    if (std::optional<Vec3> spot = FindCover(world, *player, mask)) {
+      mode_ = Mode::Cover;
+      coverSpot_ = spot;
+      coverLeft_ = settings_.coverSeconds + kCoverTravelSeconds;
+    }
+  }
+  if (mode_ == Mode::Cover) {
+    coverLeft_ -= dt;
+    if (coverLeft_ <= 0.0f || living.empty()) {
+      mode_ = Mode::Fight;
+      coverSpot_.reset();
+    }
+  }
+  if (mode_ != Mode::Cover) mode_ = target ? Mode::Fight : (living.empty() ? Mode::Idle : Mode::Seek);
+
+  // Where to look and where to go.
+  Vec3 lookAt{0.0f}, walk{0.0f};
+  bool look = false;
+  if (target) {
+    lookAt = aim.point - eye;
+    look = true;
+  } else if (!living.empty()) {
+    lookAt = AimPoint(world, *living.front(), eye, *player, mask).point - eye;
+    look = true;
+  }
+  if (mode_ == Mode::Cover && coverSpot_) {
+    Vec3 to = *coverSpot_ - here;
+    to.y = 0.0f;
+    if (glm::length(to) > kArrived) {
+      walk = to;
+    } else if (coverLeft_ > settings_.coverSeconds) {
+      coverLeft_ = settings_.coverSeconds;  // arrived: the stay begins
+    }
+  } else if (mode_ == Mode::Seek && look) {
+    walk = lookAt;
+    seekClock_ += dt;
+    if (sidestep_ > 0.0f) {
+      sidestep_ -= dt;
+      Vec3 side{lookAt.z, 0.0f, -lookAt.x};
+      walk = side * static_cast<float>(sidestepSide_) + lookAt * 0.3f;
+    } else if (seekClock_ >= settings_.seekStuckSeconds) {
+      Vec3 moved = here - seekFrom_;
+      moved.y = 0.0f;
+      if (glm::length(moved) < 0.3f * settings_.seekStuckSeconds) {
+        sidestep_ = 1.0f;
+        sidestepSide_ = -sidestepSide_;
+      }
+      seekClock_ = 0.0f;
+      seekFrom_ = here;
+    }
+  }
+  if (mode_ != Mode::Seek) {
+    seekClock_ = 0.0f;
+    seekFrom_ = here;
+  }
+  if (look)
+    TurnToward(world, *view, lookAt, dt);
+  else
+    TurnToward(world, *view, Vec3(0.0f), dt);
+  Walk(world, *view, walk);
+
+  // The trigger: held exactly while the sight is on a living enemy's hit receiver.
+  bool onTarget = false;
+  {
+    RaycastOptions options;
+    options.layers = mask;
+    RaycastHit hit;
+    const Vec3 forward = view->transform().forward();
+    if (physics::Raycast(world, eye, forward, rifle->range, hit, options) && hit.gameObject &&
+        HasReceiver(*hit.gameObject))
+      onTarget = LivingEnemyOf(world, hit.gameObject) != nullptr;
+  }
+  const bool fire = !settings_.holdFire && onTarget && !rifle->isReloading && rifle->ammo > 0;
+  Hold(world, static_cast<int>(KeyCode::Mouse0), fire);
+  fireHeld_ = fire;
+
+  // Reload: an empty magazine, or a low one with nothing in the sight (always in cover).
+  const bool low = rifle->ammo < rifle->magazineSize &&
+                   (rifle->ammo == 0 || mode_ == Mode::Cover ||
+                    (!onTarget && static_cast<float>(rifle->ammo) <
+                                      settings_.reloadBelow * static_cast<float>(rifle->magazineSize)));
+  if (input.GetKey(KeyCode::R))
+    input.ReleaseKey(KeyCode::R);
+  else if (low && !rifle->isReloading && !fire)
+    input.PressKey(KeyCode::R);
+}
+
+}  // namespace rl
