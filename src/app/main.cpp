@@ -169,7 +169,8 @@ int main(int argc, char** argv) {
           },
           "A-B"));
   campaign->add_option("--dt", campaignOptions.dt, "Game seconds per frame")->check(PositiveSeconds())->capture_default_str();
-  campaign->add_flag("--hold-fire", campaignOptions.holdFire, "The autopilot aims, walks and hides but never fires");
+  campaign->add_flag("--hold-fire", campaignOptions.holdFire, "The autopilot aims and walks but never fires");
+  campaign->add_flag("--no-cover", campaignOptions.noCover, "The autopilot never hides when hurt");
   campaign->add_option("--assets", campaignAssets, "Assets folder")->check(CLI::ExistingDirectory);
   std::string checkAssets;
   CLI::App* check = app.add_subcommand("check", "Validate every scene and template; exit 1 on any problem");

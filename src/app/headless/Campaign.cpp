@@ -80,6 +80,7 @@ class LevelFrontend final : public AutoplayFrontend {
   static Autopilot::Settings Settings(const CampaignOptions& o) {
     Autopilot::Settings s;
     s.holdFire = o.holdFire;
+    s.takeCover = !o.noCover;
     return s;
   }
 

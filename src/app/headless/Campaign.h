@@ -25,7 +25,8 @@ struct CampaignOptions {
   int32_t lastLevel = 10;
   float dt = 0.02f;              // seconds per frame
   double timeLimit = 600.0;      // game seconds a level may last before it counts as not cleared
-  bool holdFire = false;         // the autopilot never pulls the trigger (the losing player)
+  bool holdFire = false;         // the autopilot never pulls the trigger
+  bool noCover = false;          // the autopilot never hides
   std::filesystem::path assets;
 };
 

@@ -20,7 +20,8 @@ namespace {
 constexpr float kDefaultSensitivity = 15.0f;
 constexpr float kEnemyEyeHeight = 1.5f;   // where an enemy looks from, above its pivot
 constexpr float kPlayerEyeHeight = 0.68f; // the player's view above its pivot
-constexpr float kArrived = 0.5f;          // close enough to a cover spot
+constexpr float kArrived = 0.2f;          // close enough to a cover spot
+constexpr float kCoverMargin = 0.6f;      // cover hides this far either side of the eye
 constexpr float kCoverTravelSeconds = 3.0f;
 constexpr float kSightDistance = 150.0f;  // enemies farther away are not looked for
 constexpr int kResyncFrames = 20;         // still frames before the view's own angle is trusted again
@@ -62,6 +63,16 @@ float Thickness(const ShapeSize& s) {
 Vec3 CentreOf(const Collider& c) {
   const Transform& t = c.gameObject().transform();
   return t.position() + t.rotation() * c.Size().center;
+}
+
+// Whether the body can walk from `from` (its pivot, the middle of its capsule) along `dir` for
+// `distance` with room to stand at the end: nothing in the way at knee, waist or head height.
+bool PathFree(const World& world, Vec3 from, Vec3 dir, float distance, const RaycastOptions& options) {
+  constexpr float kHeights[] = {-0.6f, 0.0f, 0.8f};
+  RaycastHit hit;
+  for (float h : kHeights)
+    if (physics::Raycast(world, from + Vec3(0.0f, h, 0.0f), dir, distance + 0.6f, hit, options)) return false;
+  return true;
 }
 
 }  // namespace
@@ -131,21 +142,26 @@ std::optional<Vec3> Autopilot::FindCover(World& world, const GameObject& player,
     for (int i = 0; i < kDirections; ++i) {
       float a = static_cast<float>(i) * 6.2831853f / kDirections;
       Vec3 dir{std::sin(a), 0.0f, std::cos(a)};
-      RaycastHit hit;
-      // The way there must be free, with room for the body at the end.
-      if (physics::Raycast(world, from, dir, radius + 0.6f, hit, options)) continue;
+      if (!PathFree(world, from, dir, radius, options)) continue;
       Vec3 spot = from + dir * radius;
       Vec3 eye = spot + Vec3(0.0f, kPlayerEyeHeight, 0.0f);
       int seenBy = 0;
       for (GameObject* e : watchers) {
         Vec3 enemyEye = e->transform().position() + Vec3(0.0f, kEnemyEyeHeight, 0.0f);
-        Vec3 to = eye - enemyEye;
-        float distance = glm::length(to);
         RaycastOptions fromEnemy = options;
         fromEnemy.ignoreTree = e;
-        RaycastHit block;
-        bool blocked = physics::Raycast(world, enemyEye, to, distance - 0.3f, block, fromEnemy) &&
-                       !InTree(block.gameObject, player);
+        // Hidden with the whole body, not just the eyes at the edge of the shadow.
+        Vec3 line = eye - enemyEye;
+        Vec3 side = glm::length(Vec3(line.x, 0.0f, line.z)) > 1e-4f
+                        ? glm::normalize(Vec3(line.z, 0.0f, -line.x)) * kCoverMargin
+                        : Vec3(0.0f);
+        bool blocked = true;
+        for (Vec3 point : {eye, eye + side, eye - side, spot}) {
+          Vec3 to = point - enemyEye;
+          RaycastHit block;
+          blocked = blocked && physics::Raycast(world, enemyEye, to, glm::length(to) - 0.3f, block, fromEnemy) &&
+                    !InTree(block.gameObject, player);
+        }
         if (!blocked) ++seenBy;
       }
       float cost = radius + 100.0f * static_cast<float>(seenBy);
@@ -159,9 +175,29 @@ std::optional<Vec3> Autopilot::FindCover(World& world, const GameObject& player,
   return best;
 }
 
+std::optional<Vec3> Autopilot::FindVantage(World& world, const GameObject& player, GameObject& enemy,
+                                           uint32_t mask) const {
+  const Vec3 from = player.transform().position();
+  const Vec3 eyeOffset = Vec3(0.0f, kPlayerEyeHeight, 0.0f);
+  RaycastOptions options;
+  options.layers = mask;
+  options.ignoreTree = &player;
+  constexpr int kDirections = 16;
+  for (float radius = 1.5f; radius <= settings_.vantageSearch + 1e-3f; radius += 1.5f)
+    for (int i = 0; i < kDirections; ++i) {
+      float a = static_cast<float>(i) * 6.2831853f / kDirections;
+      Vec3 dir{std::sin(a), 0.0f, std::cos(a)};
+      if (!PathFree(world, from, dir, radius, options)) continue;
+      Vec3 spot = from + dir * radius;
+      if (AimPoint(world, enemy, spot + eyeOffset, player, mask).visible) return spot;
+    }
+  return std::nullopt;
+}
+
 void Autopilot::Reset(GameObject* view) {
   view_ = Ref<GameObject>(view);
   target_ = Ref<GameObject>();
+  targetSeen_ = 0.0f;
   mode_ = Mode::Idle;
   if (view) {
     Vec3 f = view->transform().forward();
@@ -171,6 +207,8 @@ void Autopilot::Reset(GameObject* view) {
   lastHealth_.reset();
   coverLeft_ = 0.0f;
   coverSpot_.reset();
+  vantage_.reset();
+  vantageAge_ = 0.0f;
   seekClock_ = 0.0f;
   sidestep_ = 0.0f;
   stillFrames_ = 0;
@@ -281,10 +319,11 @@ void Autopilot::SampleInput(World& world) {
         break;
       }
     }
+  targetSeen_ = target && target == target_.get() ? targetSeen_ + dt : 0.0f;
   target_ = Ref<GameObject>(target);
 
   // Hurt and low: run for cover (again, if cover turned out not to be).
-  if (hurt && health && *health <= settings_.coverHealth && !living.empty() &&
+  if (settings_.takeCover && hurt && health && *health <= settings_.coverHealth && !living.empty() &&
       (mode_ != Mode::Cover || coverLeft_ <= settings_.coverSeconds - 0.5f)) {
     if (std::optional<Vec3> spot = FindCover(world, *player, mask)) {
       mode_ = Mode::Cover;
@@ -320,7 +359,18 @@ void Autopilot::SampleInput(World& world) {
       coverLeft_ = settings_.coverSeconds;  // arrived: the stay begins
     }
   } else if (mode_ == Mode::Seek && look) {
+    // Toward a spot that shows the nearest enemy; straight at it when there is none in reach.
+    vantageAge_ -= dt;
+    if (vantageAge_ <= 0.0f) {
+      vantage_ = FindVantage(world, *player, *living.front(), mask);
+      vantageAge_ = settings_.vantageSeconds;
+    }
     walk = lookAt;
+    if (vantage_) {
+      Vec3 to = *vantage_ - here;
+      to.y = 0.0f;
+      if (glm::length(to) > 0.2f) walk = to;
+    }
     seekClock_ += dt;
     if (sidestep_ > 0.0f) {
       sidestep_ -= dt;
@@ -338,6 +388,8 @@ void Autopilot::SampleInput(World& world) {
     }
   }
   if (mode_ != Mode::Seek) {
+    vantage_.reset();
+    vantageAge_ = 0.0f;
     seekClock_ = 0.0f;
     seekFrom_ = here;
   }
@@ -357,6 +409,15 @@ void Autopilot::SampleInput(World& world) {
     if (physics::Raycast(world, eye, forward, rifle->range, hit, options) && hit.gameObject &&
         HasReceiver(*hit.gameObject))
       onTarget = LivingEnemyOf(world, hit.gameObject) != nullptr;
+  }
+  // A person needs a moment to react to an enemy coming into view; one already aimed at is fired on.
+  if (onTarget && target && targetSeen_ < settings_.reactionSeconds) {
+    RaycastOptions options;
+    options.layers = mask;
+    RaycastHit hit;
+    if (physics::Raycast(world, eye, view->transform().forward(), rifle->range, hit, options) &&
+        LivingEnemyOf(world, hit.gameObject) == target)
+      onTarget = false;
   }
   const bool fire = !settings_.holdFire && onTarget && !rifle->isReloading && rifle->ammo > 0;
   Hold(world, static_cast<int>(KeyCode::Mouse0), fire);

@@ -44,7 +44,11 @@ struct AutopilotSettings {
   float coverSearch = 9.0f;      // farthest cover spot considered, units
   float reloadBelow = 0.35f;     // reload with nothing in the sight under this share of the magazine
   float seekStuckSeconds = 0.75f;  // seeking without getting anywhere this long: side-step
-  bool holdFire = false;         // aims, walks and hides but never pulls the trigger
+  float vantageSearch = 15.0f;   // farthest spot considered when looking for a view of an enemy
+  float vantageSeconds = 1.0f;   // a vantage point is chosen anew this often while seeking
+  float reactionSeconds = 0.25f; // a newly seen enemy is fired at only after this long
+  bool holdFire = false;         // aims and walks but never pulls the trigger
+  bool takeCover = true;         // hides when hurt
 };
 
 class Autopilot {
@@ -77,6 +81,8 @@ class Autopilot {
   // The enemy (Enemy-tagged, living) whose tree holds `object`; null when none.
   GameObject* LivingEnemyOf(World& world, GameObject* object) const;
   std::optional<Vec3> FindCover(World& world, const GameObject& player, uint32_t mask) const;
+  // The nearest free spot from which `enemy` can be seen; none when no spot within reach shows it.
+  std::optional<Vec3> FindVantage(World& world, const GameObject& player, GameObject& enemy, uint32_t mask) const;
   void TurnToward(World& world, const GameObject& view, Vec3 direction, float dt);
   void Walk(World& world, const GameObject& view, Vec3 direction);
   void Hold(World& world, int key, bool down);
@@ -86,12 +92,15 @@ class Autopilot {
   Mode mode_ = Mode::Idle;
   Ref<GameObject> view_;    // the view the state below belongs to
   Ref<GameObject> target_;
+  float targetSeen_ = 0.0f;  // seconds the current target has been in view
   float yaw_ = 0.0f;        // where the view settles for the motion given so far, degrees
   float pitch_ = 0.0f;
   std::optional<int32_t> lastHealth_;
   float coverLeft_ = 0.0f;
   std::optional<Vec3> coverSpot_;
   Vec3 seekFrom_{0.0f};
+  std::optional<Vec3> vantage_;  // where seeking goes, while it lasts
+  float vantageAge_ = 0.0f;
   float seekClock_ = 0.0f;
   float sidestep_ = 0.0f;   // seconds of side-stepping left; its sign is the side
   int32_t sidestepSide_ = 1;
