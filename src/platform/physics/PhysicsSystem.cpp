@@ -14,6 +14,7 @@
 #include "platform/engine/Log.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/RayShapes.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace rl {
@@ -443,92 +444,6 @@ struct SweepFilter : btCollisionWorld::ClosestConvexResultCallback {
   int child_ = -1;
 };
 
-// A ray against one primitive, in the shape's own frame: the distance along the unit direction `d`
-// from `o` to the surface, and the outward normal there; false when the ray misses it within
-// `maxT` or starts inside it. Closed forms: Bullet's generic convex cast gives the same answer for
-// these three shapes at several times the cost, and the rifle casts into thousands of bones.
-bool RaySphere(Vec3 o, Vec3 d, float r, float maxT, float& t, Vec3& n) {
-  float b = glm::dot(o, d);
-  float c = glm::dot(o, o) - r * r;
-  if (c <= 0.0f) return false;  // inside
-  float disc = b * b - c;
-  if (disc < 0.0f) return false;
-  t = -b - std::sqrt(disc);
-  if (t < 0.0f || t > maxT) return false;
-  n = (o + d * t) / r;
-  return true;
-}
-
-bool RayBox(Vec3 o, Vec3 d, Vec3 half, float maxT, float& t, Vec3& n) {
-  float enter = -INFINITY, leave = INFINITY;
-  int axis = -1;
-  float sign = 0.0f;
-  for (int i = 0; i < 3; ++i) {
-    if (std::abs(d[i]) < 1e-12f) {
-      if (o[i] < -half[i] || o[i] > half[i]) return false;
-      continue;
-    }
-    float t1 = (-half[i] - o[i]) / d[i], t2 = (half[i] - o[i]) / d[i];
-    float s = -1.0f;
-    if (t1 > t2) {
-      std::swap(t1, t2);
-      s = 1.0f;
-    }
-    if (t1 > enter) {
-      enter = t1;
-      axis = i;
-      sign = s;
-    }
-    leave = std::min(leave, t2);
-    if (enter > leave) return false;
-  }
-  if (axis < 0 || enter < 0.0f || enter > maxT) return false;  // inside, or beyond reach
-  t = enter;
-  n = Vec3(0.0f);
-  n[axis] = sign;
-  return true;
-}
-
-bool RayCapsule(Vec3 o, Vec3 d, float r, float halfSegment, int axis, float maxT, float& t, Vec3& n) {
-  // Into axis-major order: the capsule's segment runs along local Y from -h to +h.
-  auto swizzle = [axis](Vec3 v) { return axis == 0 ? Vec3(v.y, v.x, v.z) : axis == 2 ? Vec3(v.x, v.z, v.y) : v; };
-  Vec3 lo = swizzle(o), ld = swizzle(d);
-  float best = INFINITY;
-  Vec3 bestN(0.0f);
-  // The side: the infinite cylinder, kept where it lies between the caps.
-  float a = ld.x * ld.x + ld.z * ld.z;
-  float b = lo.x * ld.x + lo.z * ld.z;
-  float c = lo.x * lo.x + lo.z * lo.z - r * r;
-  bool insideSide = c <= 0.0f && std::abs(lo.y) <= halfSegment;
-  if (insideSide) return false;
-  if (a > 1e-12f) {
-    float disc = b * b - a * c;
-    if (disc >= 0.0f) {
-      float ts = (-b - std::sqrt(disc)) / a;
-      float y = lo.y + ld.y * ts;
-      if (ts >= 0.0f && std::abs(y) <= halfSegment) {
-        best = ts;
-        Vec3 p = lo + ld * ts;
-        bestN = Vec3(p.x, 0.0f, p.z) / r;
-      }
-    }
-  }
-  for (float cap : {-halfSegment, halfSegment}) {
-    float tc;
-    Vec3 nc;
-    Vec3 oc = lo - Vec3(0.0f, cap, 0.0f);
-    if (glm::dot(oc, oc) <= r * r) return false;  // inside a cap
-    if (RaySphere(oc, ld, r, maxT, tc, nc) && tc < best) {
-      best = tc;
-      bestN = nc;
-    }
-  }
-  if (!(best <= maxT)) return false;
-  t = best;
-  n = swizzle(bestN);  // the swap is its own inverse
-  return true;
-}
-
 // The nearest collider along a ray, from the broadphase's candidates, each tested in closed form.
 struct RayQuery : btBroadphaseRayCallback {
   RayQuery(Vec3 origin, Vec3 direction, float maxDistance, const RaycastOptions& o)
@@ -590,11 +505,11 @@ struct RayQuery : btBroadphaseRayCallback {
     const ShapeSize& s = e->size;
     bool struck = false;
     switch (s.shape) {
-      case ColliderShape::Sphere: struck = RaySphere(lo, ld, std::max(s.radius, kMinSize), best, t, n); break;
-      case ColliderShape::Box: struck = RayBox(lo, ld, glm::max(s.halfExtents, Vec3(kMinSize)), best, t, n); break;
+      case ColliderShape::Sphere: struck = rayshape::Sphere(lo, ld, std::max(s.radius, kMinSize), best, t, n); break;
+      case ColliderShape::Box: struck = rayshape::Box(lo, ld, glm::max(s.halfExtents, Vec3(kMinSize)), best, t, n); break;
       case ColliderShape::Capsule: {
         float r = std::max(s.radius, kMinSize);
-        struck = RayCapsule(lo, ld, r, std::max(s.height * 0.5f - r, 0.0f), static_cast<int>(s.axis), best, t, n);
+        struck = rayshape::Capsule(lo, ld, r, std::max(s.height * 0.5f - r, 0.0f), static_cast<int>(s.axis), best, t, n);
         break;
       }
     }
