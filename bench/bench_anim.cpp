@@ -80,10 +80,11 @@ BENCHMARK(BM_AnimationFrame100Bodies)->Unit(benchmark::kMicrosecond);
 // walking, a third running and a third firing, each crossing to the next every 0.6 s, so that
 // about half of them are mid-fade in any frame.
 void BM_AnimationFrame100HumanBodies(benchmark::State& state) {
-  RegisterGameTypes();
+  TypeRegistry types;
+  RegisterGameTypes(types);
   World world;
   AnimationSystem system(world);
-  AssetLibrary assets(RIDGELINE_ASSETS);
+  AssetLibrary assets(RIDGELINE_ASSETS, types);
   world.SetSceneSource(&assets);
   std::vector<Animation*> players;
   for (int i = 0; i < 100; ++i) {

@@ -31,8 +31,7 @@ struct Tag : rl::Component {
   bool on = false;
 };
 
-void RegisterTypes() {
-  rl::TypeRegistry& r = rl::TypeRegistry::Global();
+void Register(rl::TypeRegistry& r) {
   r.Add<Mover>("Mover")
       .Field("count", &Mover::count)
       .Field("speed", &Mover::speed)
@@ -43,6 +42,15 @@ void RegisterTypes() {
       .Field("route", &Mover::route)
       .MinEntries(1);
   r.Add<Tag>("Tag").Field("on", &Tag::on);
+}
+
+const rl::TypeRegistry& Types() {
+  static const rl::TypeRegistry registry = [] {
+    rl::TypeRegistry r;
+    Register(r);
+    return r;
+  }();
+  return registry;
 }
 
 // 1,250 groups of four objects: a root with a Mover pointing at the group before, two children,
@@ -118,11 +126,10 @@ void BM_ParseJson(benchmark::State& state) {
 BENCHMARK(BM_ParseJson)->Unit(benchmark::kMillisecond);
 
 void BM_FullSceneLoad(benchmark::State& state) {
-  RegisterTypes();
   const std::filesystem::path& root = AssetsRoot();
   for (auto _ : state) {
     auto world = std::make_unique<rl::World>();
-    rl::AssetLibrary library(root);
+    rl::AssetLibrary library(root, Types());
     world->SetSceneSource(&library);
     if (!world->LoadSceneNow("Bench")) {
       state.SkipWithError("the scene did not load");
@@ -139,10 +146,9 @@ BENCHMARK(BM_FullSceneLoad)->Unit(benchmark::kMillisecond);
 
 // Only the check `ridgeline check` runs (read, parse, build into a private world, the types' checks).
 void BM_CheckFile(benchmark::State& state) {
-  RegisterTypes();
   const std::filesystem::path file = AssetsRoot() / "scenes" / "Bench.json";
   for (auto _ : state) {
-    std::vector<std::string> problems = rl::CheckFile(file, AssetsRoot());
+    std::vector<std::string> problems = rl::CheckFile(file, AssetsRoot(), Types());
     if (!problems.empty()) {
       state.SkipWithError(problems.front().c_str());
       break;

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "app/DeviceSchema.h"
+#include "app/GameTypes.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/data/Assets.h"
 #include "platform/data/Registry.h"
@@ -48,9 +49,11 @@ int RunAssetCheck(const std::filesystem::path& assets, std::ostream& out, std::o
   std::filesystem::path physicsFile = assets / "config" / "physics.json";
   if (std::filesystem::exists(physicsFile, ec))
     if (auto loaded = PhysicsLayers::Load(physicsFile, problems)) *layers = *loaded;
-  RegisterPhysicsTypes(TypeRegistry::Global(), layers);
-  RegisterWeaponKitTypes(TypeRegistry::Global(), layers);
-  for (std::string& p : CheckAssets(assets, TypeRegistry::Global(), &warnings)) problems.push_back(std::move(p));
+  TypeRegistry types;
+  RegisterGameTypes(types);
+  RegisterPhysicsTypes(types, layers);
+  RegisterWeaponKitTypes(types, layers);
+  for (std::string& p : CheckAssets(assets, types, &warnings)) problems.push_back(std::move(p));
   for (std::string& p : CheckClips(assets / "resources")) problems.push_back(std::move(p));
   // The default device profile is data of the assets too.
   if (std::filesystem::path device = DefaultDeviceProfile(assets); std::filesystem::exists(device, ec)) {

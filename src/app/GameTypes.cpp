@@ -14,8 +14,7 @@
 
 namespace rl {
 
-void RegisterGameTypes() {
-  TypeRegistry& registry = TypeRegistry::Global();
+void RegisterGameTypes(TypeRegistry& registry) {
   RegisterUiTypes(registry);
   RegisterAnimTypes(registry);
   RegisterPhysicsTypes(registry);

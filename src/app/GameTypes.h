@@ -1,7 +1,8 @@
 #pragma once
 
 namespace rl {
-// Registers every component type the scenes may name (UI, game flow, ...) with the global
-// registry; called once at start-up, before any scene is read.
-void RegisterGameTypes();
+class TypeRegistry;
+// Registers every component type the scenes may name (UI, game flow, ...) with `registry`,
+// before any scene is read.
+void RegisterGameTypes(TypeRegistry& registry);
 }  // namespace rl

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "app/DeviceSchema.h"
+#include "app/GameTypes.h"
 #include "app/RunPrefs.h"
 #include "app/RunServices.h"
 #include "app/Script.h"
@@ -165,7 +166,9 @@ int RunWithFrontend(const RunOptions& o, Frontend& frontend, const char* command
   player.SetFrontend(frontend.scriptFrontend());
   RunHooks hooks(player, frontend);
   player.ApplyBeforeLoad(prefs.Open());
-  AssetLibrary assets(o.assets);
+  TypeRegistry types;
+  RegisterGameTypes(types);
+  AssetLibrary assets(o.assets, types);
 
   // The run's platform set: the store stays the RunPrefs' (closed after the world), the service
   // stand-ins RunServices', and the screens' calls become trace records.
@@ -181,6 +184,7 @@ int RunWithFrontend(const RunOptions& o, Frontend& frontend, const char* command
   live = world;
   services.Attach(*world);
   world->SetSceneSource(&assets);
+  world->SetTypes(&types);
   world->random().Seed(o.seed);
   world->clock().SetStart(o.now ? *o.now : DeviceClock().Now());
   world->SetSceneLoadedListener([&](const std::string& name) { trace.WriteScene(frame(), name); });

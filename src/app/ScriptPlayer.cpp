@@ -98,7 +98,7 @@ GameObject* ScriptPlayer::FindObject(World& world, const ScriptLine& line) {
 }
 
 Component* ScriptPlayer::FindComponent(World& world, const ScriptLine& line, const TypeInfo*& type) {
-  type = TypeRegistry::Global().Find(line.target.component);
+  type = world.types() ? world.types()->Find(line.target.component) : nullptr;
   if (!type) {
     Report(world, line, fmt::format("unknown component type \"{}\"", line.target.component));
     return nullptr;

@@ -185,7 +185,6 @@ int main(int argc, char** argv) {
 
   // Anything thrown past the game is a fault of ours; it still ends with a message, not a crash.
   try {
-    rl::RegisterGameTypes();
     if (*check) {
       std::filesystem::path assets = checkAssets.empty() ? rl::DefaultAssetsFolder() : std::filesystem::path(checkAssets);
       return rl::RunAssetCheck(assets, std::cout, std::cerr);

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include "app/DemoRun.h"
-#include "app/GameTypes.h"
 #include "app/HeadlessRunner.h"
 #include "app/RunPrefs.h"
 #include "platform/services/DeviceProfile.h"
@@ -146,7 +145,6 @@ TEST_F(RunnerTest, DevicePatchThatWouldBreakTheProfileIsRefusedBeforeAnyFrame) {
 // A score or an unlock made while the device is offline is answered with failure but kept by the
 // service beside the saved keys; the next run that signs in online sends it.
 TEST_F(RunnerTest, AnOfflineSubmissionIsKeptAcrossARestartAndSentOnceOnline) {
-  RegisterGameTypes();
   RunOptions o = Valid();
   o.sceneFile = Write("gpg.json", R"({"objects": [{"name": "GPG", "components": [{"type": "GPGManager",
       "fields": {"LeaderboardID": "lb", "AchievementIDs": ["ach-01"]}}]}]})");
@@ -192,7 +190,6 @@ TEST_F(RunnerTest, ScriptThatCannotBeParsedListsEveryBadLineAndRunsNothing) {
 }
 
 TEST(DemoRun, PlaysToItsQuitTheSameWayEveryTime) {
-  RegisterGameTypes();
   std::ostringstream first, second, err;
   EXPECT_EQ(RunHeadless(DemoRunOptions(), first, err), kRunOk);
   EXPECT_EQ(RunHeadless(DemoRunOptions(), second, err), kRunOk);

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/GameTypes.h"
 #include "app/HeadlessRunner.h"
 #include "platform/engine/Random.h"
 
@@ -51,7 +50,6 @@ std::string DamagedScript(Random& random) {
 }
 
 TEST(ScriptDamage, EveryRunEndsWithEndAndADocumentedStatus) {
-  RegisterGameTypes();
   Random random(7);
   int refusedBeforeRunning = 0, ran = 0;
   for (int copy = 0; copy < 60; ++copy) {

@@ -37,15 +37,15 @@ class Probe : public Behaviour {
 
 class ScriptPlayerTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    TypeRegistry::Global()
-        .Add<Probe>("Probe")
+  ScriptPlayerTest() {
+    types.Add<Probe>("Probe")
         .Field("updates", &Probe::updates)
         .Field("speed", &Probe::speed)
         .Field("label", &Probe::label)
         .Field("target", &Probe::target)
         .Field("marks", &Probe::marks)
         .Action("Ping", &Probe::Ping);
+    world.SetTypes(&types);
   }
 
   void SetUp() override {
@@ -68,6 +68,7 @@ class ScriptPlayerTest : public testing::Test {
     return out.str();
   }
 
+  TypeRegistry types;
   MemoryPrefs prefs;
   Platform platform{[this] {
     PlatformParts parts;

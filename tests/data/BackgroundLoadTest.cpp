@@ -26,15 +26,14 @@ std::string ChainScene(int count) {
 
 class BackgroundLoadTest : public testing::Test {
  protected:
-  void SetUp() override { RegisterDataTestTypes(); }
-  TempAssets assets_;
+    TempAssets assets_;
   CaptureLogSink log_;
   ScopedLogSink scoped_{&log_};
 };
 
 TEST_F(BackgroundLoadTest, ProgressGrowsToOneOverSeveralCalls) {
   assets_.Write("scenes/Big.json", ChainScene(300));
-  AssetLibrary library(assets_.root());
+  AssetLibrary library(assets_.root(), DataTestTypes());
   std::unique_ptr<ScenePreparation> prep = library.PrepareScene("Big");
   ASSERT_TRUE(prep);
   std::vector<float> progress;
@@ -56,7 +55,7 @@ TEST_F(BackgroundLoadTest, ProgressGrowsToOneOverSeveralCalls) {
 
 TEST_F(BackgroundLoadTest, TheWorldSwitchesWhenThePreparationIsDone) {
   assets_.Write("scenes/Big.json", ChainScene(300));
-  AssetLibrary library(assets_.root());
+  AssetLibrary library(assets_.root(), DataTestTypes());
   World world;
   world.SetSceneSource(&library);
   std::shared_ptr<const AsyncLoad> load = world.LoadSceneAsync("Big");
@@ -76,7 +75,7 @@ TEST_F(BackgroundLoadTest, TheWorldSwitchesWhenThePreparationIsDone) {
 
 TEST_F(BackgroundLoadTest, BuildFinishesAnUnfinishedPreparation) {
   assets_.Write("scenes/Big.json", ChainScene(300));
-  AssetLibrary library(assets_.root());
+  AssetLibrary library(assets_.root(), DataTestTypes());
   std::unique_ptr<ScenePreparation> prep = library.PrepareScene("Big");
   ASSERT_TRUE(prep);
   prep->Advance();
@@ -88,7 +87,7 @@ TEST_F(BackgroundLoadTest, BuildFinishesAnUnfinishedPreparation) {
 
 TEST_F(BackgroundLoadTest, AnEmptySceneIsReadyAtOnce) {
   assets_.Write("scenes/Empty.json", "{}");
-  AssetLibrary library(assets_.root());
+  AssetLibrary library(assets_.root(), DataTestTypes());
   std::unique_ptr<ScenePreparation> prep = library.PrepareScene("Empty");
   ASSERT_TRUE(prep);
   EXPECT_EQ(prep->Advance(), 1.0f);
@@ -101,7 +100,7 @@ TEST_F(BackgroundLoadTest, ABrokenSceneFailsWithItsProblemsAndMakesNothing) {
   std::string text = ChainScene(150);
   text.replace(text.find("\"count\": 7,"), 11, "\"count\": \"seven\",");
   assets_.Write("scenes/Bad.json", text);
-  AssetLibrary library(assets_.root());
+  AssetLibrary library(assets_.root(), DataTestTypes());
   World world;
   world.SetSceneSource(&library);
   Waker::awakened = 0;

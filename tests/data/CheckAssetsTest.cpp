@@ -10,14 +10,12 @@ namespace rl::test {
 namespace {
 
 TEST(CheckAssets, SoundAssetsHaveNoProblems) {
-  RegisterDataTestTypes();
-  EXPECT_EQ(CheckAssets(kFixtures), std::vector<std::string>{});
-  EXPECT_EQ(CheckFile(kFixtures / "scenes" / "Patrol.json", kFixtures), std::vector<std::string>{});
-  EXPECT_EQ(CheckFile(kFixtures / "resources" / "Squad.json", kFixtures), std::vector<std::string>{});
+  EXPECT_EQ(CheckAssets(kFixtures, DataTestTypes()), std::vector<std::string>{});
+  EXPECT_EQ(CheckFile(kFixtures / "scenes" / "Patrol.json", kFixtures, DataTestTypes()), std::vector<std::string>{});
+  EXPECT_EQ(CheckFile(kFixtures / "resources" / "Squad.json", kFixtures, DataTestTypes()), std::vector<std::string>{});
 }
 
 TEST(CheckAssets, ListsEveryFilesOwnProblemsInPathOrder) {
-  RegisterDataTestTypes();
   TempAssets assets;
   assets.Write("scenes/B.json", R"({ "objects": [ { "name": "x", "tag": 1 } ] })");
   assets.Write("scenes/A.json", R"({ "objects": [ { "template": "Crate", "name": "c" } ] })");
@@ -34,11 +32,10 @@ TEST(CheckAssets, ListsEveryFilesOwnProblemsInPathOrder) {
       "{root}/scenes/B.json:1: /objects/0/tag: expected a string, got an integer",
   };
   for (std::string& line : expected) line = assets.Expand(line);
-  EXPECT_EQ(CheckAssets(assets.root()), expected);
+  EXPECT_EQ(CheckAssets(assets.root(), DataTestTypes()), expected);
 }
 
 TEST(CheckAssets, CheckingOneFileListsTheProblemsOfTheTemplatesItUses) {
-  RegisterDataTestTypes();
   TempAssets assets;
   auto scene = assets.Write("scenes/A.json", R"({ "objects": [ { "template": "Crate", "name": "c" } ] })");
   assets.Write("resources/Crate.json", R"({ "object": { "name": "Crate", "children": [ { "template": "Lid", "name": "l" } ] } })");
@@ -49,13 +46,13 @@ TEST(CheckAssets, CheckingOneFileListsTheProblemsOfTheTemplatesItUses) {
       "{root}/resources/Lid.json:1: /object/tag: expected a string, got a boolean",
   };
   for (std::string& line : expected) line = assets.Expand(line);
-  EXPECT_EQ(CheckFile(scene, assets.root()), expected);
+  EXPECT_EQ(CheckFile(scene, assets.root(), DataTestTypes()), expected);
 }
 
 TEST(CheckAssets, AMissingFolderOrFileIsSaidSo) {
   TempAssets assets;
-  EXPECT_EQ(CheckAssets(assets.root() / "nowhere"), std::vector<std::string>{});
-  EXPECT_EQ(CheckFile(assets.root() / "scenes" / "Gone.json", assets.root()),
+  EXPECT_EQ(CheckAssets(assets.root() / "nowhere", DataTestTypes()), std::vector<std::string>{});
+  EXPECT_EQ(CheckFile(assets.root() / "scenes" / "Gone.json", assets.root(), DataTestTypes()),
             std::vector<std::string>{assets.Expand("{root}/scenes/Gone.json:1: /: cannot read the file")});
 }
 

@@ -20,7 +20,6 @@ void ExpectRotation(Quat got, Vec3 eulerDegrees) {
 class SceneLoadTest : public testing::Test {
  protected:
   void SetUp() override {
-    RegisterDataTestTypes();
     world_.SetSceneSource(&library_);
     Waker::awakened = 0;
   }
@@ -31,7 +30,7 @@ class SceneLoadTest : public testing::Test {
     return *o;
   }
 
-  AssetLibrary library_{kFixtures};
+  AssetLibrary library_{kFixtures, DataTestTypes()};
   World world_;
   CaptureLogSink log_;
   ScopedLogSink scoped_{&log_};

@@ -271,7 +271,6 @@ const std::vector<BrokenCase>& Cases() {
 class BrokenFileTest : public testing::TestWithParam<BrokenCase> {
  protected:
   void SetUp() override {
-    RegisterDataTestTypes();
     for (const auto& [path, text] : GetParam().files) assets_.Write(path, text);
   }
   std::vector<std::string> Expected() const {
@@ -283,13 +282,13 @@ class BrokenFileTest : public testing::TestWithParam<BrokenCase> {
 };
 
 TEST_P(BrokenFileTest, CheckListsEveryProblem) {
-  EXPECT_EQ(CheckFile(assets_.root() / GetParam().check, assets_.root()), Expected());
+  EXPECT_EQ(CheckFile(assets_.root() / GetParam().check, assets_.root(), DataTestTypes()), Expected());
 }
 
 TEST_P(BrokenFileTest, LoadLogsTheSameProblemsAndCreatesNothing) {
   std::filesystem::path file = assets_.root() / GetParam().check;
   const std::string name = file.stem().string();
-  AssetLibrary library(assets_.root());
+  AssetLibrary library(assets_.root(), DataTestTypes());
   World world;
   world.SetSceneSource(&library);
   CaptureLogSink log;

@@ -22,7 +22,6 @@ std::vector<std::string> ChildNames(const GameObject& o) {
 class TemplateTest : public testing::Test {
  protected:
   void SetUp() override {
-    RegisterDataTestTypes();
     world_.SetSceneSource(&library_);
   }
   GameObject& At(std::string_view path) {
@@ -37,7 +36,7 @@ class TemplateTest : public testing::Test {
     return out;
   }
 
-  AssetLibrary library_{kFixtures};
+  AssetLibrary library_{kFixtures, DataTestTypes()};
   World world_;
   CaptureLogSink log_;
   ScopedLogSink scoped_{&log_};
@@ -162,11 +161,10 @@ TEST_F(TemplateTest, AMissingTemplateIsOneErrorAndNothingMade) {
 }
 
 TEST(TemplateProblems, ABrokenTemplateIsOneErrorLineAndNothingMade) {
-  RegisterDataTestTypes();
   TempAssets assets;
   assets.Write("resources/Crate.json", R"({ "template": "Crate",
   "object": { "name": "Crate", "colour": "red", "children": [ { "name": "Lid", "tag": 1 } ] } })");
-  AssetLibrary library(assets.root());
+  AssetLibrary library(assets.root(), DataTestTypes());
   World world;
   world.SetSceneSource(&library);
   CaptureLogSink log;
@@ -182,11 +180,10 @@ TEST(TemplateProblems, ABrokenTemplateIsOneErrorLineAndNothingMade) {
 }
 
 TEST(TemplateProblems, ATemplateFailingItsTypesChecksIsNotMade) {
-  RegisterDataTestTypes();
   TempAssets assets;
   assets.Write("resources/Post.json", R"({ "template": "Post", "object": { "name": "Post",
   "components": [ { "type": "Needy" } ] } })");
-  AssetLibrary library(assets.root());
+  AssetLibrary library(assets.root(), DataTestTypes());
   World world;
   CaptureLogSink log;
   ScopedLogSink scoped(&log);

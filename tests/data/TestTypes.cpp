@@ -2,8 +2,8 @@
 
 namespace rl::test {
 
-void RegisterDataTestTypes() {
-  TypeRegistry& r = TypeRegistry::Global();
+namespace {
+void Register(TypeRegistry& r) {
   r.Add<Probe>("Probe")
       .Field("count", &Probe::count)
       .Field("speed", &Probe::speed)
@@ -26,6 +26,16 @@ void RegisterDataTestTypes() {
         if (n.limit < 0) out.push_back({"limit", "must not be negative"});
       });
   r.Add<Waker>("Waker");
+}
+}  // namespace
+
+const TypeRegistry& DataTestTypes() {
+  static const TypeRegistry registry = [] {
+    TypeRegistry r;
+    Register(r);
+    return r;
+  }();
+  return registry;
 }
 
 }  // namespace rl::test

@@ -1,5 +1,5 @@
 #pragma once
-// Small component types for the data tests, registered in the global registry.
+// Small component types for the data tests, and a registry of them.
 
 #include <string>
 #include <vector>
@@ -41,7 +41,7 @@ struct Waker : Behaviour {
   void Awake() override { ++awakened; }
 };
 
-// Idempotent.
-void RegisterDataTestTypes();
+// The data tests' registry: these types, registered once.
+const TypeRegistry& DataTestTypes();
 
 }  // namespace rl::test

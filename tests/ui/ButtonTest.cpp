@@ -24,7 +24,8 @@ class ButtonTest : public ::testing::Test {
  protected:
   void SetUp() override {
     gCalls.clear();
-    TypeRegistry::Global().Add<Recorder>("Recorder").Action("First", &Recorder::First).Action("Second", &Recorder::Second);
+    world.SetTypes(&test::UiTestTypes());
+    test::UiTestTypes().Add<Recorder>("Recorder").Action("First", &Recorder::First).Action("Second", &Recorder::Second);
     for (const char* name : {"A", "B"}) {
       GameObject* o = world.CreateObject(name);
       o->AddComponent<Recorder>()->label = name;
@@ -53,7 +54,7 @@ TEST_F(ButtonTest, APressRunsTheBoundActionsInTheirOrder) {
 TEST_F(ButtonTest, TheBoundActionsReadBackAsWritten) {
   const Value actions = Value::List{Action("A", "Recorder", "First")};
   ASSERT_EQ(Bind(actions), "");
-  const FieldInfo* field = TypeRegistry::Global().Of(*button)->Field("onClick");
+  const FieldInfo* field = test::UiTestTypes().Of(*button)->Field("onClick");
   EXPECT_EQ(field->get(*button, paths), actions);
 }
 
@@ -113,7 +114,7 @@ TEST_F(ButtonTest, BindingsThatCouldNotRunAreRefusedWhenRead) {
 
 TEST_F(ButtonTest, ClickIsAnOperationScriptsAndOtherButtonsCanPress) {
   ASSERT_EQ(Bind(Value::List{Action("A", "Recorder", "First")}), "");
-  const ActionInfo* click = TypeRegistry::Global().Of(*button)->Action("Click");
+  const ActionInfo* click = test::UiTestTypes().Of(*button)->Action("Click");
   ASSERT_NE(click, nullptr);
   click->run(*button);
   EXPECT_EQ(gCalls, std::vector<std::string>{"A.First"});

@@ -39,7 +39,7 @@ TEST(Text, TextAndSizeAreFieldsThatScriptsCanReadAndWrite) {
   World world;
   test::WorldPaths paths(world);
   auto* label = world.CreateObject("Label")->AddComponent<Text>();
-  const TypeInfo* type = TypeRegistry::Global().Of(*label);
+  const TypeInfo* type = test::UiTestTypes().Of(*label);
   ASSERT_NE(type, nullptr);
   ASSERT_EQ(test::SetField(*label, "text", "100", paths), "");
   EXPECT_EQ(type->Field("text")->get(*label, paths), Value("100"));

@@ -7,7 +7,7 @@
 namespace rl::test {
 
 std::string SetField(Component& component, std::string_view field, const Value& value, const RefContext& ctx) {
-  const TypeInfo* type = TypeRegistry::Global().Of(component);
+  const TypeInfo* type = UiTestTypes().Of(component);
   if (!type) return "type not registered";
   const FieldInfo* info = type->Field(field);
   if (!info) return "no such field";
@@ -16,7 +16,7 @@ std::string SetField(Component& component, std::string_view field, const Value& 
 }
 
 std::string Problems(const Component& component) {
-  const TypeInfo* type = TypeRegistry::Global().Of(component);
+  const TypeInfo* type = UiTestTypes().Of(component);
   std::vector<FieldProblem> problems;
   if (type && type->validate) type->validate(component, problems);
   std::string out;
@@ -24,13 +24,13 @@ std::string Problems(const Component& component) {
   return out;
 }
 
-namespace {
-// The UI types are registered once for the whole program, as the game does at start-up.
-class RegisterUi : public ::testing::Environment {
- public:
-  void SetUp() override { RegisterUiTypes(TypeRegistry::Global()); }
-};
-const auto* const kRegistered = ::testing::AddGlobalTestEnvironment(new RegisterUi);
-}  // namespace
+TypeRegistry& UiTestTypes() {
+  static TypeRegistry registry = [] {
+    TypeRegistry r;
+    RegisterUiTypes(r);
+    return r;
+  }();
+  return registry;
+}
 
 }  // namespace rl::test

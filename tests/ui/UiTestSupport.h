@@ -10,9 +10,12 @@
 
 namespace rl::test {
 
+// The UI tests' registry: the UI types, and what a test adds to it.
+TypeRegistry& UiTestTypes();
+
 class WorldPaths final : public RefContext {
  public:
-  explicit WorldPaths(const World& world) : world_(world) {}
+  explicit WorldPaths(const World& world) : RefContext(&UiTestTypes()), world_(world) {}
   GameObject* Resolve(std::string_view path) const override { return world_.FindPath(path); }
 
  private:

@@ -205,8 +205,9 @@ class Panel : public Component {
 };
 
 TEST_F(KitWorld, TheSightShowsExactlyWhileThePanelsThreeFlagsAreClear) {
-  TypeRegistry::Global()
-      .Add<Panel>("KitTestPanel")
+  TypeRegistry types;
+  world.SetTypes(&types);
+  types.Add<Panel>("KitTestPanel")
       .Field("isPause", &Panel::isPause)
       .Field("isGameOver", &Panel::isGameOver)
       .Field("isLevelCompleted", &Panel::isLevelCompleted);

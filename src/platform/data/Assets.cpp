@@ -18,7 +18,10 @@ void LogAll(const std::vector<std::string>& lines) {
 
 // Builds a checked plan into the game's world, the first root at `place` when given; the whole
 // tree wakes once it is complete. Returns the first root.
-GameObject* BuildChecked(World& world, Plan& plan, const std::pair<Vec3, Quat>* place = nullptr) {
+GameObject* BuildChecked(const DataLibrary& library, World& world, Plan& plan,
+                         const std::pair<Vec3, Quat>* place = nullptr) {
+  // A world that loads data finds its types at run time (buttons, scripts) where they came from.
+  if (!world.types()) world.SetTypes(&library.registry());
   PlanBuild build(world, plan, BuildMode::Load);
   if (place) build.PlaceRoot(place->first, place->second);
   world.BeginBuild();
@@ -50,7 +53,7 @@ class ScenePrep final : public ScenePreparation {
       LogAll(check_.ProblemLines());
       return false;
     }
-    BuildChecked(world, *check_.plan());
+    BuildChecked(*library_, world, *check_.plan());
     return true;
   }
 
@@ -61,39 +64,35 @@ class ScenePrep final : public ScenePreparation {
 
 }  // namespace
 
-struct AssetLibrary::Impl {
-  std::shared_ptr<DataLibrary> library;
-};
-
 AssetLibrary::AssetLibrary(std::filesystem::path root, const TypeRegistry& registry)
-    : impl_(std::make_unique<Impl>(Impl{std::make_shared<DataLibrary>(std::move(root), registry)})) {}
+    : library_(std::make_shared<DataLibrary>(std::move(root), registry)) {}
 
 AssetLibrary::~AssetLibrary() = default;
 
 std::optional<std::string> AssetLibrary::AddSceneFile(const std::filesystem::path& file) {
-  FileCheck check(*impl_->library, file, FileKind::Scene);
+  FileCheck check(*library_, file, FileKind::Scene);
   check.Finish();
   if (!check.sound()) {
     LogAll(check.ProblemLines());
     return std::nullopt;
   }
-  impl_->library->AddScene(check.name(), file);
+  library_->AddScene(check.name(), file);
   return check.name();
 }
 
-bool AssetLibrary::HasScene(std::string_view name) const { return impl_->library->ScenePath(name).has_value(); }
+bool AssetLibrary::HasScene(std::string_view name) const { return library_->ScenePath(name).has_value(); }
 
 std::unique_ptr<ScenePreparation> AssetLibrary::PrepareScene(std::string_view name) {
-  std::optional<std::filesystem::path> file = impl_->library->ScenePath(name);
+  std::optional<std::filesystem::path> file = library_->ScenePath(name);
   if (!file) {
-    Log::Error(fmt::format("scene \"{}\" not found in {}", name, impl_->library->scenesFolder()));
+    Log::Error(fmt::format("scene \"{}\" not found in {}", name, library_->scenesFolder()));
     return nullptr;
   }
-  return std::make_unique<ScenePrep>(impl_->library, *file);
+  return std::make_unique<ScenePrep>(library_, *file);
 }
 
 GameObject* AssetLibrary::InstantiateTemplate(World& world, std::string_view name, Vec3 position, Quat rotation) {
-  DataLibrary& library = *impl_->library;
+  DataLibrary& library = *library_;
   TemplateEntry* entry = library.FindTemplate(name);
   if (!entry) {
     Log::Error(fmt::format("template \"{}\" not found in {}", name, library.resourcesFolder()));
@@ -108,7 +107,7 @@ GameObject* AssetLibrary::InstantiateTemplate(World& world, std::string_view nam
     return nullptr;
   }
   const std::pair<Vec3, Quat> place{position, rotation};
-  return BuildChecked(world, *entry->plan, &place);
+  return BuildChecked(library, world, *entry->plan, &place);
 }
 
 std::vector<std::string> CheckAssets(const std::filesystem::path& root, const TypeRegistry& registry,

@@ -13,6 +13,8 @@
 
 namespace rl {
 
+class DataLibrary;
+
 // Every file is checked whole before anything of it is built: a build into a private world that
 // never wakes sets every field, resolves every reference and runs the types' checks. Only a file
 // with no problem is built into the game's world.
@@ -20,7 +22,8 @@ class AssetLibrary final : public SceneSource {
  public:
   // `root` is the assets folder (holding scenes/ and resources/); its file names are read now.
   // Messages name files by paths below `root` as given.
-  explicit AssetLibrary(std::filesystem::path root, const TypeRegistry& registry = TypeRegistry::Global());
+  // `registry` outlives the library and every world it loads into.
+  AssetLibrary(std::filesystem::path root, const TypeRegistry& registry);
   ~AssetLibrary() override;
 
   // Makes a scene file outside assets/scenes loadable (checking it whole); returns its scene
@@ -38,8 +41,7 @@ class AssetLibrary final : public SceneSource {
   GameObject* InstantiateTemplate(World& world, std::string_view name, Vec3 position, Quat rotation) override;
 
  private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+  std::shared_ptr<DataLibrary> library_;  // shared with preparations that may outlive the library
 };
 
 // Validates every scene and template under `root` (JSON files only, subfolders too); one
@@ -48,11 +50,11 @@ class AssetLibrary final : public SceneSource {
 // instance; the template's problems are listed under its own file. Empty when all is sound.
 // The scenes' warnings ("file:line: pointer: warning: message"), which do not make a file
 // unsound, go to `warnings` when it is given.
-std::vector<std::string> CheckAssets(const std::filesystem::path& root, const TypeRegistry& registry = TypeRegistry::Global(),
+std::vector<std::string> CheckAssets(const std::filesystem::path& root, const TypeRegistry& registry,
                                      std::vector<std::string>* warnings = nullptr);
 // The same for one scene or template file (kind by folder, else by content), followed by the
 // problems of the templates it uses: what a load of it would log.
 std::vector<std::string> CheckFile(const std::filesystem::path& file, const std::filesystem::path& root,
-                                   const TypeRegistry& registry = TypeRegistry::Global());
+                                   const TypeRegistry& registry);
 
 }  // namespace rl

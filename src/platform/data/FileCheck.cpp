@@ -128,6 +128,7 @@ void FileCheck::Expand() {
 
 void FileCheck::StartBuild() {
   scratch_ = std::make_unique<World>();
+  scratch_->SetTypes(&library_.registry());
   // Never ended: nothing built here wakes, and the world's end removes it all unwoken.
   scratch_->BeginBuild();
   build_ = std::make_unique<PlanBuild>(*scratch_, *plan_, BuildMode::Check);

@@ -10,8 +10,8 @@ namespace {
 // Reference paths of one field, resolved in the plan and mapped to the built objects.
 class PlanRefs final : public RefContext {
  public:
-  PlanRefs(const Plan& plan, const std::vector<GameObject*>& built, int32_t scope)
-      : plan_(plan), built_(built), scope_(scope) {}
+  PlanRefs(const Plan& plan, const std::vector<GameObject*>& built, int32_t scope, const TypeRegistry* types)
+      : RefContext(types), plan_(plan), built_(built), scope_(scope) {}
 
   GameObject* Resolve(std::string_view path) const override {
     int32_t i = ResolvePath(plan_, scope_, path, &touchedIncomplete);
@@ -33,6 +33,7 @@ const std::string kUntagged = "Untagged";
 // For reading a list field's length; object paths are written the plain way.
 class PlainRefs final : public RefContext {
  public:
+  using RefContext::RefContext;
   GameObject* Resolve(std::string_view) const override { return nullptr; }
 };
 
@@ -88,7 +89,7 @@ void PlanBuild::SetFields(size_t from, size_t to) {
     for (size_t c = 0; c < p.components.size(); ++c) {
       Component& component = *ComponentAt(i, c);
       for (const PlanField& f : p.components[c].fields) {
-        PlanRefs refs(plan_, built_, f.scope);
+        PlanRefs refs(plan_, built_, f.scope, world_.types());
         error.clear();
         if (f.info->set(component, *f.value, refs, error)) continue;
         fieldFailed_[firstComponent_[i] + c] = 1;
@@ -100,7 +101,7 @@ void PlanBuild::SetFields(size_t from, size_t to) {
 
 void PlanBuild::RunChecks(size_t from, size_t to) {
   std::vector<FieldProblem> problems;
-  const PlainRefs plain;
+  const PlainRefs plain(world_.types());
   for (size_t i = from; i < to && i < built_.size(); ++i) {
     const PlanObject& p = plan_.objects[i];
     if (p.incomplete) continue;

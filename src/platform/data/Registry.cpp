@@ -18,11 +18,6 @@ const ActionInfo* TypeInfo::Action(std::string_view n) const {
   return nullptr;
 }
 
-TypeRegistry& TypeRegistry::Global() {
-  static TypeRegistry registry;
-  return registry;
-}
-
 TypeInfo& TypeRegistry::Slot(const std::string& name, std::type_index type) {
   auto it = byName_.find(name);
   if (it == byName_.end()) {
@@ -123,8 +118,8 @@ bool ReadObject(const Value& v, const RefContext& ctx, GameObject*& out, std::st
   return true;
 }
 
-std::string ComponentTypeName(std::type_index type) {
-  const TypeInfo* info = TypeRegistry::Global().Find(type);
+std::string ComponentTypeName(const TypeRegistry* registry, std::type_index type) {
+  const TypeInfo* info = registry ? registry->Find(type) : nullptr;
   return info ? info->name : std::string("component");
 }
 

@@ -27,13 +27,21 @@
 
 namespace rl {
 
-// How references are read and written: object paths as the data or script names them.
+class TypeRegistry;
+
+// How references are read and written: object paths as the data or script names them, and the
+// component types they may name (null: none known).
 class RefContext {
  public:
+  explicit RefContext(const TypeRegistry* registry = nullptr) : registry_(registry) {}
   virtual ~RefContext() = default;
+  const TypeRegistry* registry() const { return registry_; }
   // The object at `path`, or nullptr.
   virtual GameObject* Resolve(std::string_view path) const = 0;
   virtual std::string PathOf(const GameObject& object) const { return object.path(); }
+
+ private:
+  const TypeRegistry* registry_;
 };
 
 struct FieldInfo {
@@ -76,8 +84,6 @@ struct TypeInfo {
   const ActionInfo* Action(std::string_view n) const;
 };
 
-class TypeRegistry;
-
 template <class M>
 struct FieldTraits;  // specialised below for the supported field types
 
@@ -87,18 +93,26 @@ std::string DescribeNames(const std::vector<std::string>& names);
 // "needs at least 3 entries, has 2": the words of a list that is too short, for `validate` hooks
 // that check lengths themselves.
 std::string EntriesProblem(size_t needed, size_t has);
+
+// The words for a field type: FieldTraits<M>::TypeName(registry) where the traits name component
+// types (references), else FieldTraits<M>::TypeName().
+template <class M>
+std::string TypeNameOf(const TypeRegistry& registry) {
+  if constexpr (requires { FieldTraits<M>::TypeName(registry); }) return FieldTraits<M>::TypeName(registry);
+  else return FieldTraits<M>::TypeName();
+}
 }  // namespace field
 
 template <class T>
 class TypeBuilder {
  public:
-  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+  TypeBuilder(const TypeRegistry& registry, TypeInfo& info) : registry_(registry), info_(info) {}
 
   template <class M>
   TypeBuilder& Field(std::string name, M T::*member) {
     FieldInfo f;
     f.name = std::move(name);
-    f.typeName = FieldTraits<M>::TypeName();
+    f.typeName = field::TypeNameOf<M>(registry_);
     f.get = [member](const Component& c, const RefContext& ctx) {
       return FieldTraits<M>::Get(static_cast<const T&>(c).*member, ctx);
     };
@@ -176,22 +190,22 @@ class TypeBuilder {
       }
     list.push_back(std::move(item));
   }
+  const TypeRegistry& registry_;
   TypeInfo& info_;
   std::string lastField_;  // the field MinEntries applies to
 };
 
+// One per program run (or test), passed to what reads data or names types: the asset library,
+// the worlds it loads into (World::types), the script player.
 class TypeRegistry {
  public:
-  // The process-wide registry the loader, the runner and the game share.
-  static TypeRegistry& Global();
-
   // Registering a type again (same name, same C++ type) refreshes its table.
   template <class T>
   TypeBuilder<T> Add(std::string name) {
     TypeInfo& info = Slot(name, typeid(T));
     info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
     info.findOn = [](GameObject& o) -> Component* { return o.GetComponent<T>(); };
-    return TypeBuilder<T>(info);
+    return TypeBuilder<T>(*this, info);
   }
 
   const TypeInfo* Find(std::string_view name) const;
@@ -218,7 +232,8 @@ bool ReadVec3(const Value& v, Vec3& out, std::string& error);
 Value WriteVec3(Vec3 v);
 // The object a reference names: null for null; an error when the path names nothing.
 bool ReadObject(const Value& v, const RefContext& ctx, GameObject*& out, std::string& error);
-std::string ComponentTypeName(std::type_index type);
+// The registered name of a component type, or "component" when `registry` is null or lacks it.
+std::string ComponentTypeName(const TypeRegistry* registry, std::type_index type);
 }  // namespace field
 
 template <>
@@ -312,7 +327,9 @@ struct FieldTraits<Ref<GameObject>> {
 // A reference to a component, written as the path of the object that carries it.
 template <class C>
 struct FieldTraits<Ref<C>> {
-  static std::string TypeName() { return "path of an object with " + field::ComponentTypeName(typeid(C)); }
+  static std::string TypeName(const TypeRegistry& registry) {
+    return "path of an object with " + field::ComponentTypeName(&registry, typeid(C));
+  }
   static Value Get(const Ref<C>& r, const RefContext& ctx) {
     return r ? Value(ctx.PathOf(r->gameObject())) : Value();
   }
@@ -325,7 +342,7 @@ struct FieldTraits<Ref<C>> {
     }
     C* c = o->GetComponent<C>();
     if (!c) {
-      error = "object \"" + v.asString() + "\" has no " + field::ComponentTypeName(typeid(C));
+      error = "object \"" + v.asString() + "\" has no " + field::ComponentTypeName(ctx.registry(), typeid(C));
       return false;
     }
     m = c;
@@ -336,6 +353,7 @@ struct FieldTraits<Ref<C>> {
 template <class M>
 struct FieldTraits<std::vector<M>> {
   static std::string TypeName() { return "list of " + FieldTraits<M>::TypeName(); }
+  static std::string TypeName(const TypeRegistry& registry) { return "list of " + field::TypeNameOf<M>(registry); }
   static Value Get(const std::vector<M>& list, const RefContext& ctx) {
     Value::List out;
     out.reserve(list.size());

@@ -145,6 +145,8 @@ class PlatformBase {
   virtual ~PlatformBase() = default;
 };
 
+class TypeRegistry;  // platform/data/Registry.h; only named here
+
 using TimerId = uint64_t;
 
 // One part of an object path: "name[3]" is "name" and 3; a plain name has index 0.
@@ -254,6 +256,10 @@ class World {
   void SetPlatform(PlatformBase* platform) { platform_ = platform; }
   // Gives a bare world a platform set of its own, deleted after the world's last object.
   void AdoptPlatform(std::unique_ptr<PlatformBase> platform);
+  // The component types this world's data and scripts name, for code that finds a type by name
+  // at run time (buttons, scripts). Not owned; the loader sets its own when none is set.
+  const TypeRegistry* types() const { return types_; }
+  void SetTypes(const TypeRegistry* types) { types_ = types; }
 
  private:
   friend class GameObject;
@@ -345,6 +351,7 @@ class World {
   std::vector<GameObject*> changedWhileLocked_;  // woken or disabled after the step
   std::vector<PendingContact> contacts_;
   PlatformBase* platform_ = nullptr;
+  const TypeRegistry* types_ = nullptr;
   std::unique_ptr<PlatformBase> ownPlatform_;  // adopted; deleted in ~World after the objects
 };
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/World.h"
 
 namespace rl {
 
@@ -51,7 +52,7 @@ bool FieldTraits<ButtonAction>::Set(ButtonAction& m, const Value& v, const RefCo
   }
   GameObject* object = nullptr;
   if (!field::ReadObject(*target, ctx, object, error)) return false;
-  const TypeInfo* type = TypeRegistry::Global().Find(out.component);
+  const TypeInfo* type = ctx.registry() ? ctx.registry()->Find(out.component) : nullptr;
   if (!type) {
     error = fmt::format("unknown component type \"{}\"", out.component);
     return false;
@@ -78,7 +79,8 @@ void Button::Click() {
 
 void Button::Run(const ButtonAction& action) {
   GameObject* object = action.target.get();
-  const TypeInfo* type = TypeRegistry::Global().Find(action.component);
+  const TypeRegistry* types = world().types();
+  const TypeInfo* type = types ? types->Find(action.component) : nullptr;
   const ActionInfo* op = type ? type->Action(action.action) : nullptr;
   Component* component = object && type ? type->findOn(*object) : nullptr;
   if (!component || !op) {

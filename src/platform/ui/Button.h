@@ -19,8 +19,8 @@ struct ButtonAction {
   std::string action;     // a registered operation of that type
 };
 
-// Reading checks, against the global registry, that the type and the operation exist and that
-// the target carries the component.
+// Reading checks, against the reader's registry, that the type and the operation exist and that
+// the target carries the component. A press finds them in the world's registry (World::types).
 template <>
 struct FieldTraits<ButtonAction> {
   static std::string TypeName() { return "button action {target, component, action}"; }

@@ -9,7 +9,8 @@ namespace rl {
 bool SightOverlay::ShouldShow() const {
   GameObject* panel = world().FindWithTag(panelTag);
   if (!panel) return true;
-  const TypeInfo* type = TypeRegistry::Global().Find(panelComponent);
+  const TypeRegistry* types = world().types();
+  const TypeInfo* type = types ? types->Find(panelComponent) : nullptr;
   if (!type) return true;
   Component* c = type->findOn(*panel);
   if (!c) return true;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/data/Registry.h"
 #include "platform/engine/World.h"
 
 namespace rl {
@@ -23,7 +24,8 @@ class UiPointerTest : public testing::Test {
  protected:
   void SetUp() override {
     gClicks.clear();
-    TypeRegistry::Global().Add<ClickRecorder>("ClickRecorder").Action("Hit", &ClickRecorder::Hit);
+    types.Add<ClickRecorder>("ClickRecorder").Action("Hit", &ClickRecorder::Hit);
+    world.SetTypes(&types);
     canvas = world.CreateObject("Canvas");
     Layout(canvas, UiAnchor::TopLeft, {1280, 720}, {0, 0});
     left = MakeButton("Left", canvas, {100, 100});
@@ -60,6 +62,7 @@ class UiPointerTest : public testing::Test {
     pointer.Update(world, {x, y}, down, up, enabled);
   }
 
+  TypeRegistry types;
   World world;
   UiPointer pointer;
   GameObject *canvas = nullptr, *cover = nullptr, *panel = nullptr;

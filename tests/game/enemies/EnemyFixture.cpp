@@ -21,10 +21,13 @@ size_t RecordingSource::Count(std::string_view name) const {
   return n;
 }
 
-void RegisterAllTypes() {
-  static bool done = false;
-  if (!done) RegisterGameTypes();
-  done = true;
+const TypeRegistry& AllTypes() {
+  static const TypeRegistry registry = [] {
+    TypeRegistry r;
+    RegisterGameTypes(r);
+    return r;
+  }();
+  return registry;
 }
 
 std::vector<ClipHandle> SoldierClips() {
@@ -41,9 +44,10 @@ std::vector<ClipHandle> SoldierClips() {
   return clips;
 }
 
-EnemyTest::EnemyTest() : assets((RegisterAllTypes(), std::filesystem::path(RIDGELINE_ASSETS))) {
+EnemyTest::EnemyTest() : assets(std::filesystem::path(RIDGELINE_ASSETS), AllTypes()) {
   world = std::make_unique<World>();
   world->SetSceneSource(&source);
+  world->SetTypes(&AllTypes());
   PlatformParts parts;
   parts.store = PlatformPart<PrefsStore>::Lent(prefs);
   Platform::Attach(*world, std::move(parts));

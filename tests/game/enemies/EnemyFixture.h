@@ -46,8 +46,8 @@ class RecordingSource final : public SceneSource {
   AssetLibrary& assets_;
 };
 
-// Registers every type the game's templates use (once per process).
-void RegisterAllTypes();
+// Every type the game's templates use, as the game registers them.
+const TypeRegistry& AllTypes();
 
 // The parts of a soldier built by MakeSoldier.
 struct SoldierRig {

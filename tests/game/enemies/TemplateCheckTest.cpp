@@ -41,7 +41,7 @@ struct CopiedAssets : TempAssets {
     Write("resources/" + file, text);
   }
   std::vector<std::string> Problems(const std::string& file) const {
-    return CheckFile(root() / "resources" / file, root());
+    return CheckFile(root() / "resources" / file, root(), AllTypes());
   }
 };
 
@@ -52,17 +52,15 @@ bool AnyContains(const std::vector<std::string>& lines, const std::string& text)
 }
 
 TEST(TemplateCheck, TheShippedEnemyTemplatesAreSound) {
-  RegisterAllTypes();
   for (const char* name : {"HumanBody", "NavMeshSoldier", "AlertSoldier", "PatrolSoldier", "TankBody", "TankWreck",
                            "Tank", "Bullet", "TankBullet", "Explosion", "HumanRagdoll"})
-    EXPECT_EQ(CheckFile(kResources / (std::string(name) + ".json"), RIDGELINE_ASSETS), std::vector<std::string>{})
+    EXPECT_EQ(CheckFile(kResources / (std::string(name) + ".json"), RIDGELINE_ASSETS, AllTypes()), std::vector<std::string>{})
         << name;
 }
 
 TEST(TemplateCheck, TheHumanBodysBoneTagsLieAtTheirTableDepths) {
-  RegisterAllTypes();
   World world;
-  AssetLibrary assets(RIDGELINE_ASSETS);
+  AssetLibrary assets(RIDGELINE_ASSETS, AllTypes());
   world.SetSceneSource(&assets);
   GameObject* body = world.Instantiate("HumanBody", Vec3(0.0f), IdentityQuat());
   ASSERT_TRUE(body);
@@ -81,7 +79,6 @@ TEST(TemplateCheck, TheHumanBodysBoneTagsLieAtTheirTableDepths) {
 }
 
 TEST(TemplateCheck, ABodyWithABoneTagAtAnotherDepthIsRejected) {
-  RegisterAllTypes();
   CopiedAssets assets;
   // The left calf tagged as a toe: a "Toe" 6 levels down, and one calf fewer.
   assets.Replace("HumanBody.json", "\"tag\": \"Calf\"", "\"tag\": \"Toe\"");
@@ -95,7 +92,6 @@ TEST(TemplateCheck, ABodyWithABoneTagAtAnotherDepthIsRejected) {
 }
 
 TEST(TemplateCheck, ShortListsAndMissingPartsOfEnemiesAreReported) {
-  RegisterAllTypes();
   const std::pair<std::string, std::string> soldierEdits[] = {
       {"\"waypoints\": [\"Waypoints/Point[0]\", \"Waypoints/Point[1]\", \"Waypoints/Point[2]\"]",
        "\"waypoints\": [\"Waypoints/Point[0]\", \"Waypoints/Point[1]\"]"},

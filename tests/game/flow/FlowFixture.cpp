@@ -43,29 +43,29 @@ GameObject* AddButton(World& world, const char* name, GameObject* parent, GameOb
   return button;
 }
 
-// The game types are registered once for the whole program, as the game does at start-up.
-class RegisterTypes : public ::testing::Environment {
- public:
-  void SetUp() override {
-    RegisterUiTypes(TypeRegistry::Global());
-    RegisterFlowTypes(TypeRegistry::Global());
-    // The shipped menus carry the ad manager, its cross-promotion icons and test panel.
-    RegisterMediationTypes(TypeRegistry::Global());
-    // The game scene's player, ground and sight.
-    RegisterPhysicsTypes(TypeRegistry::Global());
-    RegisterAudioTypes(TypeRegistry::Global());
-    RegisterRenderTypes(TypeRegistry::Global());
-    RegisterWeaponKitTypes(TypeRegistry::Global());
-    // The shipped game scene's levels are made of soldiers and tanks.
-    RegisterAnimTypes(TypeRegistry::Global());
-    RegisterEnemyTypes(TypeRegistry::Global());
-    // The shipped main menu holds the play-games manager's object.
-    RegisterPlayGamesTypes(TypeRegistry::Global());
-  }
-};
-const auto* const kRegistered = ::testing::AddGlobalTestEnvironment(new RegisterTypes);
-
 }  // namespace
+
+const TypeRegistry& FlowTestTypes() {
+  static const TypeRegistry registry = [] {
+    TypeRegistry r;
+    RegisterUiTypes(r);
+    RegisterFlowTypes(r);
+    // The shipped menus carry the ad manager, its cross-promotion icons and test panel.
+    RegisterMediationTypes(r);
+    // The game scene's player, ground and sight.
+    RegisterPhysicsTypes(r);
+    RegisterAudioTypes(r);
+    RegisterRenderTypes(r);
+    RegisterWeaponKitTypes(r);
+    // The shipped game scene's levels are made of soldiers and tanks.
+    RegisterAnimTypes(r);
+    RegisterEnemyTypes(r);
+    // The shipped main menu holds the play-games manager's object.
+    RegisterPlayGamesTypes(r);
+    return r;
+  }();
+  return registry;
+}
 
 std::unique_ptr<ScenePreparation> CodeScenes::PrepareScene(std::string_view name) {
   auto it = scenes_.find(std::string(name));
@@ -165,6 +165,7 @@ PlatformParts LentStore(PrefsStore& prefs) {
 }
 
 FlowTest::FlowTest() {
+  world.SetTypes(&FlowTestTypes());
   world.SetSceneSource(&scenes);
   scenes.Add("MainGameScene", BuildGameScene);
   scenes.Add("MainMenu", nullptr);

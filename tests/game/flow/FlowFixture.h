@@ -14,11 +14,12 @@
 #include "game/flow/FunctionScript.h"
 #include "game/flow/GameMaster.h"
 #include "game/flow/LevelManager.h"
-#include "platform/services/ScreenCalls.h"
+#include "platform/data/Registry.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/Platform.h"
+#include "platform/services/ScreenCalls.h"
 #include "platform/ui/Text.h"
 
 namespace rl::test {
@@ -86,6 +87,9 @@ inline constexpr int kFramesPerSecond = 10;
 // holding ten inactive groups Level1..Level10 with kEnemiesPerLevel objects tagged "Enemy" each,
 // and ten inactive start points Start1..Start10.
 void BuildGameScene(World& world);
+
+// The UI and flow types, as the game registers them.
+const TypeRegistry& FlowTestTypes();
 
 // Platform parts lending `prefs` (and `calls`), which outlive the platform.
 PlatformParts LentParts(PrefsStore& prefs, ScreenCalls& calls);

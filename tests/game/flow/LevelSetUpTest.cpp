@@ -118,7 +118,7 @@ TEST_F(LevelSetUp, WithoutThePlayerTheLevelIsStillActivated) {
 }
 
 TEST_F(LevelSetUp, EveryLevelListNeedsAGroup) {
-  const TypeInfo* type = TypeRegistry::Global().Find("LevelManager");
+  const TypeInfo* type = test::FlowTestTypes().Find("LevelManager");
   ASSERT_NE(type, nullptr);
   for (int level = 1; level <= 10; ++level) {
     const FieldInfo* list = type->Field("level" + std::to_string(level));
@@ -131,7 +131,7 @@ TEST_F(LevelSetUp, EveryLevelListNeedsAGroup) {
 // The problems the registered validation finds in a LevelManager, as "field: message".
 std::vector<std::string> Problems(const LevelManager& m) {
   std::vector<FieldProblem> problems;
-  TypeRegistry::Global().Of(m)->validate(m, problems);
+  test::FlowTestTypes().Of(m)->validate(m, problems);
   std::vector<std::string> out;
   for (const FieldProblem& p : problems) out.push_back(p.field + ": " + p.message);
   return out;
@@ -159,10 +159,10 @@ TEST_F(LevelSetUp, ValidationOfTheMissionStateAndPanelNamesTheirUnsetReferences)
   LoadGame(1);
   std::vector<FieldProblem> problems;
   scene.gameMaster->functionScript = nullptr;
-  TypeRegistry::Global().Of(*scene.gameMaster)->validate(*scene.gameMaster, problems);
+  test::FlowTestTypes().Of(*scene.gameMaster)->validate(*scene.gameMaster, problems);
   scene.panel->next = nullptr;
   scene.panel->TimeLabel = scene.camera;
-  TypeRegistry::Global().Of(*scene.panel)->validate(*scene.panel, problems);
+  test::FlowTestTypes().Of(*scene.panel)->validate(*scene.panel, problems);
   std::vector<std::string> lines;
   for (const FieldProblem& p : problems) lines.push_back(p.field + ": " + p.message);
   EXPECT_EQ(lines, (std::vector<std::string>{"functionScript: is not set: no outcome could be declared",

@@ -23,7 +23,7 @@ UiVector Centre(const GameObject& o) {
 
 class ShippedMenus : public ::testing::Test {
  protected:
-  ShippedMenus() : assets(RIDGELINE_ASSETS) {
+  ShippedMenus() : assets(RIDGELINE_ASSETS, test::FlowTestTypes()) {
     Platform::Attach(world, test::LentParts(prefs, calls));
     world.SetSceneSource(&assets);
   }

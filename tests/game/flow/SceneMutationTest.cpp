@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "FlowFixture.h"
 #include "platform/data/Assets.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
@@ -69,8 +70,8 @@ TEST(GameSceneDamage, EveryDamagedCopyLoadsWholeOrNotAtAll) {
 
     CaptureLogSink log;
     ScopedLogSink scoped(&log);
-    const std::vector<std::string> problems = CheckFile(file, root);
-    AssetLibrary library(root);
+    const std::vector<std::string> problems = CheckFile(file, root, test::FlowTestTypes());
+    AssetLibrary library(root, test::FlowTestTypes());
     World world;
     world.SetSceneSource(&library);
     const bool loaded = world.LoadSceneNow("MainGameScene");

@@ -151,11 +151,9 @@ TEST_F(GPGManagerTest, EveryUnlockReportsItsOwnIdAndNamesItsOwnAchievement) {
   for (int n = 1; n <= 23; ++n) ids.push_back("ach-" + std::to_string(n));
   GPGManager* m = AddManager("GPG", ids);
   SignIn(*m);
-  const TypeInfo* type = TypeRegistry::Global().Find("GPGManager");
-  if (!type) {
-    RegisterPlayGamesTypes(TypeRegistry::Global());
-    type = TypeRegistry::Global().Find("GPGManager");
-  }
+  TypeRegistry types;
+  RegisterPlayGamesTypes(types);
+  const TypeInfo* type = types.Find("GPGManager");
   ASSERT_NE(type, nullptr);
   for (int n = 1; n <= 23; ++n) {
     SCOPED_TRACE(n);
@@ -200,8 +198,9 @@ TEST(Ordinal, NamesEachAchievementAsEnglishCountsIt) {
 }
 
 TEST(GPGManagerCheck, FewerThanTwentyThreeIdsIsAWarning) {
-  RegisterPlayGamesTypes(TypeRegistry::Global());
-  const TypeInfo* type = TypeRegistry::Global().Find("GPGManager");
+  TypeRegistry types;
+  RegisterPlayGamesTypes(types);
+  const TypeInfo* type = types.Find("GPGManager");
   ASSERT_NE(type, nullptr);
   ASSERT_TRUE(type->validate);
   GPGManager m;
