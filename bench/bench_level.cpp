@@ -11,7 +11,6 @@
 #include <chrono>
 #include <sstream>
 
-#include "app/GameTypes.h"
 #include "app/HeadlessRunner.h"
 #include "app/headless/Campaign.h"
 #include "game/flow/GameMaster.h"
@@ -59,7 +58,6 @@ class TimedLevel final : public AutoplayFrontend {
 };
 
 void Level10(benchmark::State& state, bool pilot) {
-  RegisterGameTypes();
   const int64_t frames = state.range(0);
   RunOptions o;
   o.scene = "MainGameScene";

@@ -17,7 +17,6 @@
 #include <cmath>
 #include <vector>
 
-#include "app/GameTypes.h"
 #include "game/enemies/BulletScript.h"
 #include "game/enemies/Steering.h"
 #include "platform/engine/GameObject.h"
@@ -110,7 +109,6 @@ GameObject* StaticBox(World& w, const char* name, Vec3 at, Vec3 size) {
 }
 
 void Workload(benchmark::State& state) {
-  RegisterGameTypes();
   const int n = static_cast<int>(state.range(0));
   Tallies tallies;
   int64_t ground = 0, alive = 0;

@@ -9,7 +9,6 @@
 #include <sstream>
 
 #include "app/HeadlessRunner.h"
-#include "app/GameTypes.h"
 #include "game/flow/SmoothMouseLook.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
@@ -43,7 +42,6 @@ class PilotedRun final : public Frontend {
 };
 
 int Play(PilotedRun& run, int64_t frames) {
-  RegisterGameTypes();
   RunOptions o;
   o.sceneFile = std::filesystem::path(RIDGELINE_TEST_DATA) / "fixtures" / "AutopilotRange.json";
   o.frames = frames;

@@ -6,14 +6,12 @@
 #include <array>
 #include <sstream>
 
-#include "app/GameTypes.h"
 #include "app/headless/Campaign.h"
 
 namespace rl {
 namespace {
 
 TEST(CampaignSweepTest, EveryLevelIsClearedAtLeastSevenTimesOverSeedsOneToTen) {
-  RegisterGameTypes();
   std::array<int, 11> cleared{};
   for (uint64_t seed = 1; seed <= 10; ++seed) {
     CampaignOptions o;

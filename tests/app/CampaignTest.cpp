@@ -5,7 +5,6 @@
 
 #include <sstream>
 
-#include "app/GameTypes.h"
 #include "app/headless/Campaign.h"
 
 namespace rl {
@@ -38,7 +37,6 @@ TEST(CampaignTest, LevelRanges) {
 }
 
 CampaignOptions Options() {
-  RegisterGameTypes();
   CampaignOptions o;
   o.seed = 1;
   o.assets = RIDGELINE_ASSETS;
