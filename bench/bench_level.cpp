@@ -2,8 +2,8 @@
 // behaviours, the saved-keys store) at a frame time of 0.02 s. "standing": a player who never
 // fires nor moves, kept alive, so that every soldier and tank stays busy for the whole run;
 // "autopilot": the autopilot playing it from the start (it clears it in about half a minute of
-// game time, after which the level stands still). The time per frame excludes the scene load;
-// `peak_MiB` is the process's peak resident memory so far.
+// game time, after which the level stands still: 1,200 frames are the fight alone). The time per
+// frame excludes the scene load; `peak_MiB` is the process's peak resident memory so far.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -89,7 +89,7 @@ void Standing(benchmark::State& state) { Level10(state, false); }
 void Autopilot(benchmark::State& state) { Level10(state, true); }
 
 BENCHMARK(Standing)->Name("Level10/standing")->Arg(3000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(Autopilot)->Name("Level10/autopilot")->Arg(3000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Autopilot)->Name("Level10/autopilot")->Arg(1200)->Arg(3000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace rl
