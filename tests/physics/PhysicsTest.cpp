@@ -293,6 +293,27 @@ TEST(Colliders, ShapesFollowFieldsAndScale) {
   EXPECT_FALSE(physics::Raycast(w.world, {0, 1, 0}, {0, 0, 1}, 50, hit));
 }
 
+TEST(Colliders, ExtremeValuesFromScriptsNeverCrashOrPoisonPositions) {
+  const float huge = 3e38f, inf = INFINITY, nan = NAN;
+  PhysicsWorld w;
+  BoxCollider* box = w.Box("Box", {0, 0, 5}, {1, 1, 1});
+  Rigidbody* ball = w.Ball("Ball", {0, 0, 0}, 0.1f, 0, true);
+  for (float v : {huge, -huge, inf, -inf, nan, 1e-30f, 0.0f}) {
+    box->size = {v, 1, v};
+    ball->velocity = {v, v, v};
+    ball->mass = v;
+    ball->AddForce({v, 0, v}, ForceMode::Impulse);
+    w.world.RunFrame(0.02f);
+    RaycastHit hit;
+    physics::Raycast(w.world, {0, 0, -10}, {0, 0, 1}, 100, hit);
+    physics::Raycast(w.world, {0, 0, -10}, {v, v, 1}, v, hit);
+    Vec3 p = ball->transform().position();
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << v;
+    ball->transform().SetPosition({0, 0, 0});
+    ball->velocity = Vec3(0.0f);
+  }
+}
+
 TEST(Colliders, RegisterWhileEnabledOnActiveObjects) {
   PhysicsWorld w;
   BoxCollider* box = w.Box("Box", {0, 0, 5}, {1, 1, 1});

@@ -10,7 +10,10 @@ namespace rl {
 namespace {
 
 float Largest(Vec3 v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
-float NonNegative(float f) { return std::isfinite(f) && f > 0.0f ? f : 0.0f; }
+// Sizes from data or scripts: never negative, never past what a level could hold (so that no
+// bound overflows a float further on).
+constexpr float kLargestSize = 1e5f;
+float NonNegative(float f) { return std::isfinite(f) && f > 0.0f ? std::min(f, kLargestSize) : 0.0f; }
 
 }  // namespace
 
