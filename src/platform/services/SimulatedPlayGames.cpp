@@ -50,7 +50,7 @@ void SimulatedPlayGames::ReportScore(int64_t score, const std::string& leaderboa
   s.kind = PlayGamesStore::Submission::Kind::Score;
   s.id = leaderboardId;
   s.score = score;
-  Submit(std::move(s), "->ReportScore", std::move(done));
+  Submit(std::move(s), "ReportScore", std::move(done));
 }
 
 void SimulatedPlayGames::ReportProgress(const std::string& achievementId, double progress, std::function<void(bool)> done) {
@@ -59,7 +59,7 @@ void SimulatedPlayGames::ReportProgress(const std::string& achievementId, double
   s.kind = PlayGamesStore::Submission::Kind::Progress;
   s.id = achievementId;
   s.progress = progress;
-  Submit(std::move(s), "->ReportProgress", std::move(done));
+  Submit(std::move(s), "ReportProgress", std::move(done));
 }
 
 void SimulatedPlayGames::Submit(PlayGamesStore::Submission submission, const char* call, std::function<void(bool)> done) {
@@ -69,7 +69,7 @@ void SimulatedPlayGames::Submit(PlayGamesStore::Submission submission, const cha
     if (!online()) {
       // The service's client keeps it and sends it once it can; the game hears of a failure now.
       store_.AddPending(submission);
-      context_.trace.Record(kService, "kept", {Value(std::string(call + 2)), Value(submission.id)});
+      context_.trace.Record(kService, "kept", {Value(std::string(call)), Value(submission.id)});
     } else if (PatternEntry(s.reports, reports_++) == "success") {
       success = true;
       Accept(submission);
@@ -77,7 +77,7 @@ void SimulatedPlayGames::Submit(PlayGamesStore::Submission submission, const cha
   }
   context_.loop.Post(s.reportLatency, [this, alive = alive_, success, call, done = std::move(done)] {
     if (!*alive) return;
-    context_.trace.Record(kService, call, {Value(success)});
+    context_.trace.Record(kService, std::string("->") + call, {Value(success)});
     if (done) done(success);
   });
 }

@@ -64,6 +64,7 @@ class SimulatedPlayGames final : public PlayGames {
   int32_t popupGravity() const { return gravity_; }
 
  private:
+  // `call`: the operation, for the records ("ReportScore").
   void Submit(PlayGamesStore::Submission submission, const char* call, std::function<void(bool)> done);
   void Accept(const PlayGamesStore::Submission& submission);
   void SendKept();
