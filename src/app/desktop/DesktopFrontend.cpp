@@ -128,9 +128,14 @@ std::optional<float> DesktopFrontend::BeginFrame(World& world) {
                1.0f - static_cast<float>(e.button.y) / static_cast<float>(std::max(wh, 1)) * 2.0f};
       debug_->Select(*lastView_, ndc);
     }
-    // Escape closes the settings; the game does not see it.
-    if (settingsScreen_.open() && (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && e.key.keysym.sym == SDLK_ESCAPE) {
-      if (e.type == SDL_KEYDOWN) settingsScreen_.Close();
+    // Escape closes what covers the game (a service's screen, the settings); the game does not
+    // see it, as a phone's back key closes an ad without pausing the game under it.
+    // (Its release still goes through, so that the key is never left held.)
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE && (services_.modal() || settingsScreen_.open())) {
+      if (!e.key.repeat) {
+        if (services_.modal()) services_.Back();
+        else settingsScreen_.Close();
+      }
       continue;
     }
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {

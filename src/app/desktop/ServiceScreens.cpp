@@ -45,6 +45,16 @@ ServiceScreens::Top ServiceScreens::top() const {
   return Top::None;
 }
 
+void ServiceScreens::Back() {
+  switch (top()) {
+    case Top::FullScreenAd: ads_->CloseFullScreenAd(); break;
+    case Top::Dialog: dialog_->Answer(DialogResult::Cancel); break;
+    case Top::View: playGames_->CloseView(); break;
+    case Top::None: break;
+  }
+  held_ = -1;
+}
+
 void ServiceScreens::Pointer(glm::vec2 at, bool down, bool up) {
   at_ = at;
   const Top t = top();

@@ -44,6 +44,8 @@ class ServiceScreens {
   bool modal() const { return top() != Top::None; }
   // The pointer's frame (canvas coordinates): a release on the button it went down on acts.
   void Pointer(glm::vec2 at, bool down, bool up);
+  // The back key on what is on top: closes an ad or a view, cancels a dialog.
+  void Back();
   void Draw(Draw2D& draw, TextCache& text, const CanvasView& view);
 
  private:
