@@ -12,6 +12,7 @@
 
 #include "app/RunServices.h"
 #include "app/desktop/Screenshot.h"
+#include "platform/ui/UiHitTest.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/services/Platform.h"
@@ -55,6 +56,7 @@ void DesktopFrontend::Attach(World& world) {
   if (!mixer_) Log::Info("sound: " + soundError_ + "; the game plays silent");
   scene_ = std::make_unique<SceneCollector>(world);
   debug_ = std::make_unique<DebugView>(world);
+  input_.SetButtonTest([&world](glm::vec2 at) { return ButtonAt(world, UiVector{at.x, at.y}) != nullptr; });
   if (options_.debugView) debug_->Toggle();
   DesktopSettings s = DesktopSettings::Load(Platform::Of(world).store());
   if (options_.window.fullscreen) s.fullscreen = true;
@@ -86,6 +88,7 @@ void DesktopFrontend::AttachServices(RunServices& services) {
 }
 
 void DesktopFrontend::Detach(World&) {
+  input_.SetButtonTest(nullptr);
   debug_.reset();
   scene_.reset();
   services_.Attach(nullptr, nullptr, nullptr);
@@ -191,7 +194,8 @@ void DesktopFrontend::SampleInput(World& world) {
     }
     taken = over || settingsButtonHeld_;
   }
-  pointer_.Update(world, at, down, up, !taken && (!capture || options_.scriptedPointer));
+  // A finger on the touch controls is a pointer in play too (the pause button).
+  pointer_.Update(world, at, down, up, !taken && (!capture || options_.scriptedPointer || options_.touchControls));
 }
 
 void DesktopFrontend::Draw(World& world) {

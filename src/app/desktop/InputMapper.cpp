@@ -137,7 +137,7 @@ void InputMapper::Handle(const SDL_Event& e, Input& input, const CanvasView& vie
 void InputMapper::FingerDown(SDL_FingerID id, glm::vec2 at, Input& input, const CanvasView& view, int w, int h) {
   Finger f;
   f.origin = f.at = at;
-  if (!captured_) {
+  if (!captured_ || (buttonAt_ && buttonAt_(view.ToCanvas(at.x, at.y)))) {
     f.role = Finger::Role::Pointer;
     input.SetPointer(view.ToCanvas(at.x, at.y));
     input.PressKey(KeyCode::Mouse0);
@@ -145,6 +145,8 @@ void InputMapper::FingerDown(SDL_FingerID id, glm::vec2 at, Input& input, const 
     const TouchPicture p = touchPicture(w, h);
     if (glm::length(at - p.fireCentre) <= p.fireRadius * 1.2f) {
       f.role = Finger::Role::Fire;
+      // The fire button is no button of the screen's: the pointer leaves every one of them.
+      input.SetPointer({-1e4f, -1e4f});
       input.PressKey(KeyCode::Mouse0);
     } else {
       f.role = at.x < static_cast<float>(w) * 0.5f ? Finger::Role::Stick : Finger::Role::Look;

@@ -6,6 +6,7 @@
 // look by dragging on the right half and a fire button; on screens with buttons a finger is the
 // pointer. With touch controls on, the mouse acts as a finger, for trying them at a desk.
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -41,6 +42,9 @@ class InputMapper {
   void SetLook(const LookSettings& look) { look_ = look; }
   const LookSettings& look() const { return look_; }
   void SetTouchControls(bool on);
+  // Whether a button of the screen is at a canvas point: in play a finger that lands on one
+  // (the pause button) presses it instead of moving, looking or firing.
+  void SetButtonTest(std::function<bool(glm::vec2)> test) { buttonAt_ = std::move(test); }
   bool touchControls() const { return touch_; }
 
   // Where the touch controls are, in window pixels, for drawing them.
@@ -72,6 +76,7 @@ class InputMapper {
   int width_ = 1280, height_ = 720;
   SDL_GameController* controller_ = nullptr;
   bool triggerHeld_ = false;
+  std::function<bool(glm::vec2)> buttonAt_;
 };
 
 }  // namespace rl
