@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # A scripted desktop run under Xvfb with Mesa's software OpenGL:
-#   play_test.sh RIDGELINE SHOT_CHECK SCENARIO EXPECT
+#   play_test.sh RIDGELINE SHOT_CHECK SCENARIO EXPECT [more options of ridgeline play]
 # plays SCENARIO (its screenshots land in a fresh folder), then checks that every line of EXPECT
 # appears in the trace in order (`*` matches anything) and that the screenshots all show
 # something and differ. Exit 77 (skipped) when xvfb-run is missing.
 set -uo pipefail
 ridgeline="$1" shot_check="$2" scenario="$3" expect="$4"
+shift 4
 
 if ! command -v xvfb-run >/dev/null; then
   echo "skipped: xvfb-run is missing (scripts/setup installs xvfb and xauth)"
@@ -19,7 +20,7 @@ cd "$work"
 
 status=0
 LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy \
-  xvfb-run -a -s "-screen 0 1280x720x24" "$ridgeline" play --script play.scenario --prefs "$work/prefs.db" \
+  xvfb-run -a -s "-screen 0 1280x720x24" "$ridgeline" play --script play.scenario --prefs "$work/prefs.db" "$@" \
   >trace.txt 2>err.txt || status=$?
 if [ "$status" -ne 0 ]; then
   echo "ridgeline play exited with $status"
