@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "app/headless/Campaign.h"
@@ -92,6 +93,19 @@ TEST(CampaignTest, ARangeOfLevelsPlaysThoseInOrder) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].level, 3);
   EXPECT_EQ(rows[1].level, 4);
+}
+
+TEST(CampaignTest, AssetsWithoutTheGameSceneStopAtTheFirstLevelWithItsReason) {
+  CampaignOptions o = Options();
+  o.assets = std::filesystem::temp_directory_path() / "ridgeline-campaign-test-no-assets";
+  std::filesystem::create_directories(o.assets);
+  std::ostringstream out, err;
+  EXPECT_EQ(RunCampaign(o, out, err), 1);
+  std::filesystem::remove_all(o.assets);
+  EXPECT_NE(out.str().find("    1  error"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("cleared 0 of 1"), std::string::npos) << out.str();
+  EXPECT_NE(err.str().find("ERR 0 scene \"MainGameScene\" not found"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("level 1: the scene \"MainGameScene\" could not be loaded"), std::string::npos) << err.str();
 }
 
 }  // namespace

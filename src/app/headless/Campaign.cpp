@@ -19,6 +19,7 @@ namespace rl {
 namespace {
 
 constexpr const char* kGameScene = "MainGameScene";
+constexpr int kErrorLinesShown = 10;  // of a level that could not be played
 
 // One level of the campaign: the autopilot plays until the mission state has decided and the
 // panel shows the outcome, or the time limit passes.
@@ -112,13 +113,6 @@ class TemporaryFolder {
   std::filesystem::path path_;
 };
 
-// Discards what is written to it: the campaign keeps only its table.
-class NullBuffer final : public std::streambuf {
- protected:
-  int overflow(int c) override { return c; }
-  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
 }  // namespace
 
 AutoplayFrontend::AutoplayFrontend(float dt, Autopilot::Settings settings)
@@ -167,12 +161,27 @@ std::vector<LevelResult> PlayCampaign(const CampaignOptions& o, std::ostream& er
     run.scriptText = fmt::format("0 set pref:{} {}\n", keys::kLevelDescription, level);
     run.scriptName = "<campaign>";
     LevelFrontend frontend(o, level);
-    NullBuffer discard;
-    std::ostream trace(&discard);
-    std::ostringstream problems;
+    // The trace is kept only for its error lines, shown when the level could not be played.
+    std::ostringstream trace, problems;
     int status = RunWithFrontend(run, frontend, "campaign", trace, problems);
-    if (status != kRunOk || !problems.str().empty())
-      err << problems.str() << fmt::format("ridgeline campaign: level {}: the run ended with status {}\n", level, status);
+    if (status != kRunOk || !problems.str().empty()) {
+      err << problems.str();
+      std::istringstream lines(trace.str());
+      int shown = 0;
+      for (std::string line; std::getline(lines, line) && shown < kErrorLinesShown;)
+        if (line.rfind("ERR ", 0) == 0) {
+          err << line << '\n';
+          ++shown;
+        }
+      if (status == kRunSceneFailed) {
+        err << fmt::format("ridgeline campaign: level {}: the scene \"{}\" could not be loaded from {}; the "
+                           "campaign stops here\n",
+                           level, kGameScene, o.assets.string());
+        results.push_back(frontend.result());
+        break;
+      }
+      err << fmt::format("ridgeline campaign: level {}: the run ended with status {}\n", level, status);
+    }
     for (const std::string& enemy : frontend.left())
       err << fmt::format("ridgeline campaign: level {}: still in play after {} s: {}\n", level, o.timeLimit, enemy);
     results.push_back(frontend.result());
