@@ -57,6 +57,30 @@ TEST(CharacterController, WalksOnTheGroundAndFallsOntoIt) {
   EXPECT_NEAR(w.at().y, 0.9f, 0.05f);
 }
 
+TEST(CharacterController, StepsOntoLowLedgesAndNotOntoHighOnes) {
+  struct Row {
+    float ledge;   // height of the box's top above the ground
+    bool climbs;
+  };
+  // A ledge up to the step is stepped onto; one well above step and radius stops the capsule.
+  for (Row r : {Row{0.15f, true}, Row{0.28f, true}, Row{0.8f, false}, Row{1.0f, false}}) {
+    ControllerWorld w;
+    w.Box("Ledge", {5, r.ledge / 2, 0}, {20, r.ledge, 20});
+    w.player->transform().SetPosition({-8, 0.95f, -4});
+    w.physics.SyncTransforms();
+    for (int i = 0; i < 60; ++i) w.player->Move({0.1f, -0.1f, 0});
+    Vec3 at = w.at();
+    if (r.climbs) {
+      EXPECT_GT(at.x, -5.0f) << r.ledge;
+      EXPECT_NEAR(at.y, r.ledge + 0.9f, 0.05f) << r.ledge;
+      EXPECT_TRUE(w.player->isGrounded()) << r.ledge;
+    } else {
+      EXPECT_LE(at.x, -5.0f - 0.4f + 1e-3f) << r.ledge;
+      EXPECT_NEAR(at.y, 0.9f, 0.05f) << r.ledge;
+    }
+  }
+}
+
 TEST(CharacterController, IsPushedOutOfWhatMovedIntoIt) {
   ControllerWorld w;
   BoxCollider* door = w.Box("Door", {0, 1, 5}, {4, 4, 0.5f});

@@ -565,11 +565,11 @@ struct SlideHit {
 // kSlideSteps times. Returns the end position; the struck colliders go to `hits`.
 Vec3 SweepSlide(Impl& impl, const btConvexShape& shape, Vec3 start, const Quat& rotation, Vec3 motion,
                 LayerMask mask, const Rigidbody* self, const Collider* selfCollider, float skin,
-                std::vector<SlideHit>& hits, Vec3* velocity = nullptr) {
+                std::vector<SlideHit>& hits, Vec3* velocity = nullptr, int slides = kSlideSteps) {
   Vec3 p = start;
   Vec3 remaining = motion;
   btQuaternion q = Bt(rotation);
-  for (int i = 0; i < kSlideSteps; ++i) {
+  for (int i = 0; i < slides; ++i) {
     float length = glm::length(remaining);
     // What is left after a slide may be a sliver from an imprecise normal: no move.
     if (length < (i == 0 ? 1e-7f : kRestTolerance)) break;
@@ -843,10 +843,41 @@ Vec3 PhysicsSystem::MoveController(CharacterController& controller, Vec3 motion,
     p += overlaps.deepest * 1.01f;
   }
   std::vector<SlideHit> hits;
-  if (std::isfinite(motion.x) && std::isfinite(motion.y) && std::isfinite(motion.z))
-    p = SweepSlide(*impl_, *e.shape, p, upright, motion, mask, nullptr, &controller, controller.skinWidth, hits);
   const float groundCos = std::cos(glm::radians(std::clamp(controller.slopeLimit, 0.0f, 90.0f)));
-  for (const SlideHit& h : hits) (h.normal.y >= groundCos - 1e-4f ? grounded : sides) = true;
+  auto isGround = [&](const SlideHit& h) { return h.normal.y >= groundCos - 1e-4f; };
+  if (std::isfinite(motion.x) && std::isfinite(motion.y) && std::isfinite(motion.z)) {
+    auto sweep = [&](Vec3 at, Vec3 by, std::vector<SlideHit>& out, int slides) {
+      return SweepSlide(*impl_, *e.shape, at, upright, by, mask, nullptr, &controller, controller.skinWidth, out,
+                        nullptr, slides);
+    };
+    // Across first, sliding along what it meets; then up or down, stopping at what it meets, so
+    // that gravity never pushes the capsule sideways off an edge it stands on.
+    const Vec3 from = p;
+    const Vec3 across(motion.x, 0.0f, motion.z);
+    std::vector<SlideHit> side, vertical;
+    if (glm::length(across) > 1e-7f) p = sweep(from, across, side, kSlideSteps);
+    // Stopped by something low (a kerb, a stair): over it, if up, across and down again gets
+    // further and ends no higher than the step (a slide up a tall face is no step).
+    const float step = std::isfinite(controller.stepOffset) ? std::clamp(controller.stepOffset, 0.0f, e.size.height) : 0.0f;
+    const bool blocked = std::any_of(side.begin(), side.end(), [&](const SlideHit& h) { return !isGround(h); });
+    if (step > 0.0f && blocked) {
+      std::vector<SlideHit> up, over, down;
+      Vec3 q = sweep(from, Vec3(0.0f, step, 0.0f), up, 1);
+      q = sweep(q, across, over, kSlideSteps);
+      q = sweep(q, Vec3(0.0f, -step, 0.0f), down, 1);
+      const Vec3 dir = glm::normalize(across);
+      const float rise = q.y - from.y;
+      if (glm::dot(q - from, dir) > glm::dot(p - from, dir) + 1e-3f && rise <= step + 1e-3f && rise >= -1e-3f) {
+        p = q;
+        side = std::move(over);
+        vertical = std::move(down);
+      }
+    }
+    if (motion.y != 0.0f) p = sweep(p, Vec3(0.0f, motion.y, 0.0f), vertical, 1);
+    hits = std::move(side);
+    hits.insert(hits.end(), vertical.begin(), vertical.end());
+  }
+  for (const SlideHit& h : hits) (isGround(h) ? grounded : sides) = true;
   Vec3 moved = p - start;
   if (moved == Vec3(0.0f)) return moved;
   t.SetPosition(t.position() + moved);

@@ -66,10 +66,12 @@ void RegisterPhysicsTypes(TypeRegistry& r, Layers layers) {
       .Field("height", &CharacterController::height)
       .Field("skinWidth", &CharacterController::skinWidth)
       .Field("slopeLimit", &CharacterController::slopeLimit)
+      .Field("stepOffset", &CharacterController::stepOffset)
       .Validate([layers](const CharacterController& c, std::vector<FieldProblem>& out) {
         NotNegative("radius", c.radius, out);
         NotNegative("height", c.height, out);
         NotNegative("skinWidth", c.skinWidth, out);
+        NotNegative("stepOffset", c.stepOffset, out);
         if (!(c.slopeLimit >= 0.0f && c.slopeLimit <= 90.0f))
           out.push_back({"slopeLimit", fmt::format("must be 0 to 90 degrees, is {}", c.slopeLimit)});
         CheckLayer(c, layers, out);
