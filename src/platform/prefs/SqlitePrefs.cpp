@@ -3,7 +3,11 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <system_error>
 
 #include "platform/engine/Log.h"
 
@@ -13,10 +17,13 @@ namespace {
 constexpr int kSchemaVersion = 1;
 // Long enough to ride out another copy of the game committing a write, short enough not to hang.
 constexpr int kBusyTimeoutMs = 2000;
+constexpr int kSwitchRetryMs = 10;
 
+// IMMEDIATE takes the write lock first (waiting on a busy store), and IF NOT EXISTS lets another
+// copy of the game create the same store at the same moment; the contents are checked again after.
 constexpr const char* kCreateSql =
-    "BEGIN;"
-    "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+    "BEGIN IMMEDIATE;"
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
     "PRAGMA user_version = 1;"
     "COMMIT;";
 static_assert(kSchemaVersion == 1, "kCreateSql writes user_version 1");
@@ -151,6 +158,8 @@ std::vector<std::pair<std::string, int32_t>> ReadRows(sqlite3_stmt* st, sqlite3*
   return rows;
 }
 
+bool Writable(const std::filesystem::path& path) { return access(path.c_str(), W_OK) == 0; }
+
 }  // namespace
 
 struct SqlitePrefs::Db {
@@ -170,7 +179,53 @@ struct SqlitePrefs::Db {
   }
 };
 
+SqlitePrefs::OpenResult SqlitePrefs::ReadCopy(const std::filesystem::path& path, const std::string& unwritable) {
+  namespace fs = std::filesystem;
+  OpenResult out;
+  std::error_code ec;
+  fs::path base = fs::temp_directory_path(ec);
+  if (ec) base = "/tmp";
+  std::string folder = (base / "ridgeline-prefs-XXXXXX").string();
+  if (!mkdtemp(folder.data())) {
+    out.reason = fmt::format("{}, and there is no temporary folder to read a copy in", unwritable);
+    return out;
+  }
+  const fs::path copy = fs::path(folder) / "prefs.db";
+  fs::copy_file(path, copy, ec);
+  const fs::path wal = path.string() + "-wal";
+  if (!ec && fs::exists(wal)) fs::copy_file(wal, copy.string() + "-wal", ec);
+  // The copies keep the original's read-only mode; they must be writable to be opened as a store.
+  for (const fs::path& file : {copy, fs::path(copy.string() + "-wal")}) {
+    if (!ec && fs::exists(file)) fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, ec);
+  }
+  if (!ec && !Writable(copy)) ec = std::make_error_code(std::errc::permission_denied);
+  if (ec) {
+    out.reason = fmt::format("{}, and it cannot be read: {}", unwritable, ec.message());
+  } else {
+    OpenResult read = Open(copy);
+    if (read.status == OpenStatus::Ok) {
+      out.values = read.store->All();
+      read.store.reset();
+      out.status = OpenStatus::ReadOnly;
+      out.reason = unwritable;
+    } else {
+      out.reason = fmt::format("{}, and reading it failed: {}", unwritable, read.reason);
+    }
+  }
+  fs::remove_all(folder, ec);
+  return out;
+}
+
 SqlitePrefs::OpenResult SqlitePrefs::Open(const std::filesystem::path& path) {
+  // SQLite would create a -shm beside a store it can only read (with the store's read-only mode,
+  // which breaks the next writable open), or refuse a WAL store in a folder it cannot write: such a
+  // store is read from a private copy instead, and nothing is left beside it.
+  std::error_code exists;
+  if (std::filesystem::is_regular_file(path, exists)) {
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    if (!Writable(path)) return ReadCopy(path, "the file is read-only");
+    if (!Writable(folder)) return ReadCopy(path, "its folder is read-only");
+  }
   OpenResult out;
   auto db = std::make_unique<Db>();
   int rc = sqlite3_open_v2(path.c_str(), &db->handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
@@ -204,6 +259,13 @@ SqlitePrefs::OpenResult SqlitePrefs::Open(const std::filesystem::path& path) {
       out.reason = "could not create the prefs table: " + created.error;
       return out;
     }
+    // Another copy of the game may have made the table first, and it may not be ours.
+    const Checked again = CheckContents(h);
+    if (again.contents != Contents::Store) {
+      out.status = again.contents == Contents::NotAStore ? OpenStatus::NotAStore : OpenStatus::Failed;
+      out.reason = again.contents == Contents::Empty ? "the prefs table was not created" : again.reason;
+      return out;
+    }
   }
 
   std::string unwritable;
@@ -211,7 +273,14 @@ SqlitePrefs::OpenResult SqlitePrefs::Open(const std::filesystem::path& path) {
     unwritable = "the file is read-only";
   } else {
     std::string mode;
-    const Ran wal = Run(h, "PRAGMA journal_mode = WAL", [&](sqlite3_stmt* st) { mode = Text(st, 0); });
+    // Switching to WAL needs the store to itself, and SQLite does not wait for that: another copy
+    // of the game opening the same new store gets its turn within the busy timeout.
+    Ran wal;
+    for (int waited = 0;; waited += kSwitchRetryMs) {
+      wal = Run(h, "PRAGMA journal_mode = WAL", [&](sqlite3_stmt* st) { mode = Text(st, 0); });
+      if ((wal.rc & 0xff) != SQLITE_BUSY || waited >= kBusyTimeoutMs) break;
+      sqlite3_sleep(kSwitchRetryMs);
+    }
     if (wal.rc != SQLITE_OK) {
       unwritable = "could not switch it to a WAL journal: " + wal.error;
     } else if (mode != "wal") {

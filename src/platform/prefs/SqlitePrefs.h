@@ -32,7 +32,8 @@ class SqlitePrefs final : public PrefsStore {
     int ignored_rows = 0;  // rows whose key is not text or whose value is not a 32-bit integer
   };
 
-  // Opens or creates the store at `path` (its folder must exist). Doesn't log; a file that fails
+  // Opens or creates the store at `path` (its folder must exist); a store that cannot be written (or
+  // whose folder cannot be) is read from a private copy, as ReadOnly. Doesn't log; a file that fails
   // the checks is closed again untouched, so the caller can move it aside.
   static OpenResult Open(const std::filesystem::path& path);
 
@@ -49,6 +50,8 @@ class SqlitePrefs final : public PrefsStore {
   struct Db;  // the connection and its prepared statements
 
   SqlitePrefs(std::filesystem::path path, std::unique_ptr<Db> db);
+  // The values of a store that cannot be written, read from a copy in a temporary folder.
+  static OpenResult ReadCopy(const std::filesystem::path& path, const std::string& unwritable);
   // Reads the key from the file; false when it has no such row or the read failed.
   bool Lookup(std::string_view key, int32_t* value) const;
   bool Write(std::string_view key, int32_t value, std::string* error);
