@@ -1,5 +1,6 @@
 #include "platform/engine/Clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -67,15 +68,29 @@ LocalDateTime LocalDateTime::FromSeconds(long long seconds) {
   return t;
 }
 
+namespace {
+// Far past the calendar's last second (about 31,700 years), well inside a long long: the clock
+// stops at the end of year 9999 instead of overflowing when frame times are absurd.
+constexpr long long kMaxElapsedMicros = 1'000'000'000'000'000'000LL;
+}  // namespace
+
 void DeviceClock::Advance(double unscaledSeconds) {
-  if (std::isfinite(unscaledSeconds)) elapsedMicros_ += std::llround(unscaledSeconds * 1e6);
+  if (!std::isfinite(unscaledSeconds)) return;
+  const double micros = unscaledSeconds * 1e6;
+  const double target = static_cast<double>(elapsedMicros_) + micros;
+  const double limit = static_cast<double>(kMaxElapsedMicros);
+  if (target >= limit) elapsedMicros_ = kMaxElapsedMicros;
+  else if (target <= -limit) elapsedMicros_ = -kMaxElapsedMicros;
+  else elapsedMicros_ += std::llround(micros);
 }
 
 LocalDateTime DeviceClock::Now() const {
   if (fixed_) {
     long long micros = elapsedMicros_;
     long long whole = micros >= 0 ? micros / 1000000 : -((-micros + 999999) / 1000000);
-    return LocalDateTime::FromSeconds(fixed_->ToSeconds() + whole);
+    static const long long first = LocalDateTime{1, 1, 1, 0, 0, 0}.ToSeconds();
+    static const long long last = LocalDateTime{9999, 12, 31, 23, 59, 59}.ToSeconds();
+    return LocalDateTime::FromSeconds(std::clamp(fixed_->ToSeconds() + whole, first, last));
   }
   std::time_t now = std::time(nullptr);
   std::tm local{};
