@@ -2,8 +2,10 @@
 // scripted headless runs, `demo` for the demo level played headless, and `check` for the
 // assets. CLI11 is included here only: it is slow to compile.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <iostream>
 #include <string>
 
@@ -32,7 +34,10 @@ CLI::Validator PositiveSeconds() {
       [](std::string& text) -> std::string {
         char* end = nullptr;
         double v = std::strtod(text.c_str(), &end);
-        if (text.empty() || *end != '\0' || !std::isfinite(v) || v <= 0.0) return "must be a number of seconds more than 0";
+        // The frame time is a float: a value that becomes infinite or 0 as one is refused too.
+        const bool fits = std::isfinite(v) && v > 0.0 && v <= std::numeric_limits<float>::max() &&
+                          static_cast<float>(v) > 0.0f;
+        if (text.empty() || *end != '\0' || !fits) return text + " is not a number of seconds more than 0 that fits a float";
         return {};
       },
       "SECONDS>0");
@@ -42,7 +47,10 @@ CLI::Validator WholeNumber() {
   return CLI::Validator(
       [](std::string& text) -> std::string {
         bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-        return digits ? std::string() : "must be a whole number from 0";
+        if (!digits) return "must be a whole number from 0";
+        // Always decimal: without this a leading 0 would be read as octal ("010" as 8).
+        text.erase(0, std::min(text.find_first_not_of('0'), text.size() - 1));
+        return {};
       },
       "N>=0");
 }
@@ -61,9 +69,9 @@ void AddRunOptions(CLI::App* run, RunArguments& a) {
   auto* sceneFile = run->add_option("--scene-file", a.sceneFile, "Scene file anywhere")->check(CLI::ExistingFile);
   scene->excludes(sceneFile);
   run->add_option("--frames", a.frames, "Frames to run (without it, the script must quit)")
-      ->check(WholeNumber());
+      ->transform(WholeNumber());
   run->add_option("--dt", a.options.dt, "Real seconds per frame")->check(PositiveSeconds())->capture_default_str();
-  run->add_option("--seed", a.options.seed, "Seed of the random generator")->check(WholeNumber())->capture_default_str();
+  run->add_option("--seed", a.options.seed, "Seed of the random generator")->transform(WholeNumber())->capture_default_str();
   run->add_option("--prefs", a.prefs, "Saved-keys store file (default: a fresh temporary store)");
   run->add_option("--device", a.device, "Device profile (a JSON object) for the service stand-ins")
       ->check(CLI::ExistingFile);
