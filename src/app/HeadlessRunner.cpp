@@ -1,10 +1,9 @@
 #include "app/HeadlessRunner.h"
 
-#include <fstream>
+#include <csignal>
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <sstream>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -39,6 +38,34 @@ constexpr const char* kTemporaryFolderShownAs = "<temporary>";
 struct Prepared {
   Script script;
   std::unique_ptr<DeviceProfile> device = std::make_unique<DeviceProfile>(GameDeviceSchema());
+};
+
+// SIGINT or SIGTERM ends the run after the frame under way, so the trace gets its END line and
+// the temporary store folder is removed; the exit status then says which signal it was.
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void OnStopSignal(int signal) { stopSignal = signal; }
+
+class StopSignals {
+ public:
+  StopSignals() {
+    stopSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &oldInt_);
+    sigaction(SIGTERM, &action, &oldTerm_);
+  }
+  ~StopSignals() {
+    sigaction(SIGINT, &oldInt_, nullptr);
+    sigaction(SIGTERM, &oldTerm_, nullptr);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+ private:
+  struct sigaction oldInt_ {};
+  struct sigaction oldTerm_ {};
 };
 
 bool IsFile(const std::filesystem::path& path) {
@@ -139,6 +166,7 @@ int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
 
 int RunWithFrontend(const RunOptions& o, Frontend& frontend, const char* command, std::ostream& out,
                     std::ostream& err) {
+  StopSignals stopSignals;
   Prepared prepared;
   if (!Prepare(o, frontend, command, prepared, err)) return kRunBadInput;
 
@@ -220,13 +248,14 @@ int RunWithFrontend(const RunOptions& o, Frontend& frontend, const char* command
   }
   if (!world->LoadSceneNow(scene)) return finish(kRunSceneFailed);
 
-  while (!o.frames || world->time().frameCount < *o.frames) {
+  while ((!o.frames || world->time().frameCount < *o.frames) && !stopSignal) {
     std::optional<float> dt = frontend.BeginFrame(*world);
     if (!dt) break;
     world->RunFrame(*dt, &hooks);
     frontend.EndFrame(*world);
     if (player.quitRequested() || world->quitRequested()) break;
   }
+  if (stopSignal) return finish(kRunStoppedBySignal + stopSignal);
   return finish(player.errorCount() > 0 ? kRunBadInput : kRunOk);
 }
 

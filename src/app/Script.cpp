@@ -3,11 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 
+#include "platform/data/FileText.h"
 #include "platform/data/Json.h"
 #include "platform/data/Registry.h"
 
@@ -327,16 +326,18 @@ ScriptParse ParseScript(std::string_view text, std::string file) {
 }
 
 ScriptParse LoadScript(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string text;
+  const FileTextStatus read = ReadFileText(path, kMaxScriptBytes, text);
+  if (read != FileTextStatus::Ok) {
     ScriptParse result;
     result.script.file = path;
-    result.errors.push_back(path + ": cannot read the script file");
+    result.errors.push_back(read == FileTextStatus::TooLarge
+                                ? fmt::format("{}: the script is larger than {}, the limit of a script", path,
+                                              DescribeBytes(kMaxScriptBytes))
+                                : path + ": cannot read the script file");
     return result;
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return ParseScript(buffer.str(), path);
+  return ParseScript(text, path);
 }
 
 }  // namespace rl

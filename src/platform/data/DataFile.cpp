@@ -1,10 +1,10 @@
 #include "platform/data/DataFile.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
+
+#include "platform/data/FileText.h"
 
 namespace rl {
 
@@ -14,18 +14,16 @@ std::string Problem::Text() const {
 }
 
 bool DataFile::Load() {
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) {
-    AddProblem(Loc{}, "cannot read the file");
-    return false;
+  std::string text;
+  switch (ReadFileText(path_, kMaxDataFileBytes, text)) {
+    case FileTextStatus::Ok: return LoadText(text);
+    case FileTextStatus::CannotRead: AddProblem(Loc{}, "cannot read the file"); return false;
+    case FileTextStatus::TooLarge:
+      AddProblem(Loc{}, fmt::format("the file is larger than {}, the limit of a scene or template file",
+                                    DescribeBytes(kMaxDataFileBytes)));
+      return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    AddProblem(Loc{}, "cannot read the file");
-    return false;
-  }
-  return LoadText(text.str());
+  return false;
 }
 
 bool DataFile::LoadText(std::string_view text) {
