@@ -1,5 +1,7 @@
 #include "app/Trace.h"
 
+#include <fmt/format.h>
+
 #include "platform/data/Json.h"
 
 namespace rl {
@@ -19,23 +21,25 @@ void TraceWriter::WriteText(std::string_view text) {
         break;
       }
     if (masked) continue;
-    char c = text[i];
+    const auto c = static_cast<unsigned char>(text[i]);
     if (c == '\n') out_ << "\\n";
     else if (c == '\r') out_ << "\\r";
-    else out_ << c;
+    else if (c == '\t') out_ << "\\t";
+    else if (c < 0x20 || c == 0x7f) out_ << fmt::format("\\u{:04x}", c);  // as JSON writes it
+    else out_ << text[i];
   }
 }
 
 void TraceWriter::WriteLog(int64_t frame, LogLevel level, std::string_view text) {
   out_ << (level == LogLevel::Error ? "ERR " : "LOG ") << frame << ' ';
   WriteText(text);
-  out_ << '\n';
+  out_ << '\n' << std::flush;
 }
 
 void TraceWriter::WriteScene(int64_t frame, std::string_view name) {
   out_ << "SCENE " << frame << ' ';
   WriteText(name);
-  out_ << '\n';
+  out_ << '\n' << std::flush;
 }
 
 void TraceWriter::WriteValue(int64_t frame, std::string_view target, const Value& value) {
@@ -43,13 +47,13 @@ void TraceWriter::WriteValue(int64_t frame, std::string_view target, const Value
   WriteText(target);
   out_ << " = ";
   WriteText(ToJson(value));
-  out_ << '\n';
+  out_ << '\n' << std::flush;
 }
 
 void TraceWriter::WriteCall(int64_t frame, std::string_view call) {
   out_ << "CALL " << frame << ' ';
   WriteText(call);
-  out_ << '\n';
+  out_ << '\n' << std::flush;
 }
 
 void TraceWriter::WriteService(int64_t frame, std::string_view record) {

@@ -26,7 +26,9 @@ class TraceWriter {
  public:
   explicit TraceWriter(std::ostream& out) : out_(out) {}
 
-  // Text with line breaks keeps one record a line: each break is written as "\n".
+  // Every record is flushed as it is written, so a reader (or a run stopped by a signal) has it
+  // at once. Control characters keep one record a line and the terminal untouched: line breaks
+  // are written as "\n" and "\r", a tab as "\t", any other as "\u001b" (as JSON writes it).
   void WriteLog(int64_t frame, LogLevel level, std::string_view text);
   void WriteScene(int64_t frame, std::string_view name);
   void WriteValue(int64_t frame, std::string_view target, const Value& value);
