@@ -256,10 +256,12 @@ class LineParser {
         if (!field::ReadVec3(v, p, why)) return Fail(error, t.text + " takes [x, y, z]: " + why);
         return true;
       }
-      case Target::Kind::TimeScale:
-        if (!v.isNumber() || !(v.asDouble() >= 0.0) || !std::isfinite(v.asDouble()))
-          return Fail(error, "time:scale takes a number from 0");
+      case Target::Kind::TimeScale: {
+        double scale;
+        if (!field::ReadNumber(v, scale, why) || !(scale >= 0.0))
+          return Fail(error, "time:scale takes a number from 0" + (why.empty() ? std::string() : ": " + why));
         return true;
+      }
       case Target::Kind::AudioVolume:
         if (!v.isNumber() || !(v.asDouble() >= 0.0 && v.asDouble() <= 1.0))
           return Fail(error, "audio:volume takes a number from 0 to 1");

@@ -1,6 +1,7 @@
 #include "platform/data/Registry.h"
 
 #include <cmath>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -80,7 +81,14 @@ bool ReadNumber(const Value& v, double& out, std::string& error) {
     error = std::string("expected a number, got ") + v.kindName();
     return false;
   }
-  out = v.asDouble();
+  // Every number field is a float: a value beyond its range would become infinite without a word.
+  const double d = v.asDouble();
+  if (!std::isfinite(d) || std::abs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
+    error = fmt::format("{} does not fit a number field (at most {:g} either way)", d,
+                        static_cast<double>(std::numeric_limits<float>::max()));
+    return false;
+  }
+  out = d;
   return true;
 }
 

@@ -227,6 +227,7 @@ class TypeRegistry {
 
 namespace field {
 bool ReadInt(const Value& v, int64_t lo, int64_t hi, int64_t& out, std::string& error);
+// A number that fits a float (every number field is one); larger magnitudes are an error.
 bool ReadNumber(const Value& v, double& out, std::string& error);
 bool ReadVec3(const Value& v, Vec3& out, std::string& error);
 Value WriteVec3(Vec3 v);
