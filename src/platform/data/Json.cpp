@@ -2,6 +2,7 @@
 // value) and Value to text.
 #include "platform/data/Json.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -188,6 +189,15 @@ class ValueBuilder {
   JsonSyntaxError error_;
 };
 
+// The parser takes a NUL byte for the end of the text and would ignore whatever follows it.
+bool FindNul(std::string_view text, JsonSyntaxError& error) {
+  const size_t at = text.find('\0');
+  if (at == std::string_view::npos) return false;
+  const auto newlines = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n');
+  error = {static_cast<uint32_t>(1 + newlines), std::string(), "a NUL byte, which JSON text never holds"};
+  return true;
+}
+
 void WriteJson(const Value& v, std::string& out);
 
 void WriteString(const std::string& s, std::string& out) {
@@ -255,6 +265,7 @@ std::string EscapePointerSegment(std::string_view segment) {
 bool ParseDocument(std::string_view text, JsonDocument& out, JsonSyntaxError& error) {
   const char* readTo = text.data();
   out.lines.clear();
+  if (FindNul(text, error)) return false;
   out.lines.reserve(text.size() / 8);
   ValueBuilder builder(text.data(), &readTo, &out.lines);
   TrackedChar first(text.data(), &readTo), last(text.data() + text.size(), &readTo);
@@ -269,6 +280,10 @@ bool ParseDocument(std::string_view text, JsonDocument& out, JsonSyntaxError& er
 }
 
 std::optional<Value> ParseJson(std::string_view text, std::string* error) {
+  if (JsonSyntaxError nul; FindNul(text, nul)) {
+    if (error) *error = fmt::format("line {}: {}", nul.line, nul.message);
+    return std::nullopt;
+  }
   const char* readTo = text.data();
   ValueBuilder builder(text.data(), &readTo, nullptr);
   TrackedChar first(text.data(), &readTo), last(text.data() + text.size(), &readTo);
