@@ -124,6 +124,42 @@ TemplateEntry& DataLibrary::Checked(TemplateEntry& entry) {
   return entry;
 }
 
+void DataLibrary::Measure(TemplateEntry& entry) {
+  if (entry.nesting > 0) return;
+  struct Visit {
+    TemplateEntry* entry;
+    size_t next;  // the next of its uses to look at
+  };
+  std::vector<Visit> stack{{&entry, 0}};
+  entry.measuring = true;
+  while (!stack.empty()) {
+    TemplateEntry& at = *stack.back().entry;
+    const std::vector<TemplateUse>& uses = EnsureRead(at).blueprint.uses;
+    if (stack.back().next < uses.size()) {
+      TemplateEntry* used = FindTemplate(uses[stack.back().next++].name);
+      if (!used) continue;
+      if (used->measuring) {
+        at.reachesCycle = true;  // the cycle itself is reported where it closes
+      } else if (used->nesting == 0) {
+        used->measuring = true;
+        stack.push_back({used, 0});
+      } else {
+        at.deepestUse = std::max(at.deepestUse, used->nesting);
+        at.reachesCycle = at.reachesCycle || used->reachesCycle;
+      }
+      continue;
+    }
+    at.nesting = 1 + at.deepestUse;
+    at.measuring = false;
+    stack.pop_back();
+    if (!stack.empty()) {
+      TemplateEntry& parent = *stack.back().entry;
+      parent.deepestUse = std::max(parent.deepestUse, at.nesting);
+      parent.reachesCycle = parent.reachesCycle || at.reachesCycle;
+    }
+  }
+}
+
 std::vector<std::string> DataLibrary::IncludePath(const std::string& from, const std::string& to) {
   // Depth-first through the templates each file names; `parent` records how each was reached.
   std::map<std::string, std::string> parent{{from, std::string()}};
@@ -149,7 +185,9 @@ std::vector<std::string> DataLibrary::IncludePath(const std::string& from, const
 TemplateVerdict DataLibrary::Verdict(std::string_view name, std::string_view self) {
   TemplateEntry* entry = FindTemplate(name);
   if (!entry) return {nullptr, nullptr, fmt::format("template \"{}\" not found in {}", name, resourcesFolder())};
-  if (!self.empty()) {
+  Measure(*entry);
+  // Only a template from which some cycle can be reached can lead back to `self`.
+  if (!self.empty() && (name == self || entry->reachesCycle)) {
     std::vector<std::string> cycle =
         name == self ? std::vector<std::string>{std::string(self)} : IncludePath(std::string(name), std::string(self));
     if (!cycle.empty()) {
@@ -158,6 +196,10 @@ TemplateVerdict DataLibrary::Verdict(std::string_view name, std::string_view sel
       return {nullptr, nullptr, "template cycle: " + chain};
     }
   }
+  if (entry->nesting > kMaxTemplateNesting)
+    return {nullptr, nullptr,
+            fmt::format("template \"{}\" holds {} levels of templates, more than the {} a file may use", name,
+                        entry->nesting, kMaxTemplateNesting)};
   Checked(*entry);
   if (entry->state != TemplateEntry::State::Checked)
     return {nullptr, nullptr, fmt::format("template \"{}\" includes itself", name)};
@@ -165,7 +207,7 @@ TemplateVerdict DataLibrary::Verdict(std::string_view name, std::string_view sel
     return {nullptr, nullptr,
             fmt::format("template \"{}\" has {} ({})", name, Plural(entry->problems.size(), "problem", "problems"),
                         entry->path.string())};
-  return {&entry->blueprint.objects.front(), entry->file, {}};
+  return {&entry->blueprint.objects.front(), entry->file, {}, entry->plan ? entry->plan->objects.size() : 0};
 }
 
 std::vector<std::string> DataLibrary::ProblemLines(const DataFile& file, const std::vector<TemplateUse>& uses,

@@ -25,6 +25,12 @@ struct TemplateEntry {
   enum class State { Unread, Read, Checking, Checked } state = State::Unread;
   std::shared_ptr<Plan> plan;      // the template alone, once checked
   std::vector<Problem> problems;   // its own problems, once checked; empty when it is sound
+  // Measured once, before it is checked: the levels of templates from this one down (1 for a
+  // template that uses none), and whether a cycle of templates can be reached from it.
+  int nesting = 0;
+  bool reachesCycle = false;
+  bool measuring = false;
+  int deepestUse = 0;
 };
 
 class DataLibrary {
@@ -66,6 +72,9 @@ class DataLibrary {
 
  private:
   TemplateEntry& EnsureRead(TemplateEntry& entry);
+  // Sets `nesting` and `reachesCycle` of the entry and of every template below it, without
+  // recursion: a chain of templates may be as long as the files allow.
+  void Measure(TemplateEntry& entry);
   // A chain of template names from `from` to `to` through the files' uses; empty when none.
   std::vector<std::string> IncludePath(const std::string& from, const std::string& to);
   void AddTemplateLines(const std::vector<TemplateUse>& uses, std::vector<std::string>& visited,

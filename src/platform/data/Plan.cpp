@@ -67,6 +67,14 @@ class Expander {
       int32_t root = Add(o, -1, blueprint.isTemplate ? kScopeSelf : kSceneRoots, Origin{});
       plan_.roots.push_back(root);
     }
+    if (plan_.objects.size() > kMaxExpandedObjects) {
+      // Written out in the file itself rather than through a template; nothing of it is built.
+      file_.AddProblem(Loc{}, fmt::format("the file expands to {} objects, more than a file may expand to ({})",
+                                          plan_.objects.size(), kMaxExpandedObjects));
+      plan_.objects.clear();
+      plan_.roots.clear();
+      return;
+    }
     IndexSiblings(plan_, kSceneRoots, plan_.roots);
     for (size_t i = 0; i < plan_.objects.size(); ++i) {
       const PlanObject& o = plan_.objects[i];
@@ -93,6 +101,12 @@ class Expander {
 
   int32_t AddInstance(const ObjectEntry& entry, int32_t parent, int32_t scope, const Origin& origin) {
     TemplateVerdict verdict = templates_.Template(*entry.templateName);
+    if (verdict.root && plan_.objects.size() + verdict.objects > kMaxExpandedObjects) {
+      verdict.problem = fmt::format(
+          "with template \"{}\" ({} objects) this file expands to {} objects, more than a file may expand to ({})",
+          *entry.templateName, verdict.objects, plan_.objects.size() + verdict.objects, kMaxExpandedObjects);
+      verdict.root = nullptr;
+    }
     if (!verdict.root) {
       // Kept as an empty object with the instance's own keys, so that the rest is still checked.
       if (origin.inFile) file_.AddProblem(entry.templateLoc, verdict.problem);

@@ -13,6 +13,12 @@
 
 namespace rl {
 
+// Limits of what one file may grow to through its templates (docs/scene-format.md): a template
+// may hold instances of templates, and so on, this many levels deep in all, and a scene or
+// template may expand to this many objects. Past them the instance is refused at its place.
+inline constexpr int kMaxTemplateNesting = 10;
+inline constexpr size_t kMaxExpandedObjects = 100000;
+
 // Paths of a field resolve from this object ("scene roots" for a scene's own fields).
 inline constexpr int32_t kSceneRoots = -1;
 
@@ -66,6 +72,7 @@ struct TemplateVerdict {
   const ObjectEntry* root = nullptr;         // the template's root entry; null when it can't be used
   std::shared_ptr<const DataFile> file;     // the template's file, kept alive by plans using it
   std::string problem;                      // when it can't be used: what to report at the instance
+  size_t objects = 0;                       // the objects one instance of it expands to
 };
 
 class TemplateProvider {
