@@ -113,7 +113,7 @@ GameObject* AssetLibrary::InstantiateTemplate(World& world, std::string_view nam
 std::vector<std::string> CheckAssets(const std::filesystem::path& root, const TypeRegistry& registry,
                                      std::vector<std::string>* warnings) {
   DataLibrary library(root, registry);
-  std::vector<std::string> lines;
+  std::vector<std::string> lines = library.folderProblems();
   for (const std::filesystem::path& file : library.AllFiles()) {
     if (library.KindByFolder(file) == FileKind::Template) {
       TemplateEntry* entry = library.FindTemplate(file.stem().string());

@@ -47,7 +47,8 @@ class AssetLibrary final : public SceneSource {
 // Validates every scene and template under `root` (JSON files only, subfolders too); one
 // "file:line: pointer: message" line per problem, each file's own problems, files in sorted path
 // order, lines in line order. A scene using a template with problems says so once at the
-// instance; the template's problems are listed under its own file. Empty when all is sound.
+// instance; the template's problems are listed under its own file. A folder that cannot be read
+// comes first, as "<folder>: cannot read the folder (...)". Empty when all is sound.
 // The scenes' warnings ("file:line: pointer: warning: message"), which do not make a file
 // unsound, go to `warnings` when it is given.
 std::vector<std::string> CheckAssets(const std::filesystem::path& root, const TypeRegistry& registry,

@@ -12,14 +12,25 @@ namespace fs = std::filesystem;
 namespace rl {
 namespace {
 
-// JSON files below `folder` (in subfolders too), sorted; nothing when the folder is missing.
-std::vector<fs::path> JsonFilesBelow(const fs::path& folder) {
+// JSON files below `folder` (in subfolders too), sorted; nothing when the folder is missing. A
+// folder that cannot be read is a problem, not an empty folder.
+std::vector<fs::path> JsonFilesBelow(const fs::path& folder, std::vector<std::string>& problems) {
   std::vector<fs::path> out;
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) return out;
-  for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec))
-    if (it->is_regular_file(ec) && it->path().extension() == ".json") out.push_back(it->path());
+  fs::path at = folder;
+  auto it = fs::recursive_directory_iterator(folder, ec);
+  for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    at = it->path();
+    std::error_code entry;
+    if (it->is_regular_file(entry) && it->path().extension() == ".json") out.push_back(it->path());
+  }
+  if (ec) {
+    // The walk stops at the first folder it cannot open: the top one, or the last folder it met.
+    std::error_code kind;
+    const fs::path unreadable = fs::is_directory(at, kind) ? at : folder;
+    problems.push_back(fmt::format("{}: cannot read the folder ({})", unreadable.string(), ec.message()));
+  }
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -53,8 +64,10 @@ std::string Plural(size_t n, const char* one, const char* many) { return fmt::fo
 }  // namespace
 
 DataLibrary::DataLibrary(fs::path root, const TypeRegistry& registry) : root_(std::move(root)), registry_(registry) {
-  for (fs::path& p : JsonFilesBelow(root_ / "scenes")) sceneFiles_[p.stem().string()].push_back(std::move(p));
-  for (fs::path& p : JsonFilesBelow(root_ / "resources")) templateFiles_[p.stem().string()].push_back(std::move(p));
+  for (fs::path& p : JsonFilesBelow(root_ / "scenes", folderProblems_))
+    sceneFiles_[p.stem().string()].push_back(std::move(p));
+  for (fs::path& p : JsonFilesBelow(root_ / "resources", folderProblems_))
+    templateFiles_[p.stem().string()].push_back(std::move(p));
 }
 
 // --- Scenes ----------------------------------------------------------------------------------

@@ -50,6 +50,8 @@ class DataLibrary {
   std::vector<std::filesystem::path> OtherScenes(std::string_view name, const std::filesystem::path& file) const;
   // Every JSON file under scenes/ and resources/, sorted.
   std::vector<std::filesystem::path> AllFiles() const;
+  // "<folder>: cannot read the folder (...)" for each folder below the root that could not be listed.
+  const std::vector<std::string>& folderProblems() const { return folderProblems_; }
   // Where a file lies: scenes/, resources/ or elsewhere (nullopt).
   std::optional<FileKind> KindByFolder(const std::filesystem::path& file) const;
 
@@ -86,6 +88,7 @@ class DataLibrary {
   std::map<std::string, std::filesystem::path, std::less<>> addedScenes_;
   std::map<std::string, std::vector<std::filesystem::path>, std::less<>> templateFiles_;  // by file name
   std::map<std::string, std::unique_ptr<TemplateEntry>, std::less<>> templates_;
+  std::vector<std::string> folderProblems_;
 };
 
 }  // namespace rl
