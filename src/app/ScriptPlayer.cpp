@@ -1,5 +1,7 @@
 #include "app/ScriptPlayer.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "app/WorldPaths.h"
@@ -57,7 +59,7 @@ void ScriptPlayer::Apply(World& world, const ScriptLine& line) {
       if (Button* button = ButtonAt(world, {line.x, line.y})) button->Click();
       break;
     case ScriptCommand::Key: PressKey(world, line); break;
-    case ScriptCommand::Axis: world.input().SetAxis(line.name, line.number); break;
+    case ScriptCommand::Axis: SetAxis(world, line); break;
     case ScriptCommand::Set: Set(world, line); break;
     case ScriptCommand::Print: prints_.push_back(&line); break;
     case ScriptCommand::Quit: quit_ = true; break;
@@ -184,18 +186,49 @@ void ScriptPlayer::Shoot(World& world, const ScriptLine& line) {
                                                              : "empty magazine"));
 }
 
+void ScriptPlayer::SetAxis(World& world, const ScriptLine& line) {
+  const std::vector<std::string>& axes = AxisNames();
+  if (std::find(axes.begin(), axes.end(), line.name) == axes.end()) {
+    std::string known;
+    for (const std::string& a : axes) known += (known.empty() ? "\"" : ", \"") + a + "\"";
+    Report(world, line, fmt::format("unknown axis \"{}\" (axes: {})", line.name, known));
+    return;
+  }
+  world.input().SetAxis(line.name, line.number);
+}
+
+// A write goes through the checks a load applies: the field's own reading, its fewest entries
+// and the type's checks of that field. A value they refuse leaves the field as it was.
+void ScriptPlayer::SetField(World& world, const ScriptLine& line) {
+  const Target& t = line.target;
+  Component* c = nullptr;
+  const FieldInfo* f = FindField(world, line, c);
+  if (!f) return;
+  const WorldRefContext refs(world);
+  const Value before = f->get(*c, refs);
+  std::string error;
+  if (!f->set(*c, line.value, refs, error)) {
+    Report(world, line, fmt::format("cannot set {}.{}: {}", t.component, t.name, error));
+    return;
+  }
+  std::vector<FieldProblem> problems;
+  const Value after = f->get(*c, refs);
+  if (f->minEntries > 0 && after.isList() && after.asList().size() < f->minEntries)
+    problems.push_back({f->name, field::EntriesProblem(f->minEntries, after.asList().size())});
+  if (const TypeInfo* type = TypeRegistry::Global().Of(*c); type && type->validate) type->validate(*c, problems);
+  for (const FieldProblem& p : problems) {
+    if (p.field != f->name) continue;
+    std::string ignored;
+    f->set(*c, before, refs, ignored);
+    Report(world, line, fmt::format("cannot set {}.{}: {}", t.component, t.name, p.message));
+    return;
+  }
+}
+
 void ScriptPlayer::Set(World& world, const ScriptLine& line) {
   const Target& t = line.target;
   switch (t.kind) {
-    case Target::Kind::Member: {
-      Component* c = nullptr;
-      const FieldInfo* f = FindField(world, line, c);
-      if (!f) return;
-      std::string error;
-      if (!f->set(*c, line.value, WorldRefContext(world), error))
-        Report(world, line, fmt::format("cannot set {}.{}: {}", t.component, t.name, error));
-      return;
-    }
+    case Target::Kind::Member: SetField(world, line); return;
     case Target::Kind::Active:
     case Target::Kind::ActiveSelf:
       if (GameObject* o = FindObject(world, line)) o->SetActive(line.value.asBool());

@@ -44,6 +44,8 @@ class ScriptPlayer final : public FrameHooks {
 
  private:
   void Apply(World& world, const ScriptLine& line);
+  void SetAxis(World& world, const ScriptLine& line);
+  void SetField(World& world, const ScriptLine& line);
   void Press(World& world, const ScriptLine& line);
   void PressKey(World& world, const ScriptLine& line);
   void Click(World& world, const ScriptLine& line);

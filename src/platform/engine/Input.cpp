@@ -44,6 +44,11 @@ std::string KeyName(KeyCode key) {
   return "None";
 }
 
+const std::vector<std::string>& AxisNames() {
+  static const std::vector<std::string> names = {"Mouse X", "Mouse Y", "Horizontal", "Vertical"};
+  return names;
+}
+
 float Input::GetAxis(std::string_view name) const {
   if (auto it = axes_.find(name); it != axes_.end()) return it->second;
   auto pair = [this](KeyCode neg1, KeyCode neg2, KeyCode pos1, KeyCode pos2) {

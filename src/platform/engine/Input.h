@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/engine/Math.h"
 
@@ -34,6 +35,8 @@ enum class KeyCode : int {
 // "Escape", "Space", "A", "Alpha1", "UpArrow", "Mouse0", ...; empty for an unknown name.
 std::optional<KeyCode> KeyFromName(std::string_view name);
 std::string KeyName(KeyCode key);
+// The axes GetAxis knows, in the order docs list them.
+const std::vector<std::string>& AxisNames();
 
 class Input {
  public:
