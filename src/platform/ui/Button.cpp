@@ -72,9 +72,16 @@ bool FieldTraits<ButtonAction>::Set(ButtonAction& m, const Value& v, const RefCo
 
 void Button::Click() {
   if (!interactable || !isActiveAndEnabled()) return;
+  if (clicking_) {
+    Log::Error(fmt::format("button \"{}\": Click is already running; a cycle of actions ends here", gameObject().path()));
+    return;
+  }
+  // Destruction waits for the end of the frame, so the button outlives its own actions.
+  clicking_ = true;
   // An action may change this button's list (a script writing onClick): run a copy.
   const std::vector<ButtonAction> actions = onClick;
   for (const ButtonAction& action : actions) Run(action);
+  clicking_ = false;
 }
 
 void Button::Run(const ButtonAction& action) {

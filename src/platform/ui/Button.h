@@ -35,13 +35,15 @@ class Button final : public Component {
 
   // The press: runs every bound action in order. A hidden (inactive) or non-interactable button
   // ignores presses, as it would on screen. An action whose object or component has gone is
-  // skipped with one error line; the others still run.
+  // skipped with one error line; the others still run. A press that reaches this button again
+  // while its actions run (a cycle of actions) is refused with one error line.
   void Click();
 
   static void Register(TypeRegistry& registry);
 
  private:
   void Run(const ButtonAction& action);
+  bool clicking_ = false;  // its actions are running
 };
 
 }  // namespace rl
