@@ -1,0 +1,390 @@
+// Bad input and faults found by probing the program as a hostile user would: one row per case,
+// each with its own small fixture (tests/regression/fixtures, or files a row writes itself), run
+// through the ridgeline program. Every row once crashed, lost a save or gave a wrong value.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "ProgramRun.h"
+#include "platform/engine/Clock.h"
+
+namespace rl {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One run of the program. In arguments and files "{F}" is the fixtures folder, "{D}" the row's
+// scratch folder.
+struct Step {
+  std::vector<std::string> args = {};
+  int exit = 0;
+  std::vector<std::string> shows = {};  // each must appear, in this order
+  std::vector<std::string> never = {};  // none may appear
+  std::function<void(const fs::path& dir)> before = nullptr;  // changes files before the run
+  double underSeconds = 60;
+};
+
+enum class Mode {
+  Once,        // the steps one after another
+  AsNobody,    // the same, as the user nobody, so that permissions hold for root too
+  FourAtOnce,  // each step four times at the same moment, in five fresh folders
+  Interrupt,   // each step stopped by SIGINT after a second
+  Terminate,   // each step stopped by SIGTERM after a second
+};
+
+struct Row {
+  const char* name;
+  std::vector<Step> steps;
+  Mode mode = Mode::Once;
+  std::function<void(const fs::path& dir)> prepare = nullptr;  // writes the row's own files
+  // Checks after the last step; the first failure in words, "" when all held.
+  std::function<std::string(const fs::path& dir)> after = nullptr;
+};
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+
+const fs::path kFixtures = fs::path(RIDGELINE_TEST_DATA) / "fixtures";
+
+std::string Expand(std::string text, const fs::path& dir) {
+  for (auto [key, value] : {std::pair{"{F}", kFixtures.string()}, std::pair{"{D}", dir.string()}}) {
+    for (size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, 3, value);
+  }
+  return text;
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// assets/scenes/Top.json uses T0; T<i> holds `fanOut` children from T<i+1>; T<last> is plain.
+void WriteTemplateChain(const fs::path& assets, int length, int fanOut) {
+  WriteFile(assets / "scenes" / "Top.json", R"({ "objects": [ { "name": "Top", "template": "T0" } ] })");
+  for (int i = 0; i < length; ++i) {
+    std::string children;
+    for (int c = 0; i + 1 < length && c < fanOut; ++c)
+      children += fmt::format(R"({}{{ "name": "C{}", "template": "T{}" }})", c ? ", " : "", c, i + 1);
+    WriteFile(assets / "resources" / fmt::format("T{}.json", i),
+              fmt::format(R"({{ "object": {{ "name": "T{}", "children": [ {} ] }} }})", i, children));
+  }
+}
+
+std::string NoTemporaryFolderLeft(const fs::path& dir) {
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().filename().string().rfind("ridgeline-run-", 0) == 0)
+      return "the temporary store folder was left behind: " + entry.path().string();
+  return {};
+}
+
+// "F<finding>_<what>": the finding of the probe the row comes from.
+const std::vector<Row>& Rows() {
+  static const std::vector<Row> rows = {
+      {"F01_ButtonThatClicksItself",
+       {{{"run", "--scene-file", "{F}/01-button-cycle.json", "--frames", "2", "--script", "{F}/01-button-cycle.scenario"},
+         0,
+         {"ERR 1 button \"Loop\": Click is already running", "VAL 2 Loop:Button.interactable = true", "END 2"}}}},
+      {"F01_ButtonsThatClickEachOther",
+       {{{"run", "--scene-file", "{F}/01-button-pair.json", "--frames", "3", "--script", "{F}/01-button-pair.scenario"},
+         0,
+         {"ERR 2 button \"A\": Click is already running", "VAL 3 A:Button.interactable = true", "END 3"}}}},
+      {"F02_LongTemplateChainRun",
+       {{{"run", "--assets", "{D}/assets", "--scene", "Top", "--frames", "1"},
+         1,
+         {"levels of templates", "END 0"},
+         {"SCENE"},
+         nullptr,
+         20}},
+       Mode::Once,
+       [](const fs::path& dir) { WriteTemplateChain(dir / "assets", 1000, 1); }},
+      {"F02_LongTemplateChainCheck",
+       {{{"check", "--assets", "{D}/assets"}, 1, {"T0.json", "levels of templates"}, {}, nullptr, 20}},
+       Mode::Once,
+       [](const fs::path& dir) { WriteTemplateChain(dir / "assets", 1000, 1); }},
+      {"F03_TemplateBombDeep",
+       {{{"check", "--assets", "{D}/assets"}, 1, {"T0.json", "levels of templates"}, {}, nullptr, 30}},
+       Mode::Once,
+       [](const fs::path& dir) { WriteTemplateChain(dir / "assets", 23, 2); }},
+      {"F03_TemplateBombWide",
+       {{{"check", "--assets", "{D}/assets"}, 1, {"T1.json", "objects, more than a file may expand to"}, {}, nullptr, 30},
+        {{"run", "--assets", "{D}/assets", "--scene", "Top", "--frames", "1"},
+         1,
+         {"objects, more than a file may expand to", "END 0"},
+         {"SCENE"},
+         nullptr,
+         30}},
+       Mode::Once,
+       [](const fs::path& dir) { WriteTemplateChain(dir / "assets", 8, 10); }},
+      {"F04_FourRunsCreateOneStore",
+       {{{"run", "--scene-file", "{F}/empty.json", "--frames", "1", "--prefs", "{D}/store/prefs.db", "--script",
+          "{F}/04-set-pref.scenario"},
+         0,
+         {"VAL 1 pref:Score = 7", "END 1"},
+         {"ERR"}}},
+       Mode::FourAtOnce},
+      {"F05_ReadOnlyStoreLeavesNothingBehind",
+       {{{"run", "--scene-file", "{F}/empty.json", "--frames", "1", "--prefs", "{D}/prefs.db", "--script",
+          "{F}/04-set-pref.scenario"},
+         0,
+         {"VAL 1 pref:Score = 7"},
+         {"ERR"}},
+        {{"run", "--scene-file", "{F}/empty.json", "--frames", "1", "--prefs", "{D}/prefs.db", "--script",
+          "{F}/06-print-pref.scenario"},
+         0,
+         {"cannot be written", "VAL 1 pref:Score = 7"},
+         {},
+         [](const fs::path& dir) { fs::permissions(dir / "prefs.db", fs::perms::owner_read | fs::perms::others_read); }},
+        {{"run", "--scene-file", "{F}/empty.json", "--frames", "1", "--prefs", "{D}/prefs.db", "--script",
+          "{F}/04-set-pref.scenario"},
+         0,
+         {"VAL 1 pref:Score = 7", "END 1"},
+         {"ERR"},
+         [](const fs::path& dir) {
+           fs::permissions(dir / "prefs.db", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+         }}},
+       Mode::AsNobody},
+      {"F06_StoreInReadOnlyFolderLoadsItsValues",
+       {{{"run", "--scene-file", "{F}/empty.json", "--frames", "1", "--prefs", "{D}/saves/prefs.db", "--script",
+          "{F}/04-set-pref.scenario"},
+         0,
+         {"VAL 1 pref:Score = 7"},
+         {"ERR"}},
+        {{"run", "--scene-file", "{F}/empty.json", "--frames", "1", "--prefs", "{D}/saves/prefs.db", "--script",
+          "{F}/06-print-pref.scenario"},
+         0,
+         {"cannot be written", "using the 1 values it has", "VAL 1 pref:Score = 7"},
+         {},
+         [](const fs::path& dir) { fs::permissions(dir / "saves", fs::perms::owner_read | fs::perms::owner_exec); }}},
+       Mode::AsNobody,
+       [](const fs::path& dir) {
+         fs::create_directories(dir / "saves");
+         test::GiveToNobody(dir / "saves");
+       },
+       [](const fs::path& dir) -> std::string {
+         fs::permissions(dir / "saves", fs::perms::owner_all);
+         return fs::exists(dir / "saves" / "prefs.db-shm") ? "a -shm was left beside the store" : "";
+       }},
+      {"F07_HugeFrameTime",
+       {{{"run", "--scene-file", "{F}/empty.json", "--frames", "2", "--dt", "3e38", "--now", "2026-01-01T00:00:00"},
+         0,
+         {"END 2"}},
+        {{"run", "--scene-file", "{F}/empty.json", "--frames", "10", "--dt", "1e12", "--now", "2026-01-01T00:00:00"},
+         0,
+         {"END 10"}}}},
+      {"F08_ScriptFromDevZero",
+       {{{"run", "--scene-file", "{F}/empty.json", "--frames", "1", "--script", "/dev/zero"},
+         2,
+         {"/dev/zero: the script is larger than"},
+         {"SCENE"},
+         nullptr,
+         20}}},
+      {"F08_DeviceProfileFromDevZero",
+       {{{"run", "--scene-file", "{F}/empty.json", "--frames", "1", "--device", "/dev/zero"},
+         2,
+         {"--device /dev/zero: the file is larger than"},
+         {"SCENE"},
+         nullptr,
+         20}}},
+      {"F08_HugeSceneFile",
+       {{{"run", "--scene-file", "{D}/big.json", "--frames", "1"}, 1, {"big.json:1: /: the file is larger than"}, {"SCENE"}}},
+       Mode::Once,
+       [](const fs::path& dir) { WriteFile(dir / "big.json", "{" + std::string(17u << 20, ' ') + "}"); }},
+      {"F09_FramesAreDecimal",
+       {{{"run", "--scene-file", "{F}/empty.json", "--frames", "010"}, 0, {"END 10"}},
+        {{"run", "--scene-file", "{F}/empty.json", "--frames", "09"}, 0, {"END 9"}}}},
+      {"F10_InfiniteFrameTime",
+       {{{"run", "--scene-file", "{F}/empty.json", "--frames", "1", "--dt", "1e308"},
+         2,
+         {"--dt: 1e308 is not a number of seconds more than 0 that fits a float"},
+         {"SCENE"}}}},
+      {"F10_FrameTimeBelowFloat",
+       {{{"run", "--scene-file", "{F}/empty.json", "--frames", "1", "--dt", "1e-50"},
+         2,
+         {"--dt: 1e-50 is not a number of seconds more than 0 that fits a float"},
+         {"SCENE", "--dt 0"}}}},
+      {"F11_TimeScaleBeyondFloat",
+       {{{"run", "--scene-file", "{F}/empty.json", "--frames", "2", "--script", "{F}/11-time-scale.scenario"},
+         2,
+         {"11-time-scale.scenario:1: time:scale takes a number from 0"},
+         {"null"}}}},
+      {"F11_PositionBeyondFloat",
+       {{{"run", "--scene-file", "{F}/11-position.json", "--frames", "1"},
+         1,
+         {"11-position.json:1: /objects/0/position: 1e+300 does not fit a number field"},
+         {"SCENE"}}}},
+      {"F11_SizeBeyondFloat",
+       {{{"run", "--scene-file", "{F}/11-size.json", "--frames", "1"},
+         1,
+         {"11-size.json:1: /objects/0/components/0/fields/size: 1e+300 does not fit a number field"},
+         {"SCENE"}}}},
+      {"F11_ScriptPositionBeyondFloat",
+       {{{"run", "--scene-file", "{F}/empty.json", "--frames", "2", "--script", "{F}/11-set-position.scenario"},
+         2,
+         {"11-set-position.scenario:1: Box:position takes [x, y, z]: 1e+39 does not fit a number field"},
+         {"null"}}}},
+      {"F12_UnreadableScenesFolder",
+       {{{"check", "--assets", "{D}/assets"}, 1, {"scenes: cannot read the folder"}, {"no problems"}}},
+       Mode::AsNobody,
+       [](const fs::path& dir) {
+         WriteFile(dir / "assets" / "scenes" / "A.json", "{}");
+         fs::create_directories(dir / "assets" / "resources");
+         fs::permissions(dir / "assets" / "scenes", fs::perms::none);
+       },
+       [](const fs::path& dir) {
+         fs::permissions(dir / "assets" / "scenes", fs::perms::owner_all);
+         return std::string();
+       }},
+      {"F12_UnreadableResourcesFolder",
+       {{{"check", "--assets", "{D}/assets"}, 1, {"resources: cannot read the folder"}, {"no problems"}}},
+       Mode::AsNobody,
+       [](const fs::path& dir) {
+         WriteFile(dir / "assets" / "resources" / "T.json", R"({ "object": { "name": "T" } })");
+         fs::create_directories(dir / "assets" / "scenes");
+         fs::permissions(dir / "assets" / "resources", fs::perms::none);
+       },
+       [](const fs::path& dir) {
+         fs::permissions(dir / "assets" / "resources", fs::perms::owner_all);
+         return std::string();
+       }},
+      {"F13_ScriptFontSizeZero",
+       {{{"run", "--scene-file", "{F}/13-ui.json", "--frames", "2", "--script", "{F}/13-font-size.scenario"},
+         2,
+         {"ERR 1 ", "13-font-size.scenario:1: cannot set Text.fontSize: must be at least 1, is 0",
+          "VAL 2 Label:Text.fontSize = 12"}}}},
+      {"F13_ScriptNegativeLayoutSize",
+       {{{"run", "--scene-file", "{F}/13-ui.json", "--frames", "2", "--script", "{F}/13-layout-size.scenario"},
+         2,
+         {"13-layout-size.scenario:1: cannot set UiLayout.size: must not be negative", "VAL 2 Label:UiLayout.size = [100,40]"}}}},
+      {"F13_ScriptUnknownAxis",
+       {{{"run", "--scene-file", "{F}/empty.json", "--frames", "1", "--script", "{F}/13-axis.scenario"},
+         2,
+         {"ERR 1 ", "13-axis.scenario:1: unknown axis \"Sideways\""}}}},
+      {"F14_InterruptKeepsTraceAndCleansUp",
+       {{{"run", "--scene-file", "{F}/empty.json", "--frames", "1000000000"}, 130, {"SCENE 0 Empty", "END "}}},
+       Mode::Interrupt,
+       nullptr,
+       NoTemporaryFolderLeft},
+      {"F14_TerminateKeepsTraceAndCleansUp",
+       {{{"run", "--scene-file", "{F}/empty.json", "--frames", "1000000000"}, 143, {"SCENE 0 Empty", "END "}}},
+       Mode::Terminate,
+       nullptr,
+       NoTemporaryFolderLeft},
+      {"F15_ControlCharactersInNamesAreEscaped",
+       {{{"run", "--scene-file", "{F}/15-control-names.json", "--frames", "1"},
+         0,
+         {"SCENE 0 Esc\\u001b[31m\\rName"},
+         {"\x1b", "\r"}}}},
+      {"F15_BytesAfterTheDocument",
+       {{{"run", "--scene-file", "{F}/15-trailing-bytes.json", "--frames", "1"},
+         1,
+         {"15-trailing-bytes.json:2: /: a NUL byte"},
+         {"SCENE"}}}},
+      {"F15_DuplicateKeyInDeviceProfile",
+       {{{"run", "--scene-file", "{F}/empty.json", "--frames", "1", "--device", "{F}/15-duplicate-keys-device.json"},
+         2,
+         {"duplicate key \"playGamesInstalled\""},
+         {"SCENE"}}}},
+  };
+  return rows;
+}
+
+class BadInput : public ::testing::TestWithParam<Row> {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "ridgeline-regression-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    // Runs as nobody must reach the fixtures and write in the scratch folder.
+    fs::permissions(dir_, fs::perms::all);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  // Checks one finished run against its step; the first failure in words.
+  static std::string Judge(const Step& step, const test::ProgramResult& r) {
+    if (!r.killed.empty()) return fmt::format("the harness killed it: it {}", r.killed);
+    if (r.exitCode != step.exit) return fmt::format("exit {}, expected {}", r.exitCode, step.exit);
+    size_t from = 0;
+    for (const std::string& s : step.shows) {
+      const size_t at = r.output.find(s, from);
+      if (at == std::string::npos) return fmt::format("\"{}\" not found (in order)", s);
+      from = at + s.size();
+    }
+    for (const std::string& s : step.never)
+      if (r.output.find(s) != std::string::npos) return fmt::format("\"{}\" must not appear", s);
+    if (r.seconds > step.underSeconds) return fmt::format("took {:.1f} s, more than {:.0f} s", r.seconds, step.underSeconds);
+    return {};
+  }
+
+  test::ProgramRun Make(const Step& step, Mode mode) const {
+    test::ProgramRun run;
+    for (const std::string& a : step.args) run.args.push_back(Expand(a, dir_));
+    run.folder = dir_;
+    run.env = {"TMPDIR=" + dir_.string()};
+    run.asNobody = mode == Mode::AsNobody;
+    if (mode == Mode::Interrupt) run.signal = SIGINT;
+    if (mode == Mode::Terminate) run.signal = SIGTERM;
+    return run;
+  }
+
+  fs::path dir_;
+};
+
+TEST_P(BadInput, EndsWithOneClearMessageAndADefinedOutcome) {
+  const Row& row = GetParam();
+  if (row.mode == Mode::AsNobody && geteuid() == 0) test::GiveToNobody(dir_);
+  if (row.prepare) row.prepare(dir_);
+  if (row.mode == Mode::FourAtOnce) {
+    for (int trial = 0; trial < 5; ++trial) {
+      fs::remove_all(dir_ / "store");
+      for (const Step& step : row.steps) {
+        std::vector<test::StartedRun> runs;
+        for (int i = 0; i < 4; ++i) runs.push_back(test::Start(Make(step, row.mode)));
+        for (size_t i = 0; i < runs.size(); ++i) {
+          const test::ProgramResult r = test::Finish(runs[i]);
+          EXPECT_EQ(Judge(step, r), "") << "trial " << trial << ", run " << i << ":\n" << r.output;
+        }
+      }
+    }
+  } else {
+    for (size_t i = 0; i < row.steps.size(); ++i) {
+      const Step& step = row.steps[i];
+      if (step.before) step.before(dir_);
+      const test::ProgramResult r = test::Run(Make(step, row.mode));
+      const std::string failure = Judge(step, r);
+      EXPECT_EQ(failure, "") << "step " << i + 1 << ":\n" << r.output.substr(0, 4000);
+      if (!failure.empty()) break;
+    }
+  }
+  if (row.after) {
+    EXPECT_EQ(row.after(dir_), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Probes, BadInput, ::testing::ValuesIn(Rows()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The device clock in the same process: a frame time near the float's end must not overflow it.
+TEST(BadInputClock, HugeFrameTimesStopTheClockAtItsEndInsteadOfWrapping) {
+  const LocalDateTime start = *LocalDateTime::Parse("2026-01-01T00:00:00");
+  for (double dt : {3e38, 1e12, 9.3e12}) {
+    DeviceClock clock;
+    clock.SetStart(start);
+    for (int frame = 0; frame < 10; ++frame) clock.Advance(dt);
+    EXPECT_GE(clock.Now(), start) << dt;
+    EXPECT_LE(clock.Now().year, 9999) << dt;
+  }
+}
+
+}  // namespace
+}  // namespace rl
