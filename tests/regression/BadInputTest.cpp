@@ -189,7 +189,7 @@ const std::vector<Row>& Rows() {
       {"F08_DeviceProfileFromDevZero",
        {{{"run", "--scene-file", "{F}/empty.json", "--frames", "1", "--device", "/dev/zero"},
          2,
-         {"--device /dev/zero: the file is larger than"},
+         {"/dev/zero:1: /: larger than 1048576 bytes"},
          {"SCENE"},
          nullptr,
          20}}},

@@ -1,5 +1,5 @@
 #pragma once
-// Reading a whole input file (scene, template, script, device profile) with a size limit, so that
+// Reading a whole input file (scene, template, script) with a size limit, so that
 // a huge file or an endless one (/dev/zero) is refused instead of filling the memory.
 
 #include <cstddef>
@@ -10,7 +10,6 @@ namespace rl {
 
 inline constexpr size_t kMaxDataFileBytes = 16u << 20;    // a scene or template file
 inline constexpr size_t kMaxScriptBytes = 16u << 20;      // a scenario script
-inline constexpr size_t kMaxProfileBytes = 1u << 20;      // a device profile
 
 enum class FileTextStatus { Ok, CannotRead, TooLarge };
 
