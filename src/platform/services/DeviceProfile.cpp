@@ -304,7 +304,9 @@ void ApplyMergePatch(Value& target, const Value& patch) {
   if (!target.isObject()) target = Value(Value::Object{});
   Value::Object members = target.asObject();
   for (const auto& [key, change] : patch.asObject()) {
-    auto it = std::find_if(members.begin(), members.end(), [&](const auto& m) { return m.first == key; });
+    // A named copy: clang 14 cannot capture a structured binding.
+    const std::string& name = key;
+    auto it = std::find_if(members.begin(), members.end(), [&](const auto& m) { return m.first == name; });
     if (change.isNull()) {
       if (it != members.end()) members.erase(it);
     } else if (it != members.end()) {
