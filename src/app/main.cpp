@@ -100,7 +100,7 @@ CLI::App* AddPlay(CLI::App& app, PlayArguments& a) {
   CLI::App* play = app.add_subcommand("play", "The game in a window (the default); with --script, a scripted desktop run");
   AddRunOptions(play, a.run);
   play->add_option("--bench-frames", a.benchFrames, "Play this many frames and print the mean and 99th-percentile frame time")
-      ->check(WholeNumber());
+      ->transform(WholeNumber());
   play->add_option("--size", a.size, "Window size as WIDTHxHEIGHT (default 1280x720)")
       ->check(CLI::Validator(
           [](std::string& text) -> std::string {
