@@ -75,7 +75,14 @@ struct PlayGamesStore::Db {
     }
     sqlite3_busy_timeout(d->db, 1000);
     std::string why;
-    if (!d->Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", &why) || !d->Exec(kSchema, &why) ||
+    // Switching to WAL needs the file to itself and SQLite does not wait for that: another run
+    // opening the same new store at the same moment gets its turn within the busy timeout.
+    bool wal = d->Exec("PRAGMA journal_mode=WAL;", &why);
+    for (int waited = 0; !wal && (sqlite3_errcode(d->db) & 0xff) == SQLITE_BUSY && waited < 1000; waited += 10) {
+      sqlite3_sleep(10);
+      wal = d->Exec("PRAGMA journal_mode=WAL;", &why);
+    }
+    if (!wal || !d->Exec("PRAGMA synchronous=NORMAL;", &why) || !d->Exec(kSchema, &why) ||
         !d->Exec(kProbe, &why)) {
       int code = sqlite3_extended_errcode(d->db) & 0xff;
       notAStore = code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_ERROR;

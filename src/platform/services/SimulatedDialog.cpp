@@ -58,7 +58,8 @@ void SimulatedDialog::Answer(uint64_t id, DialogResult result) {
   // Copied: a listener may add or remove listeners while it hears the result.
   auto listeners = listeners_;
   for (const auto& [listenerId, fn] : listeners) {
-    bool stillThere = std::any_of(listeners_.begin(), listeners_.end(), [&](const auto& l) { return l.first == listenerId; });
+    const auto id = listenerId;  // clang 14 cannot capture a structured binding
+    bool stillThere = std::any_of(listeners_.begin(), listeners_.end(), [&](const auto& l) { return l.first == id; });
     if (stillThere) fn(result);
   }
 }
