@@ -198,7 +198,8 @@ void ScriptPlayer::SetAxis(World& world, const ScriptLine& line) {
 }
 
 // A write goes through the checks a load applies: the field's own reading, its fewest entries
-// and the type's checks of that field. A value they refuse leaves the field as it was.
+// and the type's checks of that field (not its warnings). A value they refuse leaves the field
+// as it was.
 void ScriptPlayer::SetField(World& world, const ScriptLine& line) {
   const Target& t = line.target;
   Component* c = nullptr;
@@ -217,7 +218,7 @@ void ScriptPlayer::SetField(World& world, const ScriptLine& line) {
     problems.push_back({f->name, field::EntriesProblem(f->minEntries, after.asList().size())});
   if (const TypeInfo* type = TypeRegistry::Global().Of(*c); type && type->validate) type->validate(*c, problems);
   for (const FieldProblem& p : problems) {
-    if (p.field != f->name) continue;
+    if (p.field != f->name || p.warning) continue;  // a warning is data the game copes with
     std::string ignored;
     f->set(*c, before, refs, ignored);
     Report(world, line, fmt::format("cannot set {}.{}: {}", t.component, t.name, p.message));
