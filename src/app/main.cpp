@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
   std::string campaignLevels, campaignAssets;
   CLI::App* campaign =
       app.add_subcommand("campaign", "The levels played headless in order by the autopilot; one row a level");
-  campaign->add_option("--seed", campaignOptions.seed, "Seed of the random generator")->check(WholeNumber())->capture_default_str();
+  campaign->add_option("--seed", campaignOptions.seed, "Seed of the random generator")->transform(WholeNumber())->capture_default_str();
   campaign->add_option("--levels", campaignLevels, "Levels to play, A-B (default 1-10) or one level N")
       ->check(CLI::Validator(
           [](std::string& text) -> std::string {
