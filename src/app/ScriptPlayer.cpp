@@ -216,7 +216,7 @@ void ScriptPlayer::SetField(World& world, const ScriptLine& line) {
   const Value after = f->get(*c, refs);
   if (f->minEntries > 0 && after.isList() && after.asList().size() < f->minEntries)
     problems.push_back({f->name, field::EntriesProblem(f->minEntries, after.asList().size())});
-  if (const TypeInfo* type = TypeRegistry::Global().Of(*c); type && type->validate) type->validate(*c, problems);
+  if (const TypeInfo* type = world.types() ? world.types()->Of(*c) : nullptr; type && type->validate) type->validate(*c, problems);
   for (const FieldProblem& p : problems) {
     if (p.field != f->name || p.warning) continue;  // a warning is data the game copes with
     std::string ignored;

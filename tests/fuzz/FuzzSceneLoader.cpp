@@ -10,6 +10,7 @@
 #include "FuzzSupport.h"
 #include "app/GameTypes.h"
 #include "platform/data/Assets.h"
+#include "platform/data/Registry.h"
 
 #ifndef RIDGELINE_ASSETS
 #define RIDGELINE_ASSETS "assets"
@@ -18,6 +19,11 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+rl::TypeRegistry& Types() {
+  static rl::TypeRegistry types;
+  return types;
+}
 
 const fs::path& Root() {
   static const fs::path root = [] {
@@ -40,7 +46,7 @@ void Write(const fs::path& file, const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   rl::fuzz::SilenceLog();
-  rl::RegisterGameTypes();
+  rl::RegisterGameTypes(Types());
   Root();
   return 0;
 }
@@ -50,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fs::path templ = Root() / "resources" / "FuzzTemplate.json";
   Write(scene, data, size);
   Write(templ, data, size);
-  rl::CheckFile(scene, Root());
-  rl::CheckFile(templ, Root());
+  rl::CheckFile(scene, Root(), Types());
+  rl::CheckFile(templ, Root(), Types());
   return 0;
 }

@@ -5,12 +5,10 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "app/GameTypes.h"
 #include "app/Script.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   rl::fuzz::SilenceLog();
-  rl::RegisterGameTypes();
   return 0;
 }
 
