@@ -36,6 +36,7 @@ struct SimulatedAds::State : std::enable_shared_from_this<State> {
     const void* owner;  // the service object the ad belongs to
     FullScreenAd ad;
     std::function<void()> close;  // the events of its end
+    std::function<void()> click;  // the events of the player clicking it; empty: none
   };
   std::vector<Up> up;
   std::vector<std::weak_ptr<struct SimBanner>> banners;
@@ -61,8 +62,9 @@ struct SimulatedAds::State : std::enable_shared_from_this<State> {
     if (!ctx.profile.Get<NetworkSection>().online) return kOffline;
     return PatternEntry(unit.fill, n) == "fill" ? std::string() : kNoFill;
   }
-  void PutUp(const void* owner, FullScreenAd ad, std::function<void()> close, double viewTime) {
-    up.push_back({owner, std::move(ad), std::move(close)});
+  void PutUp(const void* owner, FullScreenAd ad, std::function<void()> close, double viewTime,
+             std::function<void()> click = {}) {
+    up.push_back({owner, std::move(ad), std::move(close), std::move(click)});
     if (closeByThemselves) Post(viewTime, [this, owner] { Close(owner); });
   }
   // Ends the owner's ad with its events, if it is still up.
@@ -120,14 +122,13 @@ class SimAdObject : public Base, public std::enable_shared_from_this<SimAdObject
   const std::string& id() const { return id_; }
   bool loaded() const { return loaded_; }
   bool destroyed() const { return destroyed_; }
-
- protected:
   void Record(const std::string& call, std::vector<Value> args, const Value* answer = nullptr) {
     const bool callback = call.rfind("->", 0) == 0;
     const std::string name = callback ? "->" + std::string(kind_) + "." + call.substr(2) : std::string(kind_) + "." + call;
     state_->Record(kMobileAds, name, std::move(args), answer);
   }
 
+ protected:
   std::shared_ptr<State> state_;
   std::string id_;
   const char* kind_;
@@ -148,6 +149,23 @@ struct SimBanner final : SimAdObject<BannerView> {
   void Hide() override {
     Record("Hide", {id_});
     shown = false;
+  }
+  // The player clicks the shown, filled view: it opens the ad's page, which leaves the game, and
+  // closes again once the page has been looked at (the view time).
+  void Click() {
+    if (!shown || !loaded_ || destroyed_) return;
+    std::weak_ptr<SimAdObject> self = weak_from_this();
+    auto raise = [self](const char* name, Event<EventArgs> AdEvents::*event) {
+      auto me = self.lock();
+      if (!me || me->destroyed()) return;
+      me->Record(std::string("->") + name, {me->id()});
+      ((*me).*event).Raise(me.get(), {});
+    };
+    state_->Post(0, [raise] {
+      raise("OnAdOpening", &AdEvents::OnAdOpening);
+      raise("OnAdLeavingApplication", &AdEvents::OnAdLeavingApplication);
+    });
+    state_->Post(state_->ctx.profile.Get<MobileAdsSection>().viewTime, [raise] { raise("OnAdClosed", &AdEvents::OnAdClosed); });
   }
   AdSize size;
   AdPosition position;
@@ -175,14 +193,21 @@ class SimInterstitial final : public SimAdObject<InterstitialAd> {
         me->OnAdOpening.Raise(me.get(), {});
       }
     });
-    state_->PutUp(this, {kMobileAds, "interstitial", id_},
-                  [self] {
-                    if (auto me = std::static_pointer_cast<SimInterstitial>(self.lock()); me && !me->destroyed()) {
-                      me->Record("->OnAdClosed", {me->id()});
-                      me->OnAdClosed.Raise(me.get(), {});
-                    }
-                  },
-                  state_->ctx.profile.Get<MobileAdsSection>().viewTime);
+    state_->PutUp(
+        this, {kMobileAds, "interstitial", id_},
+        [self] {
+          if (auto me = std::static_pointer_cast<SimInterstitial>(self.lock()); me && !me->destroyed()) {
+            me->Record("->OnAdClosed", {me->id()});
+            me->OnAdClosed.Raise(me.get(), {});
+          }
+        },
+        state_->ctx.profile.Get<MobileAdsSection>().viewTime,
+        [self] {
+          if (auto me = std::static_pointer_cast<SimInterstitial>(self.lock()); me && !me->destroyed()) {
+            me->Record("->OnAdLeavingApplication", {me->id()});
+            me->OnAdLeavingApplication.Raise(me.get(), {});
+          }
+        });
   }
 };
 
@@ -413,7 +438,10 @@ class SimAudienceInterstitial final : public AudienceInterstitial,
                     if (me->Section().end == "close") me->Deliver("onClosed", me->onClosed);
                     me->Deliver("onScreenDestroyed", me->onScreenDestroyed);
                   },
-                  Section().viewTime);
+                  Section().viewTime,
+                  [self] {
+                    if (auto me = self.lock()) me->Deliver("onClick", me->onClick);
+                  });
     return true;
   }
   void Dispose() override {
@@ -492,6 +520,25 @@ std::vector<SimulatedAds::ShownBanner> SimulatedAds::ShownBanners() const {
 std::optional<SimulatedAds::FullScreenAd> SimulatedAds::fullScreenAd() const {
   if (state_->up.empty()) return std::nullopt;
   return state_->up.back().ad;
+}
+
+void SimulatedAds::ClickBanner(size_t index) {
+  size_t shown = 0;
+  for (const auto& weak : state_->banners)
+    if (auto b = weak.lock(); b && b->shown && !b->destroyed() && shown++ == index) {
+      state_->Record(kMobileAds, "click", {b->id()});
+      return b->Click();
+    }
+}
+
+void SimulatedAds::ClickFullScreenAd() {
+  if (state_->up.empty()) return;
+  const State::Up& top = state_->up.back();
+  state_->Record(top.ad.service.c_str(), "click", {top.ad.id});
+  if (top.click) {
+    std::function<void()> click = top.click;
+    state_->Post(0, std::move(click));
+  }
 }
 
 void SimulatedAds::SetCloseByThemselves(bool close) { state_->closeByThemselves = close; }

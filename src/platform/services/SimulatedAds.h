@@ -49,6 +49,11 @@ class SimulatedAds {
   std::optional<FullScreenAd> fullScreenAd() const;
   // Closes the ad on top now, with the events of its closing by itself.
   void CloseFullScreenAd();
+  // The player clicks a shown banner (by its place in ShownBanners) or the full-screen ad on top;
+  // the service reports it to the game in the next frame (a banner opens its page and leaves the
+  // game, and closes after the view time; an interstitial leaves the game; a video ignores it).
+  void ClickBanner(size_t index);
+  void ClickFullScreenAd();
   // Off: ads shown from now on stay up until CloseFullScreenAd (a frontend with a close button).
   void SetCloseByThemselves(bool close);
 

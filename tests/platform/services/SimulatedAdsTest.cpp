@@ -141,6 +141,38 @@ TEST_F(SimulatedAdsTest, OfflineEveryLoadFailsAndAPatchStartsThePatternAgain) {
   EXPECT_THAT(events, ElementsAre("Network error", "loaded", "No fill", "loaded"));
 }
 
+TEST_F(SimulatedAdsTest, ClicksReachTheGameInTheNextFrame) {
+  Profile(R"({"mobileads": {"latency": 0, "viewTime": 0.3}, "audience": {"latency": 0}})");
+  auto banner = ads.mobileAds().CreateBannerView("b", AdSize::Banner, AdPosition::Top);
+  std::vector<std::string> events;
+  banner->OnAdOpening += [&](EventSender, const EventArgs&) { events.push_back("opening"); };
+  banner->OnAdLeavingApplication += [&](EventSender, const EventArgs&) { events.push_back("left"); };
+  banner->OnAdClosed += [&](EventSender, const EventArgs&) { events.push_back("closed"); };
+  banner->LoadAd(AdRequest());
+  ads.ClickBanner(0);
+  Frames(1);
+  EXPECT_THAT(events, IsEmpty()) << "a banner not on screen takes no click";
+  banner->Show();
+  ads.ClickBanner(0);
+  EXPECT_THAT(events, IsEmpty()) << "never inside the click";
+  Frames(1);
+  EXPECT_THAT(events, ElementsAre("opening", "left"));
+  Frames(4);
+  EXPECT_THAT(events, ElementsAre("opening", "left", "closed"));
+
+  GameObject* host = world.CreateObject("Host");
+  auto ad = ads.audienceNetwork().CreateInterstitial("p");
+  ad->Register(*host);
+  int clicks = 0;
+  ad->onClick = [&] { ++clicks; };
+  ad->LoadAd();
+  Frames(1);
+  ASSERT_TRUE(ad->Show());
+  ads.ClickFullScreenAd();
+  Frames(1);
+  EXPECT_EQ(clicks, 1);
+}
+
 struct ResultCase {
   const char* result;
   ShowResult expected;
