@@ -44,7 +44,11 @@ void ScriptPlayer::SampleInput(World& world) {
   prints_.clear();
   const auto& lines = script_.lines;
   while (next_ < lines.size() && lines[next_].frame < frame) ++next_;  // frame 0, already applied
-  for (; next_ < lines.size() && lines[next_].frame == frame; ++next_) Apply(world, lines[next_]);
+  bool applied = false;
+  for (; next_ < lines.size() && lines[next_].frame == frame; ++next_, applied = true) Apply(world, lines[next_]);
+  // What the lines moved, the physics of this very frame sees where it now is.
+  if (applied)
+    if (PhysicsSystem* physics = PhysicsSystem::Of(world)) physics->SyncTransforms();
 }
 
 void ScriptPlayer::EndOfFrame(World& world) {

@@ -726,7 +726,9 @@ void PhysicsSystem::SyncTransforms() {
 }
 
 void PhysicsSystem::Step(World&, float dt) {
-  SyncTransforms();
+  // The colliders took their transforms after the last animation phase (SyncPhase); what moved
+  // since (a scene load, Start hooks) is new and was placed when it joined. Moving bodies take
+  // their own transforms below.
   std::vector<SlideHit> hits;
   // Bodies may be removed by nothing here (events are dispatched after the loop), so indices hold.
   for (auto& be : impl_->bodies) {

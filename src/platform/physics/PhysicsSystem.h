@@ -5,12 +5,14 @@
 //   PhysicsSystem physics(world, layers);   // registers itself with the world, phase 4
 //
 // It keeps track of the colliders, rigid bodies and character controllers enabled on active
-// objects (the world tells it). Each step, in this order: colliders without a moving body take their objects'
-// transforms; every moving body integrates gravity, its forces and velocity, sweeps its main
-// collider along the motion and stops or slides at what it strikes; then the collision events of
-// pairs that started touching are reported to the world, which dispatches them after the step.
-// `SyncTransforms` runs again after the animation phase, so that bone colliders follow their
-// bones in the frame they move.
+// objects (the world tells it). Colliders without a moving body take their objects' transforms
+// once a frame, after the animation phase (SyncTransforms), so that bone colliders stand where
+// their bones were posed in that frame and every query until then sees them there; a collider
+// is also placed when it joins. Each step (phase 4): every moving body integrates gravity, its
+// forces and velocity, sweeps its main collider along the motion and stops or slides at what it
+// strikes; then the collision events of pairs that started touching are reported to the world,
+// which dispatches them after the step. Whoever moves colliders outside the frame's phases 5 to
+// 7 and queries at once (the headless runner's script lines) calls SyncTransforms first.
 
 #include <memory>
 #include <vector>
