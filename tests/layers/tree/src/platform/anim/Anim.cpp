@@ -1,0 +1,2 @@
+#include "platform/data/Fine.h"
+#include "platform/physics/Rigidbody.h"

@@ -1,0 +1,2 @@
+#include "game/flow/SavedKeys.h"
+#include "services/playgames/Fine.h"
