@@ -1,67 +1,98 @@
-// Key names, key edges per frame and the axes.
+// Key names, key edges per frame however the frontend feeds them, the pointer and the axes.
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 #include "EngineTestSupport.h"
 
 namespace rl::test {
 namespace {
 
-std::vector<KeyCode> AllKeys() {
-  std::vector<KeyCode> keys{KeyCode::Backspace, KeyCode::Tab,        KeyCode::Return,     KeyCode::Escape,
-                            KeyCode::Space,     KeyCode::UpArrow,    KeyCode::DownArrow,  KeyCode::RightArrow,
-                            KeyCode::LeftArrow, KeyCode::LeftShift,  KeyCode::LeftControl, KeyCode::Mouse0,
-                            KeyCode::Mouse1};
-  for (int k = static_cast<int>(KeyCode::A); k <= static_cast<int>(KeyCode::Z); ++k) keys.push_back(KeyCode(k));
-  for (int k = static_cast<int>(KeyCode::Alpha0); k <= static_cast<int>(KeyCode::Alpha9); ++k) keys.push_back(KeyCode(k));
-  return keys;
-}
-
-TEST(KeyNames, EveryKeyRoundTripsThroughItsName) {
-  for (KeyCode key : AllKeys()) {
-    const std::string name = KeyName(key);
-    SCOPED_TRACE(name);
-    EXPECT_NE(name, "None");
-    EXPECT_EQ(KeyFromName(name), key);
+TEST(KeyNames, EveryNamedCodeRoundTripsAndNamesAreUnique) {
+  std::set<std::string> names;
+  int named = 0;
+  for (int code = -2; code < 700; ++code) {
+    const std::string name = KeyName(KeyCode(code));
+    if (name == "None") continue;
+    ++named;
+    EXPECT_TRUE(names.insert(name).second) << name << " names two codes";
+    EXPECT_EQ(KeyFromName(name), KeyCode(code)) << name;
   }
+  EXPECT_EQ(named, 13 + 26 + 10) << "13 named keys and buttons, A to Z, Alpha0 to Alpha9";
+  for (const char* name : {"Escape", "Space", "Return", "A", "Z", "Alpha0", "Alpha1", "Alpha9", "UpArrow", "Mouse0",
+                           "Mouse1"})
+    EXPECT_EQ(KeyName(*KeyFromName(name)), name);
   EXPECT_EQ(KeyName(KeyCode::Escape), "Escape");
-  EXPECT_EQ(KeyName(KeyCode::A), "A");
-  EXPECT_EQ(KeyName(KeyCode::Alpha1), "Alpha1");
   EXPECT_EQ(static_cast<int>(*KeyFromName("Escape")), 27);
 }
 
 TEST(KeyNames, UnknownNamesAreEmpty) {
-  for (const char* name : {"", "a", "escape", "Escape ", "AA", "Alpha", "Alpha10", "Alpha-", "F1", "Mouse2", "[", "None"})
-    EXPECT_EQ(KeyFromName(name), std::nullopt) << name;
+  for (const char* name : {"", "a", "esc", "escape", "Escape ", " A", "A ", "AA", "Alpha", "Alpha10", "AlphaX", "Alpha-",
+                           "F1", "Mouse2", "Mouse9", "UpArrow2", "[", "None"})
+    EXPECT_EQ(KeyFromName(name), std::nullopt) << '"' << name << '"';
   EXPECT_EQ(KeyName(KeyCode(5)), "None");
   EXPECT_EQ(KeyName(KeyCode(-3)), "None");
 }
 
-// What a behaviour sees of one key in each frame, while frame hooks press and release it.
-TEST(KeyEdges, DownAndUpOnlyInTheFrameOfTheChange) {
+// When the frontend feeds a key relative to the frame that should see it.
+enum class FeedAt { SampleInputOfTheFrame, BetweenFrames, EndOfTheFrameBefore };
+
+class FeedingHooks : public FrameHooks {
+ public:
+  FeedingHooks(FeedAt at, std::function<void(Input&, int64_t frame)> feed) : at_(at), feed_(std::move(feed)) {}
+  void SampleInput(World& w) override {
+    if (at_ == FeedAt::SampleInputOfTheFrame) feed_(w.input(), w.time().frameCount);
+  }
+  void EndOfFrame(World& w) override {
+    if (at_ == FeedAt::EndOfTheFrameBefore) feed_(w.input(), w.time().frameCount + 1);
+  }
+  void Between(World& w) {
+    if (at_ == FeedAt::BetweenFrames) feed_(w.input(), w.time().frameCount + 1);
+  }
+
+ private:
+  FeedAt at_;
+  std::function<void(Input&, int64_t)> feed_;
+};
+
+class KeyEdges : public ::testing::TestWithParam<FeedAt> {};
+
+// What a behaviour sees of one key in each frame, while the frontend presses and releases it.
+TEST_P(KeyEdges, DownAndUpOnlyInTheFrameOfTheChange) {
   HookLog log;
   World world;
-  RecordingHooks hooks(log);
-  hooks.feed = [](World& w) {
-    switch (w.time().frameCount) {
-      case 2: w.input().PressKey(KeyCode::Space); break;
-      case 3: w.input().PressKey(KeyCode::Space); break;  // repeated press while held: no new edge
-      case 5: w.input().ReleaseKey(KeyCode::Space); break;
-      case 6: w.input().ReleaseKey(KeyCode::Space); break;
-      default: break;
-    }
-  };
+  FeedingHooks hooks(GetParam(), [](Input& in, int64_t frame) {
+    if (frame == 2 || frame == 3) in.PressKey(KeyCode::Space);  // the second press finds it held: no new edge
+    if (frame == 5 || frame == 6) in.ReleaseKey(KeyCode::Space);  // the second release finds it up: no new edge
+    if (frame == 6) in.SetAxis("Mouse X", 2.5f);
+  });
   std::string seen;
   AddRecorded(world, log, "reader")->On("Update", [&](Recorder& r) {
     const Input& in = r.world().input();
-    seen += in.GetKeyDown(KeyCode::Space) ? 'D' : '.';
-    seen += in.GetKey(KeyCode::Space) ? 'H' : '.';
-    seen += in.GetKeyUp(KeyCode::Space) ? 'U' : '.';
+    seen += in.GetKeyDown(KeyCode::Space) ? 'D' : '-';
+    seen += in.GetKey(KeyCode::Space) ? 'H' : '-';
+    seen += in.GetKeyUp(KeyCode::Space) ? 'U' : '-';
+    seen += in.GetAxis("Mouse X") != 0.0f ? 'M' : '-';
     seen += ' ';
   });
-  for (int i = 0; i < 7; ++i) world.RunFrame(0.02f, &hooks);
-  EXPECT_EQ(seen, "... DH. .H. .H. ..U ... ... ");
+  for (int i = 0; i < 7; ++i) {
+    hooks.Between(world);
+    world.RunFrame(0.02f, &hooks);
+  }
+  EXPECT_EQ(seen, "---- DH-- -H-- -H-- --U- ---M ---- ");
 }
+
+INSTANTIATE_TEST_SUITE_P(Feeds, KeyEdges,
+                         ::testing::Values(FeedAt::SampleInputOfTheFrame, FeedAt::BetweenFrames,
+                                           FeedAt::EndOfTheFrameBefore),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case FeedAt::SampleInputOfTheFrame: return std::string("SampleInputOfTheFrame");
+                             case FeedAt::BetweenFrames: return std::string("BetweenFrames");
+                             default: return std::string("EndOfTheFrameBefore");
+                           }
+                         });
 
 TEST(KeyEdges, PointerFollowsTheFirstMouseButton) {
   Input in;
@@ -88,7 +119,7 @@ TEST(KeyEdges, KeyCodesOutsideTheTableAreIgnored) {
   }
 }
 
-TEST(Axes, SetValuesLastForOneFrame) {
+TEST(Axes, SetValuesLastForOneFrameAndTheLastSetWins) {
   Input in;
   in.BeginFrame();
   in.SetAxis("Mouse X", 3.5f);
@@ -108,33 +139,48 @@ struct HeldCase {
   float vertical;
 };
 
-class MoveAxes : public ::testing::TestWithParam<HeldCase> {};
-
-TEST_P(MoveAxes, ComeFromTheHeldKeys) {
-  Input in;
-  in.BeginFrame();
-  for (KeyCode k : GetParam().held) in.PressKey(k);
-  in.BeginFrame();  // held, no longer new
-  EXPECT_EQ(in.GetAxis("Horizontal"), GetParam().horizontal);
-  EXPECT_EQ(in.GetAxis("Vertical"), GetParam().vertical);
+void PrintTo(const HeldCase& c, std::ostream* os) {
+  for (KeyCode k : c.held) *os << KeyName(k) << ' ';
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, MoveAxes,
-    ::testing::Values(HeldCase{{}, 0, 0}, HeldCase{{KeyCode::A}, -1, 0}, HeldCase{{KeyCode::D}, 1, 0},
-                      HeldCase{{KeyCode::LeftArrow}, -1, 0}, HeldCase{{KeyCode::RightArrow}, 1, 0},
-                      HeldCase{{KeyCode::A, KeyCode::D}, 0, 0}, HeldCase{{KeyCode::A, KeyCode::LeftArrow}, -1, 0},
-                      HeldCase{{KeyCode::W}, 0, 1}, HeldCase{{KeyCode::UpArrow}, 0, 1}, HeldCase{{KeyCode::S}, 0, -1},
-                      HeldCase{{KeyCode::DownArrow, KeyCode::S}, 0, -1}, HeldCase{{KeyCode::W, KeyCode::D}, 1, 1},
-                      HeldCase{{KeyCode::Space, KeyCode::Q}, 0, 0}));
+class MoveAxes : public ::testing::TestWithParam<HeldCase> {};
 
-TEST(Axes, ValueSetForTheFrameWinsOverKeys) {
-  Input in;
-  in.PressKey(KeyCode::D);
-  in.SetAxis("Horizontal", -0.25f);
-  EXPECT_EQ(in.GetAxis("Horizontal"), -0.25f);
-  in.BeginFrame();
-  EXPECT_EQ(in.GetAxis("Horizontal"), 1.0f);
+TEST_P(MoveAxes, ComeFromTheHeldArrowAndLetterKeys) {
+  World world;
+  for (KeyCode k : GetParam().held) world.input().PressKey(k);
+  world.RunFrame(0.02f);  // held from before; no longer new
+  EXPECT_EQ(world.input().GetAxis("Horizontal"), GetParam().horizontal);
+  EXPECT_EQ(world.input().GetAxis("Vertical"), GetParam().vertical);
+}
+
+using K = KeyCode;
+INSTANTIATE_TEST_SUITE_P(
+    Held, MoveAxes,
+    ::testing::Values(HeldCase{{}, 0, 0}, HeldCase{{K::A}, -1, 0}, HeldCase{{K::D}, 1, 0},
+                      HeldCase{{K::LeftArrow}, -1, 0}, HeldCase{{K::RightArrow}, 1, 0}, HeldCase{{K::A, K::D}, 0, 0},
+                      HeldCase{{K::A, K::LeftArrow}, -1, 0}, HeldCase{{K::W}, 0, 1}, HeldCase{{K::UpArrow}, 0, 1},
+                      HeldCase{{K::UpArrow, K::W}, 0, 1}, HeldCase{{K::S}, 0, -1}, HeldCase{{K::DownArrow, K::S}, 0, -1},
+                      HeldCase{{K::W, K::D}, 1, 1}, HeldCase{{K::DownArrow, K::RightArrow}, 1, -1},
+                      HeldCase{{K::Space, K::Q}, 0, 0}));
+
+TEST(Axes, ASetValueWinsOverTheKeysForItsFrameOnly) {
+  HookLog log;
+  World world;
+  world.input().PressKey(KeyCode::D);
+  world.input().SetAxis("Horizontal", 0.25f);
+  world.input().SetAxis("Mouse Y", -3.0f);
+  float during = 0.0f, mouse = 0.0f;
+  AddRecorded(world, log, "reader")->On("Update", [&](Recorder& r) {
+    during = r.world().input().GetAxis("Horizontal");
+    mouse = r.world().input().GetAxis("Mouse Y");
+  });
+  world.RunFrame(0.02f);
+  EXPECT_EQ(during, 0.25f);
+  EXPECT_EQ(mouse, -3.0f);
+  world.RunFrame(0.02f);
+  EXPECT_EQ(during, 1.0f) << "back to the held key";
+  EXPECT_EQ(mouse, 0.0f);
+  EXPECT_EQ(world.input().GetAxis("Jump"), 0.0f);
 }
 
 }  // namespace

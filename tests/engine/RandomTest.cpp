@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <set>
 #include <utility>
@@ -12,18 +13,24 @@
 namespace rl {
 namespace {
 
+std::vector<double> Draws(Random& r) {
+  std::vector<double> out;
+  for (int i = 0; i < 200; ++i) out.push_back(i % 2 ? r.Range(-50, 50) : r.Range(0.0f, 10.0f) + r.Value());
+  return out;
+}
+
+std::vector<double> Draws(uint64_t seed) {
+  Random r(seed);
+  return Draws(r);
+}
+
 TEST(Random, SameSeedReplaysTheSameSequence) {
-  Random a(2026), b(2026), c(2027);
-  std::vector<float> fromA, fromB, fromC;
-  for (int i = 0; i < 50; ++i) {
-    fromA.push_back(static_cast<float>(a.Range(0, 1000)) + a.Value());
-    fromB.push_back(static_cast<float>(b.Range(0, 1000)) + b.Value());
-    fromC.push_back(static_cast<float>(c.Range(0, 1000)) + c.Value());
-  }
-  EXPECT_EQ(fromA, fromB);
-  EXPECT_NE(fromA, fromC);
-  a.Seed(2026);
-  EXPECT_EQ(static_cast<float>(a.Range(0, 1000)) + a.Value(), fromB.front()) << "seeding again restarts the stream";
+  EXPECT_EQ(Draws(2026), Draws(2026));
+  EXPECT_NE(Draws(2026), Draws(2027));
+  Random reseeded(7);
+  for (int i = 0; i < 10; ++i) reseeded.Range(0, 100);
+  reseeded.Seed(2026);
+  EXPECT_EQ(Draws(reseeded), Draws(2026)) << "seeding again restarts the stream";
 }
 
 TEST(Random, SeedsDifferingOnlyInTheirHighBitsGiveDifferentStreams) {
@@ -51,46 +58,64 @@ TEST_P(WholeNumbers, CoverTheRangeAndNeverReachMax) {
   const auto [min, max] = GetParam();
   Random r(7);
   std::set<int> seen;
-  for (int i = 0; i < 4000; ++i) {
+  for (int i = 0; i < 20000; ++i) {
     int v = r.Range(min, max);
     ASSERT_GE(v, min);
     ASSERT_LT(v, max);
     seen.insert(v);
   }
   const long long span = static_cast<long long>(max) - min;
-  if (span <= 64) {
+  if (span <= 100) {
     EXPECT_EQ(static_cast<long long>(seen.size()), span) << "every value turns up";
+  } else {
+    EXPECT_TRUE(*seen.begin() < 0 && *seen.rbegin() > 0) << "both halves of the range turn up";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, WholeNumbers,
-                         ::testing::Values(IntRange{0, 2}, IntRange{2, 6}, IntRange{-3, 3}, IntRange{5, 6},
-                                           IntRange{0, 64}, IntRange{INT_MIN, INT_MIN + 3},
-                                           IntRange{INT_MAX - 3, INT_MAX}, IntRange{INT_MIN, INT_MAX}));
+                         ::testing::Values(IntRange{0, 1}, IntRange{0, 2}, IntRange{2, 6}, IntRange{-3, 3},
+                                           IntRange{5, 6}, IntRange{10, 14}, IntRange{0, 64}, IntRange{0, 100},
+                                           IntRange{INT_MIN, INT_MIN + 3}, IntRange{INT_MAX - 3, INT_MAX},
+                                           IntRange{INT_MIN, INT_MAX}));
 
-TEST(Random, EmptyWholeNumberRangeGivesMin) {
+TEST(Random, EmptyOrReversedWholeRangesGiveMin) {
   Random r(1);
-  EXPECT_EQ(r.Range(5, 5), 5);
-  EXPECT_EQ(r.Range(5, 3), 5);
-  EXPECT_EQ(r.Range(INT_MAX, INT_MIN), INT_MAX);
+  for (int i = 0; i < 100; ++i) {
+    EXPECT_EQ(r.Range(5, 5), 5);
+    EXPECT_EQ(r.Range(5, 3), 5);
+    EXPECT_EQ(r.Range(5, -5), 5);
+    EXPECT_EQ(r.Range(INT_MAX, INT_MIN), INT_MAX);
+  }
 }
 
-TEST(Random, FloatsStayWithinBothBounds) {
-  Random r(11);
-  float lowest = 10.0f, highest = -10.0f;
-  for (int i = 0; i < 20000; ++i) {
-    float v = r.Range(-2.0f, 3.0f);
-    ASSERT_GE(v, -2.0f);
-    ASSERT_LE(v, 3.0f);
-    lowest = std::min(lowest, v);
-    highest = std::max(highest, v);
-    float u = r.Value();
-    ASSERT_GE(u, 0.0f);
-    ASSERT_LE(u, 1.0f);
+TEST(Random, FloatsStayWithinBothBoundsAndSpreadOverThem) {
+  struct FloatRange {
+    float min, max;
+  };
+  for (const FloatRange& fr : {FloatRange{0, 1}, FloatRange{-2, 3}, FloatRange{-2.5f, 2.5f}, FloatRange{10, 14},
+                               FloatRange{3, 3}, FloatRange{1e-7f, 2e-7f}}) {
+    Random r(11);
+    float lo = fr.max, hi = fr.min;
+    for (int i = 0; i < 20000; ++i) {
+      float v = r.Range(fr.min, fr.max);
+      ASSERT_GE(v, fr.min);
+      ASSERT_LE(v, fr.max);
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+    }
+    const float span = fr.max - fr.min;
+    EXPECT_LE(lo - fr.min, span * 0.01f) << fr.min << ".." << fr.max;
+    EXPECT_LE(fr.max - hi, span * 0.01f) << fr.min << ".." << fr.max;
   }
-  EXPECT_LT(lowest, -1.99f);
-  EXPECT_GT(highest, 2.99f);
-  EXPECT_EQ(r.Range(4.0f, 4.0f), 4.0f);
+  Random r(5);
+  for (int i = 0; i < 1000; ++i) {
+    float v = r.Value();
+    ASSERT_GE(v, 0.0f);
+    ASSERT_LE(v, 1.0f);
+    float reversed = r.Range(5.0f, 1.0f);
+    ASSERT_GE(reversed, 1.0f);
+    ASSERT_LE(reversed, 5.0f);
+  }
 }
 
 }  // namespace

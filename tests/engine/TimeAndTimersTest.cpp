@@ -1,4 +1,4 @@
-// Frame time, the time scale, and timers.
+// Frame time under the time scale, and timers on the scaled clock.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,8 @@
 
 namespace rl::test {
 namespace {
+
+// --- Frame time ------------------------------------------------------------------------------
 
 TEST(FrameTime, ScaledAndUnscaledTimeAndTheFrameCount) {
   HookLog log;
@@ -27,27 +29,72 @@ TEST(FrameTime, ScaledAndUnscaledTimeAndTheFrameCount) {
   EXPECT_NEAR(t.unscaledTime, 0.06, 1e-6);
 }
 
-TEST(FrameTime, ZeroScaleFreezesTimeTimersAndDelayedRemovals) {
+struct Tick {
+  float dt;
+  float scale;
+};
+
+struct ClockCase {
+  const char* name;
+  std::vector<Tick> ticks;
+  double time;
+  double unscaledTime;
+  float lastDeltaTime;
+};
+
+void PrintTo(const ClockCase& c, std::ostream* os) { *os << c.name; }
+
+class ScaledTime : public ::testing::TestWithParam<ClockCase> {};
+
+TEST_P(ScaledTime, SumsScaledAndRealFrameTimes) {
+  World world;
+  for (const Tick& t : GetParam().ticks) {
+    world.SetTimeScale(t.scale);
+    world.RunFrame(t.dt);
+    EXPECT_FLOAT_EQ(world.time().deltaTime, t.dt * t.scale);
+    EXPECT_FLOAT_EQ(world.time().unscaledDeltaTime, t.dt);
+  }
+  EXPECT_NEAR(world.time().time, GetParam().time, 1e-6);
+  EXPECT_NEAR(world.time().unscaledTime, GetParam().unscaledTime, 1e-6);
+  EXPECT_FLOAT_EQ(world.time().deltaTime, GetParam().lastDeltaTime);
+  EXPECT_EQ(world.time().frameCount, static_cast<int64_t>(GetParam().ticks.size()));
+}
+
+const ClockCase kClockCases[] = {
+    {"RunningAtScaleOne", {{0.02f, 1}, {0.02f, 1}, {0.02f, 1}}, 0.06, 0.06, 0.02f},
+    {"FrozenAtScaleZero", {{0.02f, 0}, {0.02f, 0}}, 0.0, 0.04, 0.0f},
+    {"PausedInTheMiddle", {{0.25f, 1}, {0.25f, 0}, {0.25f, 0}, {0.25f, 1}}, 0.5, 1.0, 0.25f},
+    {"UnevenFrames", {{0.01f, 1}, {0.05f, 1}, {0.03f, 0}}, 0.06, 0.09, 0.0f},
+};
+
+INSTANTIATE_TEST_SUITE_P(Clocks, ScaledTime, ::testing::ValuesIn(kClockCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FrameTime, ZeroScaleFreezesTimersAndDelayedRemovalsUntilTimeRunsAgain) {
   HookLog log;
   World world;
   Recorder* owner = AddRecorded(world, log, "owner");
-  GameObject* doomed = world.CreateObject("doomed");
+  Ref<GameObject> doomed(world.CreateObject("doomed"));
+  world.Destroy(doomed.get(), 0.1f);
   bool fired = false;
   world.StartTimer(owner, 0.1f, [&] { fired = true; });
-  world.Destroy(doomed, 0.1f);
+
+  world.RunFrame(0.05f);
   world.SetTimeScale(0.0f);
-  for (int i = 0; i < 100; ++i) world.RunFrame(0.02f);
+  for (int i = 0; i < 100; ++i) world.RunFrame(0.05f);
   EXPECT_FALSE(fired);
-  EXPECT_EQ(world.Find("doomed"), doomed);
-  EXPECT_EQ(world.time().time, 0.0);
+  EXPECT_TRUE(doomed);
+  EXPECT_NEAR(world.time().time, 0.05, 1e-9) << "scaled time stands still";
   EXPECT_EQ(world.time().deltaTime, 0.0f);
-  EXPECT_NEAR(world.time().unscaledTime, 2.0, 1e-5);
-  EXPECT_EQ(world.time().frameCount, 100);
+  EXPECT_NEAR(world.time().unscaledTime, 5.05, 1e-5);
+  EXPECT_EQ(world.time().frameCount, 101);
 
   world.SetTimeScale(1.0f);
-  for (int i = 0; i < 5; ++i) world.RunFrame(0.02f);
+  world.RunFrame(0.04f);
+  EXPECT_FALSE(fired) << "0.09 s of game time have passed";
+  world.RunFrame(0.01f);
   EXPECT_TRUE(fired);
-  EXPECT_EQ(world.Find("doomed"), nullptr);
+  EXPECT_FALSE(doomed);
 }
 
 TEST(FrameTime, BadFrameTimeCountsAsNoTimeWithOneErrorLine) {
@@ -66,6 +113,8 @@ TEST(FrameTime, BadFrameTimeCountsAsNoTimeWithOneErrorLine) {
     EXPECT_TRUE(fired) << "time goes on normally afterwards";
   }
 }
+
+// --- Timers ----------------------------------------------------------------------------------
 
 // A one-second timer fires in the frame in which the summed frame times reach one second.
 struct DueCase {
@@ -87,17 +136,23 @@ INSTANTIATE_TEST_SUITE_P(FrameTimes, TimerDue,
                          ::testing::Values(DueCase{0.02f, 50}, DueCase{1.0f / 60.0f, 60}, DueCase{0.1f, 10},
                                            DueCase{0.3f, 4}, DueCase{2.0f, 1}));
 
-TEST(Timers, FireInDueTimeOrderAndInStartOrderWhenDueTogether) {
+TEST(Timers, FireInDueOrderAndStartOrderWithDelayedRemovalsAmongThem) {
+  HookLog log;
   World world;
-  std::vector<std::string> fired;
-  auto add = [&](float s, std::string name) { world.StartTimer(nullptr, s, [&fired, name] { fired.push_back(name); }); };
-  add(0.3f, "c");
-  add(0.1f, "a");
-  add(0.2f, "b1");
-  add(0.2f, "b2");
-  add(0.0f, "now");
+  Recorder* owner = AddRecorded(world, log, "owner");
+  GameObject* doomed = world.CreateObject("doomed");
+  log.clear();
+  auto note = [&](std::string what) { return [&log, what] { log.push_back(what); }; };
+  world.StartTimer(owner, 0.30f, note("0.30"));
+  world.StartTimer(owner, 0.10f, note("0.10 first"));
+  world.StartTimer(nullptr, 0.20f, [&] { log.push_back(doomed->destroyPending() ? "0.20 sees removal" : "0.20"); });
+  world.StartTimer(owner, 0.10f, note("0.10 second"));
+  world.Destroy(doomed, 0.15f);
+  world.StartTimer(owner, 0.0f, note("0.00"));
+
   world.RunFrame(0.5f);
-  EXPECT_EQ(fired, (std::vector<std::string>{"now", "a", "b1", "b2", "c"}));
+  EXPECT_EQ(log, (HookLog{"owner.Start", "owner.Update", "0.00", "0.10 first", "0.10 second", "0.20 sees removal",
+                          "0.30"}));
 }
 
 TEST(Timers, RunAfterUpdateInTheFrameTheyAreDue) {
@@ -111,72 +166,110 @@ TEST(Timers, RunAfterUpdateInTheFrameTheyAreDue) {
   EXPECT_EQ(log, (HookLog{"r.Start", "r.Update", "r.Update", "timer"}));
 }
 
-// How a timer's owner goes before the timer is due; the timer must never run.
+// What happens, half a second in, to the owner of a one-second timer; another object's timer
+// due at the same time runs whatever the owner's fate.
 struct OwnerCase {
   const char* name;
-  std::function<void(World&, Recorder&)> end;
+  std::function<void(World&, Recorder& owner)> fate;
+  bool fires;
 };
+
+void PrintTo(const OwnerCase& c, std::ostream* os) { *os << c.name; }
 
 class TimerOwner : public ::testing::TestWithParam<OwnerCase> {};
 
-TEST_P(TimerOwner, TimerDiesWithItsOwner) {
+TEST_P(TimerOwner, DecidesWhetherTheTimerRuns) {
+  HookLog log;
+  World world;
+  Recorder* owner = AddRecorded(world, log, "owner");
+  AddRecorded(world, log, "sibling", &owner->transform())->gameObject().AddComponent<Recorder>(log, "second");
+  Recorder* other = AddRecorded(world, log, "other");
+  bool fired = false;
+  int otherRuns = 0;
+  world.StartTimer(owner, 1.0f, [&] { fired = true; });
+  world.StartTimer(other, 1.0f, [&] { ++otherRuns; });
+  world.RunFrame(0.25f);
+  world.RunFrame(0.25f);
+  GetParam().fate(world, *owner);
+  for (int i = 0; i < 4; ++i) world.RunFrame(0.25f);
+  EXPECT_EQ(fired, GetParam().fires);
+  EXPECT_EQ(otherRuns, 1);
+}
+
+const OwnerCase kOwnerCases[] = {
+    {"LivesOn", [](World&, Recorder&) {}, true},
+    {"ObjectDestroyed", [](World& w, Recorder& o) { w.Destroy(&o.gameObject()); }, false},
+    {"ParentDestroyed",
+     [](World& w, Recorder& o) {
+       GameObject* parent = w.CreateObject("parent");
+       o.transform().SetParent(&parent->transform());
+       w.Destroy(parent);
+     },
+     false},
+    {"OnlyTheBehaviourDestroyed", [](World& w, Recorder& o) { w.Destroy(&o); }, false},
+    {"RemovedWithADelayBeforeTheDueTime", [](World& w, Recorder& o) { w.Destroy(&o.gameObject(), 0.2f); }, false},
+    {"RemovedWithADelayAfterTheDueTime", [](World& w, Recorder& o) { w.Destroy(&o.gameObject(), 0.7f); }, true},
+    {"Disabled", [](World&, Recorder& o) { o.SetEnabled(false); }, true},
+    {"ObjectDeactivated", [](World&, Recorder& o) { o.gameObject().SetActive(false); }, true},
+    {"AllItsTimersCancelled", [](World& w, Recorder& o) { w.CancelTimers(&o); }, false},
+    {"AnotherBehavioursTimersCancelled",
+     [](World& w, Recorder& o) { w.CancelTimers(o.transform().GetChild(0)->gameObject().components().back().get()); },
+     true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Fates, TimerOwner, ::testing::ValuesIn(kOwnerCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Timers, CancelTimerStopsThatTimerOnly) {
+  World world;
+  std::string ran;
+  TimerId a = world.StartTimer(nullptr, 0.1f, [&] { ran += 'a'; });
+  TimerId b = world.StartTimer(nullptr, 0.1f, [&] { ran += 'b'; });
+  TimerId c = world.StartTimer(nullptr, 0.2f, [&] { ran += 'c'; });
+  EXPECT_NE(a, b);
+  world.CancelTimer(b);
+  world.CancelTimer(b);
+  world.CancelTimer(0);
+  world.CancelTimer(c + 1000);  // never handed out
+  world.RunFrame(0.15f);
+  world.CancelTimer(a);  // already ran: nothing to cancel, and no harm to later timers
+  world.RunFrame(0.15f);
+  EXPECT_EQ(ran, "ac");
+  world.CancelTimer(c);
+  world.StartTimer(nullptr, 0.1f, [&] { ran += 'd'; });
+  world.RunFrame(0.3f);
+  EXPECT_EQ(ran, "acd");
+}
+
+TEST(Timers, EarlierTimerOfAFrameCanCancelALaterOneOfTheSameFrame) {
+  World world;
+  std::string ran;
+  TimerId later = 0;
+  world.StartTimer(nullptr, 0.1f, [&] {
+    ran += 'a';
+    world.CancelTimer(later);
+  });
+  later = world.StartTimer(nullptr, 0.2f, [&] { ran += 'b'; });
+  world.RunFrame(0.5f);
+  EXPECT_EQ(ran, "a");
+}
+
+TEST(Timers, CancelTimersFromATimerStopsTheOwnersOtherTimersDueInTheSameFrame) {
   HookLog log;
   World world;
   Recorder* owner = AddRecorded(world, log, "owner");
   Recorder* other = AddRecorded(world, log, "other");
-  int ownerRuns = 0, otherRuns = 0;
-  world.StartTimer(owner, 0.5f, [&] { ++ownerRuns; });
-  world.StartTimer(other, 0.5f, [&] { ++otherRuns; });
-  world.RunFrame(0.1f);
-  GetParam().end(world, *owner);
-  for (int i = 0; i < 10; ++i) world.RunFrame(0.1f);
-  EXPECT_EQ(ownerRuns, 0);
-  EXPECT_EQ(otherRuns, 1);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Ways, TimerOwner,
-    ::testing::Values(OwnerCase{"ObjectDestroyed", [](World& w, Recorder& r) { w.Destroy(&r.gameObject()); }},
-                      OwnerCase{"BehaviourDestroyed", [](World& w, Recorder& r) { w.Destroy(&r); }},
-                      OwnerCase{"ParentDestroyed",
-                                [](World& w, Recorder& r) {
-                                  GameObject* parent = w.CreateObject("parent");
-                                  r.transform().SetParent(&parent->transform());
-                                  w.Destroy(parent);
-                                }},
-                      OwnerCase{"ObjectDestroyedLater", [](World& w, Recorder& r) { w.Destroy(&r.gameObject(), 0.2f); }},
-                      OwnerCase{"AllItsTimersCancelled", [](World& w, Recorder& r) { w.CancelTimers(&r); }}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(Timers, CancelTimerStopsOnlyThatTimer) {
-  World world;
-  std::vector<std::string> fired;
-  TimerId a = world.StartTimer(nullptr, 0.1f, [&] { fired.push_back("a"); });
-  world.StartTimer(nullptr, 0.1f, [&] { fired.push_back("b"); });
-  TimerId c = world.StartTimer(nullptr, 0.2f, [&] { fired.push_back("c"); });
-  world.CancelTimer(a);
-  world.CancelTimer(a);
-  world.CancelTimer(0);
-  world.CancelTimer(9999);
-  world.RunFrame(0.3f);
-  EXPECT_EQ(fired, (std::vector<std::string>{"b", "c"}));
-  world.CancelTimer(c);  // already run: nothing to cancel, and no harm to later timers
-  world.StartTimer(nullptr, 0.1f, [&] { fired.push_back("d"); });
-  world.RunFrame(0.3f);
-  EXPECT_EQ(fired, (std::vector<std::string>{"b", "c", "d"}));
-}
-
-TEST(Timers, TimerCancelledByAnEarlierTimerOfTheSameFrameDoesNotRun) {
-  World world;
-  std::vector<std::string> fired;
-  TimerId second = 0;
-  world.StartTimer(nullptr, 0.1f, [&] {
-    fired.push_back("first");
-    world.CancelTimer(second);
+  std::string ran;
+  world.StartTimer(other, 0.1f, [&] {
+    ran += 'a';
+    world.CancelTimers(owner);
   });
-  second = world.StartTimer(nullptr, 0.2f, [&] { fired.push_back("second"); });
+  world.StartTimer(owner, 0.2f, [&] { ran += 'b'; });
+  world.StartTimer(other, 0.3f, [&] { ran += 'c'; });
+  world.StartTimer(owner, 0.9f, [&] { ran += 'd'; });
   world.RunFrame(0.5f);
-  EXPECT_EQ(fired, (std::vector<std::string>{"first"}));
+  world.RunFrame(0.5f);
+  EXPECT_EQ(ran, "ac");
 }
 
 TEST(Timers, TimerStartedByATimerWaitsForALaterFrame) {
@@ -191,15 +284,16 @@ TEST(Timers, TimerStartedByATimerWaitsForALaterFrame) {
   EXPECT_EQ(frames, (std::vector<int64_t>{1, 2, 3}));
 }
 
-TEST(Timers, TimerStartedInUpdateCountsFromThatFrame) {
+TEST(Timers, DelayIsCountedFromTheFrameTheTimerStarts) {
   HookLog log;
   World world;
-  int64_t firedIn = 0;
-  AddRecorded(world, log, "r")->Once("Update", [&](Recorder& r) {
-    r.world().StartTimer(&r, 0.1f, [&] { firedIn = world.time().frameCount; });
+  std::vector<int64_t> firedIn;
+  AddRecorded(world, log, "starter")->On("Update", [&](Recorder& r) {
+    if (r.world().time().frameCount == 3)
+      r.world().StartTimer(&r, 0.1f, [&] { firedIn.push_back(r.world().time().frameCount); });
   });
-  for (int i = 0; i < 10; ++i) world.RunFrame(0.05f);
-  EXPECT_EQ(firedIn, 3) << "started at 0.05 s, due at 0.15 s";
+  for (int i = 0; i < 10; ++i) world.RunFrame(0.02f);
+  EXPECT_EQ(firedIn, (std::vector<int64_t>{8})) << "started at 0.06 s, due at 0.16 s";
 }
 
 }  // namespace
