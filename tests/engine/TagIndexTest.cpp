@@ -1,160 +1,222 @@
-// The tag index: active objects by tag, kept up to date through every change of the world.
-
-#include <gtest/gtest.h>
+// The tag index: active objects by tag, kept up to date through every change of the world, checked
+// against a walk of the objects it indexes.
 
 #include <algorithm>
 #include <random>
-#include <set>
 
-#include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
 
 namespace rl::test {
 namespace {
 
-std::set<std::string> Names(const std::vector<GameObject*>& objects) {
-  std::set<std::string> out;
-  for (GameObject* o : objects) out.insert(o->name());
-  return out;
+const char* const kTags[] = {"Enemy", "Player", "Untagged", "Pelvis"};
+
+// Active objects with `tag`, found by walking every tree.
+std::vector<GameObject*> ScanForTag(const World& world, std::string_view tag) {
+  std::vector<GameObject*> found;
+  std::vector<Transform*> stack;
+  for (GameObject* root : world.Roots()) stack.push_back(&root->transform());
+  while (!stack.empty()) {
+    GameObject& o = stack.back()->gameObject();
+    stack.pop_back();
+    if (o.activeInHierarchy() && o.CompareTag(tag)) found.push_back(&o);
+    for (Transform* c : o.transform().children()) stack.push_back(c);
+  }
+  std::sort(found.begin(), found.end());
+  return found;
 }
 
-std::set<std::string> Tagged(const World& world, std::string_view tag) {
-  return Names(world.FindGameObjectsWithTag(tag));
+std::vector<GameObject*> Indexed(const World& world, std::string_view tag) {
+  std::vector<GameObject*> listed = world.FindGameObjectsWithTag(tag);
+  std::sort(listed.begin(), listed.end());
+  return listed;
 }
 
-using NameSet = std::set<std::string>;
-
-TEST(TagIndex, FollowsActivationOfTheObjectAndOfItsParent) {
-  World world;
-  GameObject* squad = world.CreateObject("squad");
-  GameObject* a = world.CreateObject("a", &squad->transform());
-  GameObject* b = world.CreateObject("b", &squad->transform());
-  a->SetTag("Enemy");
-  b->SetTag("Enemy");
-  EXPECT_EQ(Tagged(world, "Enemy"), (NameSet{"a", "b"}));
-  EXPECT_EQ(world.CountWithTag("Enemy"), 2u);
-
-  a->SetActive(false);
-  EXPECT_EQ(Tagged(world, "Enemy"), (NameSet{"b"}));
-  squad->SetActive(false);
-  EXPECT_EQ(world.CountWithTag("Enemy"), 0u);
-  EXPECT_EQ(world.FindWithTag("Enemy"), nullptr);
-  squad->SetActive(true);
-  EXPECT_EQ(Tagged(world, "Enemy"), (NameSet{"b"})) << "a is still inactive itself";
-  a->SetActive(true);
-  EXPECT_EQ(Tagged(world, "Enemy"), (NameSet{"a", "b"}));
-  EXPECT_EQ(world.CountWithTag("Untagged"), 1u);
-  EXPECT_EQ(world.CountWithTag("Nobody"), 0u);
-}
-
-TEST(TagIndex, FollowsTagChangesWhileActiveAndWhileInactive) {
-  World world;
-  GameObject* o = world.CreateObject("o");
-  o->SetTag("Enemy");
-  o->SetTag("Player");
-  EXPECT_EQ(world.CountWithTag("Enemy"), 0u);
-  EXPECT_EQ(world.FindWithTag("Player"), o);
-
-  o->SetActive(false);
-  o->SetTag("Enemy");
-  EXPECT_EQ(world.CountWithTag("Enemy"), 0u);
-  EXPECT_EQ(world.CountWithTag("Player"), 0u);
-  o->SetActive(true);
-  EXPECT_EQ(world.FindWithTag("Enemy"), o);
-  EXPECT_EQ(world.CountWithTag("Player"), 0u);
-  EXPECT_TRUE(o->CompareTag("Enemy"));
-}
-
-TEST(TagIndex, DestroyedObjectsCountUntilTheEndOfTheFrame) {
-  World world;
-  GameObject* parent = world.CreateObject("parent");
-  GameObject* child = world.CreateObject("child", &parent->transform());
-  child->SetTag("Enemy");
-  parent->SetTag("Enemy");
-  world.Destroy(parent);
-  EXPECT_EQ(world.CountWithTag("Enemy"), 2u);
-  world.RunFrame(0.02f);
-  EXPECT_EQ(world.CountWithTag("Enemy"), 0u);
-}
-
-TEST(TagIndex, FollowsReparentingUnderAnInactiveParent) {
-  World world;
-  GameObject* hidden = world.CreateObject("hidden");
-  hidden->SetActive(false);
-  GameObject* o = world.CreateObject("o");
-  GameObject* child = world.CreateObject("child", &o->transform());
-  o->SetTag("Enemy");
-  child->SetTag("Enemy");
-  o->transform().SetParent(&hidden->transform());
-  EXPECT_EQ(world.CountWithTag("Enemy"), 0u);
-  o->transform().SetParent(nullptr);
-  EXPECT_EQ(Tagged(world, "Enemy"), (NameSet{"o", "child"}));
-}
-
-// The index against a scan of every object, after each step of a random sequence of changes.
-class TagIndexRandom : public ::testing::TestWithParam<unsigned> {};
-
-void Collect(GameObject* o, std::vector<GameObject*>& all) {
-  all.push_back(o);
-  for (Transform* c : o->transform().children()) Collect(&c->gameObject(), all);
-}
-
-std::vector<GameObject*> AllObjects(const World& world) {
-  std::vector<GameObject*> all;
-  for (GameObject* root : world.Roots()) Collect(root, all);
-  return all;
-}
-
-bool ActiveByScan(const GameObject* o) {
-  for (const Transform* t = &o->transform(); t; t = t->parent())
-    if (!t->gameObject().activeSelf()) return false;
-  return true;
-}
-
-TEST_P(TagIndexRandom, MatchesAScanOfAllObjects) {
-  const std::vector<std::string> tags{"Untagged", "Enemy", "Player", "Pelvis"};
-  std::mt19937 rng(GetParam());
-  auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
-  World world;
-  for (int step = 0; step < 600; ++step) {
-    std::vector<GameObject*> all = AllObjects(world);
-    const size_t op = all.empty() ? 0 : pick(7);
-    std::string what;
-    if (op == 0 || all.size() < 4) {
-      Transform* parent = all.empty() || pick(3) == 0 ? nullptr : &all[pick(all.size())]->transform();
-      GameObject* o = world.CreateObject(fmt::format("o{}", step), parent);
-      o->SetTag(tags[pick(tags.size())]);
-      what = "create " + o->path();
-    } else {
-      GameObject* o = all[pick(all.size())];
-      what = fmt::format("op {} on {}", op, o->path());
-      switch (op) {
-        case 1: o->SetActive(!o->activeSelf()); break;
-        case 2: o->SetTag(tags[pick(tags.size())]); break;
-        case 3: o->transform().SetParent(pick(4) == 0 ? nullptr : &all[pick(all.size())]->transform()); break;
-        case 4: world.Destroy(o); break;
-        case 5: world.Destroy(o, 0.01f * static_cast<float>(pick(4))); break;
-        default: world.RunFrame(0.02f); break;
-      }
-    }
-    SCOPED_TRACE(fmt::format("step {}: {}", step, what));
-    all = AllObjects(world);
-    for (GameObject* o : all) ASSERT_EQ(o->activeInHierarchy(), ActiveByScan(o)) << o->path();
-    for (const std::string& tag : tags) {
-      std::vector<GameObject*> expected;
-      for (GameObject* o : all)
-        if (o->activeInHierarchy() && o->tag() == tag) expected.push_back(o);
-      std::vector<GameObject*> indexed = world.FindGameObjectsWithTag(tag);
-      std::sort(expected.begin(), expected.end());
-      std::sort(indexed.begin(), indexed.end());
-      ASSERT_EQ(indexed, expected) << tag;
-      ASSERT_EQ(world.CountWithTag(tag), expected.size());
-    }
+// Every object's activeInHierarchy against its own flag and its parents'.
+void ExpectActiveMatchesParents(const World& world) {
+  std::vector<Transform*> stack;
+  for (GameObject* root : world.Roots()) stack.push_back(&root->transform());
+  while (!stack.empty()) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    bool active = true;
+    for (const Transform* up = t; up; up = up->parent()) active = active && up->gameObject().activeSelf();
+    EXPECT_EQ(t->gameObject().activeInHierarchy(), active) << t->gameObject().path();
+    for (Transform* c : t->children()) stack.push_back(c);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, TagIndexRandom, ::testing::Values(1u, 7u, 42u, 2026u));
+void ExpectIndexMatchesScan(const World& world) {
+  for (const char* tag : kTags) {
+    EXPECT_EQ(Indexed(world, tag), ScanForTag(world, tag)) << tag;
+    EXPECT_EQ(world.CountWithTag(tag), ScanForTag(world, tag).size()) << tag;
+  }
+}
+
+// A parent "p" tagged "Enemy" with a child "c" tagged "Enemy"; each case changes them and gives
+// the number of active "Enemy" objects after each change.
+struct TagStep {
+  std::function<void(World&, GameObject& p, GameObject& c)> change;
+  size_t enemies;
+};
+
+struct TagCase {
+  const char* name;
+  std::vector<TagStep> steps;
+};
+
+void PrintTo(const TagCase& c, std::ostream* os) { *os << c.name; }
+
+class TagIndex : public ::testing::TestWithParam<TagCase> {};
+
+TEST_P(TagIndex, CountsActiveTaggedObjects) {
+  World world;
+  GameObject& p = *world.CreateObject("p");
+  GameObject& c = *world.CreateObject("c", &p.transform());
+  p.SetTag("Enemy");
+  c.SetTag("Enemy");
+  ASSERT_EQ(world.CountWithTag("Enemy"), 2u);
+  int step = 0;
+  for (const TagStep& s : GetParam().steps) {
+    s.change(world, p, c);
+    EXPECT_EQ(world.CountWithTag("Enemy"), s.enemies) << "after step " << step;
+    ExpectIndexMatchesScan(world);
+    ++step;
+  }
+}
+
+const TagCase kTagCases[] = {
+    {"ObjectDeactivatedAndBack",
+     {{[](World&, GameObject&, GameObject& c) { c.SetActive(false); }, 1},
+      {[](World&, GameObject&, GameObject& c) { c.SetActive(true); }, 2}}},
+    {"ParentDeactivatedAndBack",
+     {{[](World&, GameObject& p, GameObject&) { p.SetActive(false); }, 0},
+      {[](World&, GameObject&, GameObject& c) { c.SetActive(false); }, 0},
+      {[](World&, GameObject& p, GameObject&) { p.SetActive(true); }, 1},
+      {[](World&, GameObject&, GameObject& c) { c.SetActive(true); }, 2}}},
+    {"RetaggedWhileActive",
+     {{[](World&, GameObject&, GameObject& c) { c.SetTag("Player"); }, 1},
+      {[](World&, GameObject&, GameObject& c) { c.SetTag("Enemy"); }, 2}}},
+    {"RetaggedWhileInactive",
+     {{[](World&, GameObject& p, GameObject&) { p.SetActive(false); }, 0},
+      {[](World&, GameObject&, GameObject& c) { c.SetTag("Player"); }, 0},
+      {[](World&, GameObject& p, GameObject&) { p.SetActive(true); }, 1},
+      {[](World&, GameObject&, GameObject& c) { c.SetTag("Enemy"); }, 2}}},
+    {"CountedUntilTheEndOfTheFrameOfItsDestruction",
+     {{[](World& w, GameObject&, GameObject& c) { w.Destroy(&c); }, 2},
+      {[](World& w, GameObject&, GameObject&) { w.RunFrame(0.02f); }, 1}}},
+    {"ParentDestroyedTakesTheChildOutAtTheEndOfTheFrame",
+     {{[](World& w, GameObject& p, GameObject&) { w.Destroy(&p); }, 2},
+      {[](World& w, GameObject&, GameObject&) { w.RunFrame(0.02f); }, 0}}},
+    {"ReparentedUnderAnInactiveParentAndBack",
+     {{[](World& w, GameObject&, GameObject& c) {
+         GameObject* shelf = w.CreateObject("shelf");
+         shelf->SetActive(false);
+         c.transform().SetParent(&shelf->transform());
+       },
+       1},
+      {[](World&, GameObject&, GameObject& c) { c.transform().SetParent(nullptr); }, 2}}},
+    {"MadeUnderAnInactiveParent",
+     {{[](World& w, GameObject& p, GameObject&) {
+         p.SetActive(false);
+         w.CreateObject("late", &p.transform())->SetTag("Enemy");
+       },
+       0},
+      {[](World&, GameObject& p, GameObject&) { p.SetActive(true); }, 3}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Changes, TagIndex, ::testing::ValuesIn(kTagCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Random changes to a world, some made by hooks while objects deactivate or are destroyed;
+// after each one the index must list exactly what a scan of all objects finds.
+class TagIndexUnderRandomChanges : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(TagIndexUnderRandomChanges, MatchesAScanAfterEveryStep) {
+  HookLog log;
+  std::mt19937 rng(GetParam());
+  std::vector<Ref<GameObject>> pool;
+  auto pick = [&]() -> GameObject* {
+    std::vector<GameObject*> live;
+    for (const auto& r : pool)
+      if (r) live.push_back(r.get());
+    if (live.empty()) return nullptr;
+    return live[std::uniform_int_distribution<size_t>(0, live.size() - 1)(rng)];
+  };
+  auto tag = [&] { return kTags[std::uniform_int_distribution<int>(0, 3)(rng)]; };
+  // Hooks only re-tag and deactivate, so a cascade always ends.
+  auto meddle = [&](Recorder&) {
+    if (GameObject* o = pick()) {
+      if (rng() % 2) o->SetTag(tag());
+      else o->SetActive(false);
+    }
+  };
+  World world;  // after everything its hooks use: its destruction still runs them
+
+  for (int step = 0; step < 3000; ++step) {
+    GameObject* target = pick();
+    switch (rng() % 9) {
+      case 0:
+      case 1: {
+        GameObject* parent = rng() % 2 ? pick() : nullptr;
+        GameObject* o = world.CreateObject("o", parent ? &parent->transform() : nullptr);
+        o->SetTag(tag());
+        if (rng() % 3 == 0) o->AddComponent<Recorder>(log, "meddler")->On("OnDisable", meddle).On("OnDestroy", meddle);
+        pool.emplace_back(o);
+        break;
+      }
+      case 2:
+        if (target) target->SetActive(rng() % 2 == 0);
+        break;
+      case 3:
+        if (target) target->SetTag(tag());
+        break;
+      case 4:
+        if (target) world.Destroy(target, rng() % 2 ? 0.0f : 0.05f);
+        break;
+      case 5:
+        if (target) {
+          GameObject* parent = rng() % 3 ? pick() : nullptr;
+          target->transform().SetParent(parent ? &parent->transform() : nullptr, rng() % 2 == 0);
+        }
+        break;
+      case 6:
+        if (target) world.DontDestroyOnLoad(target);
+        break;
+      default:
+        world.RunFrame(0.02f);
+        break;
+    }
+    ExpectIndexMatchesScan(world);
+    ExpectActiveMatchesParents(world);
+    if (::testing::Test::HasFailure()) {
+      ADD_FAILURE() << "first mismatch at step " << step;
+      return;
+    }
+    log.clear();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, TagIndexUnderRandomChanges, ::testing::Values(1u, 17u, 256u, 9001u));
+
+TEST(Tags, FindWithTagGivesAnActiveTaggedObjectOrNothing) {
+  World world;
+  EXPECT_EQ(world.FindWithTag("Enemy"), nullptr);
+  EXPECT_TRUE(world.FindGameObjectsWithTag("Enemy").empty());
+  GameObject* asleep = world.CreateObject("asleep");
+  asleep->SetTag("Enemy");
+  asleep->SetActive(false);
+  EXPECT_EQ(world.FindWithTag("Enemy"), nullptr);
+  GameObject* awake = world.CreateObject("awake");
+  awake->SetTag("Enemy");
+  EXPECT_EQ(world.FindWithTag("Enemy"), awake);
+  EXPECT_EQ(world.CountWithTag("enemy"), 0u) << "tags compare exactly";
+  EXPECT_EQ(world.CountWithTag("Nobody"), 0u);
+  EXPECT_EQ(world.CountWithTag("Untagged"), 0u) << "both objects are tagged";
+  EXPECT_TRUE(awake->CompareTag("Enemy"));
+}
 
 }  // namespace
 }  // namespace rl::test
