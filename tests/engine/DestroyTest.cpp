@@ -1,8 +1,11 @@
-// Delayed removals, destruction of trees and of single behaviours.
+// Destruction: delayed removals, whole trees, single behaviours, weak handles, and hooks that
+// run while a tree is being destroyed.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include <fmt/format.h>
 
 #include "EngineTestSupport.h"
 
@@ -21,43 +24,55 @@ int FrameItGoes(World& world, GameObject* object, int limit = 100) {
   return 0;
 }
 
-// Requests with a delay, each as (time the request is made, delay); the object goes at the
-// earliest due time among them.
+// --- Delayed removal -------------------------------------------------------------------------
+
+// A removal request made after `afterFrames` frames of 0.1 s.
+struct Request {
+  int afterFrames;
+  float delay;
+};
+
 struct RemovalCase {
   const char* name;
-  std::vector<std::pair<int, float>> requests;  // (frame before which it is asked, delay)
-  int goesInFrame;
+  std::vector<Request> requests;
+  int goneAfterFrame;  // the frame at whose end the object is destroyed
 };
+
+void PrintTo(const RemovalCase& c, std::ostream* os) { *os << c.name; }
 
 class DelayedRemoval : public ::testing::TestWithParam<RemovalCase> {};
 
-TEST_P(DelayedRemoval, EarliestRequestedTimeWins) {
+TEST_P(DelayedRemoval, HappensAtTheEarliestRequestedTime) {
   World world;
-  GameObject* o = world.CreateObject("o");
-  Ref<GameObject> ref(o);
-  int frame = 0;
-  int goneIn = 0;
-  for (; frame < 60 && !goneIn; ++frame) {
-    for (const auto& [when, delay] : GetParam().requests)
-      if (when == frame) world.Destroy(ref.get(), delay);
+  Ref<GameObject> object(world.CreateObject("o"));
+  int gone = 0;
+  for (int frame = 0; frame <= 60 && gone == 0; ++frame) {
+    for (const Request& r : GetParam().requests)
+      if (r.afterFrames == frame) world.Destroy(object.get(), r.delay);
     world.RunFrame(kFrame);
-    if (!ref) goneIn = frame + 1;
+    if (!object) gone = frame + 1;
   }
-  EXPECT_EQ(goneIn, GetParam().goesInFrame);
+  EXPECT_EQ(gone, GetParam().goneAfterFrame);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Requests, DelayedRemoval,
-    ::testing::Values(RemovalCase{"One", {{0, 1.0f}}, 10},
-                      RemovalCase{"LaterLongerNeverPostpones", {{0, 1.0f}, {0, 3.0f}}, 10},
-                      RemovalCase{"LaterLongerAskedLater", {{0, 1.0f}, {5, 2.0f}}, 10},
-                      RemovalCase{"LaterShorterBringsForward", {{0, 3.0f}, {0, 1.0f}}, 10},
-                      RemovalCase{"ShorterAskedLaterBringsForward", {{0, 3.0f}, {4, 0.5f}}, 9},
-                      RemovalCase{"SameTimeAskedTwice", {{0, 1.0f}, {5, 0.5f}}, 10},
-                      RemovalCase{"NowAfterADelayedRequest", {{0, 1.0f}, {3, 0.0f}}, 4},
-                      RemovalCase{"NegativeDelayIsNow", {{0, -2.0f}}, 1},
-                      RemovalCase{"NotANumberIsNow", {{0, NAN}}, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+const RemovalCase kRemovalCases[] = {
+    {"OneRequest", {{0, 0.3f}}, 3},
+    {"OneLongRequest", {{0, 1.0f}}, 10},
+    {"LaterLongerRequestNeverPostponesIt", {{0, 0.3f}, {1, 0.5f}}, 3},
+    {"LongerRequestInTheSameFrameNeverPostponesIt", {{0, 1.0f}, {0, 3.0f}}, 10},
+    {"LaterShorterRequestBringsItForward", {{0, 0.5f}, {1, 0.1f}}, 2},
+    {"ShorterRequestInTheSameFrameBringsItForward", {{0, 3.0f}, {0, 1.0f}}, 10},
+    {"MuchLaterShorterRequestBringsItForward", {{0, 3.0f}, {4, 0.5f}}, 9},
+    {"LaterRequestDueAtTheSameTimeChangesNothing", {{0, 0.3f}, {1, 0.2f}}, 3},
+    {"SameRequestTwice", {{0, 0.3f}, {0, 0.3f}}, 3},
+    {"ImmediateRequestAfterADelayedOne", {{0, 0.5f}, {1, 0.0f}}, 2},
+    {"DelayedRequestAfterAnImmediateOne", {{0, 0.0f}, {0, 0.5f}}, 1},
+    {"NegativeDelayMeansNow", {{2, -1.0f}}, 3},
+    {"NotANumberMeansNow", {{0, NAN}}, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Requests, DelayedRemoval, ::testing::ValuesIn(kRemovalCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DelayedRemoval, LeftoverRequestsOfAGoneObjectDoNothing) {
   World world;
@@ -82,67 +97,77 @@ TEST(DelayedRemoval, ChildWithItsOwnDelayGoesWithAnEarlierParent) {
   world.Destroy(&parent->gameObject(), 0.3f);
   EXPECT_EQ(FrameItGoes(world, &child->gameObject()), 3);
   for (int i = 0; i < 10; ++i) world.RunFrame(kFrame);
-  EXPECT_EQ(Only(log, "OnDestroy"), (HookLog{"parent.OnDestroy", "child.OnDestroy"}));
+  EXPECT_EQ(Only(log, "OnDestroy"), (HookLog{"parent.OnDestroy", "child.OnDestroy"}))
+      << "the child's own request finds nothing";
+  EXPECT_EQ(world.objectCount(), 0u);
 }
 
-TEST(TreeDestruction, DestroyingAParentTakesItsWholeTree) {
+// --- Trees and single behaviours -------------------------------------------------------------
+
+TEST(TreeDestruction, DestroyingAParentDestroysItsWholeTreeInHierarchyOrder) {
   HookLog log;
   World world;
   Recorder* root = AddRecorded(world, log, "root");
   Recorder* a = AddRecorded(world, log, "a", &root->transform());
   AddRecorded(world, log, "a1", &a->transform());
-  AddRecorded(world, log, "b", &root->transform());
-  AddRecorded(world, log, "bystander");
+  Recorder* b = AddRecorded(world, log, "b", &root->transform());
+  b->gameObject().SetActive(false);
+  AddRecorded(world, log, "c", &root->transform());
+  world.CreateObject("bystander");
   Ref<GameObject> leaf(world.FindPath("root/a/a1"));
+  world.RunFrame(0.02f);
   log.clear();
+
   world.Destroy(&root->gameObject());
-  world.RunFrame(kFrame);
-  EXPECT_EQ(Only(log, "OnDisable"), (HookLog{"root.OnDisable", "a.OnDisable", "a1.OnDisable", "b.OnDisable"}))
-      << "in hierarchy order, as a deactivation";
-  EXPECT_EQ(Only(log, "OnDestroy"), (HookLog{"root.OnDestroy", "a.OnDestroy", "a1.OnDestroy", "b.OnDestroy"}));
+  world.RunFrame(0.02f);
+  EXPECT_EQ(log, (HookLog{"root.Update", "a.Update", "a1.Update", "c.Update",  // destruction waits for the frame's end
+                          "root.OnDisable", "a.OnDisable", "a1.OnDisable", "c.OnDisable",  // as a deactivation
+                          "root.OnDestroy", "a.OnDestroy", "a1.OnDestroy", "b.OnDestroy", "c.OnDestroy"}));
   EXPECT_FALSE(leaf);
   EXPECT_EQ(world.objectCount(), 1u);
   EXPECT_EQ(world.Find("a1"), nullptr);
 }
 
-TEST(TreeDestruction, DestroyingAChildLeavesTheRestOfTheTree) {
+TEST(TreeDestruction, DestroyingAChildLeavesItsParentSiblingsAndTheirChildren) {
+  HookLog log;
   World world;
-  GameObject* root = world.CreateObject("root");
-  GameObject* a = world.CreateObject("a", &root->transform());
-  GameObject* b = world.CreateObject("b", &root->transform());
-  world.CreateObject("b1", &b->transform());
-  world.Destroy(a);
-  world.RunFrame(kFrame);
-  ASSERT_EQ(root->transform().childCount(), 1u);
-  EXPECT_EQ(root->transform().GetChild(0), &b->transform());
-  EXPECT_EQ(world.FindPath("root/b/b1")->name(), "b1");
+  Recorder* parent = AddRecorded(world, log, "parent");
+  Recorder* doomed = AddRecorded(world, log, "doomed", &parent->transform());
+  Recorder* kept = AddRecorded(world, log, "kept", &parent->transform());
+  world.CreateObject("grandchild", &kept->transform());
+  world.Destroy(&doomed->gameObject());
+  EXPECT_EQ(parent->transform().childCount(), 2u) << "still there until the end of the frame";
+  world.RunFrame(0.02f);
+  ASSERT_EQ(parent->transform().childCount(), 1u);
+  EXPECT_EQ(parent->transform().GetChild(0), &kept->transform());
+  EXPECT_EQ(world.FindPath("parent/doomed"), nullptr);
+  EXPECT_EQ(world.FindPath("parent/kept/grandchild")->name(), "grandchild");
   EXPECT_EQ(world.objectCount(), 3u);
 }
 
-TEST(ComponentDestruction, DestroyingABehaviourLeavesItsObjectAndTheOtherBehaviours) {
+TEST(ComponentDestruction, DestroyingABehaviourLeavesItsObjectAndItsOtherBehaviours) {
   HookLog log;
   World world;
   GameObject* o = world.CreateObject("o");
-  auto* first = o->AddComponent<Recorder>(log, "first");
-  auto* second = o->AddComponent<Recorder>(log, "second");
-  Ref<Recorder> firstRef(first);
-  Ref<Component> asComponent(firstRef);
-  world.RunFrame(kFrame);
+  Ref<Recorder> first(o->AddComponent<Recorder>(log, "first"));
+  Ref<Recorder> second(o->AddComponent<Recorder>(log, "second"));
+  Ref<Component> asComponent(first);
+  Ref<GameObject> object(o);
+  world.RunFrame(0.02f);
   log.clear();
 
-  world.Destroy(first);
-  world.Destroy(first);
-  world.RunFrame(kFrame);
-  EXPECT_EQ(log, (HookLog{"first.Update", "second.Update", "first.OnDisable", "first.OnDestroy"}));
-  EXPECT_FALSE(firstRef);
+  world.Destroy(first.get());
+  world.Destroy(first.get());
+  world.RunFrame(0.02f);
+  world.RunFrame(0.02f);
+  EXPECT_EQ(log, (HookLog{"first.Update", "second.Update", "first.OnDisable", "first.OnDestroy", "second.Update"}));
+  EXPECT_FALSE(first);
   EXPECT_FALSE(asComponent);
-  EXPECT_EQ(o->GetComponent<Recorder>(), second);
+  EXPECT_TRUE(second);
+  EXPECT_TRUE(object);
   EXPECT_EQ(o->components().size(), 1u);
-  EXPECT_EQ(world.FindObjectOfType<Recorder>(), second);
-
-  log.clear();
-  world.RunFrame(kFrame);
-  EXPECT_EQ(log, (HookLog{"second.Update"}));
+  EXPECT_EQ(o->GetComponent<Recorder>(), second.get());
+  EXPECT_EQ(world.FindObjectOfType<Recorder>(), second.get());
 }
 
 TEST(ComponentDestruction, BehaviourOfADisabledOrSleepingObject) {
@@ -172,14 +197,51 @@ TEST(ComponentDestruction, BehaviourAndItsObjectDestroyedInTheSameFrame) {
   EXPECT_EQ(world.objectCount(), 0u);
 }
 
-// --- Weak handles ------------------------------------------------------------------------------
+TEST(ComponentDestruction, DeathsSpreadOverManyFramesKeepTheSceneOrderOfTheRest) {
+  HookLog log;
+  World world;
+  std::vector<Recorder*> probes;
+  for (int i = 0; i < 60; ++i) probes.push_back(AddRecorded(world, log, fmt::format("p{}", i)));
+  world.RunFrame(0.02f);
+  // Two of every three go, one or two a frame, some with their behaviour first; new ones come.
+  std::vector<std::string> kept, late;
+  for (int i = 0; i < 60; ++i) {
+    if (i % 3 == 0) {
+      kept.push_back(probes[i]->name());
+    } else if (i % 3 == 1) {
+      world.Destroy(&probes[i]->gameObject());
+    } else {
+      world.Destroy(probes[i]);
+      world.Destroy(&probes[i]->gameObject(), 0.03f);
+    }
+    if (i % 10 == 9) late.push_back(AddRecorded(world, log, fmt::format("late{}", i))->name());
+    world.RunFrame(0.02f);
+  }
+  kept.insert(kept.end(), late.begin(), late.end());  // made after all the first ones
+  for (int i = 0; i < 3; ++i) world.RunFrame(0.02f);
+  log.clear();
+  world.RunFrame(0.02f);
+  HookLog expected;
+  for (const std::string& name : kept) expected.push_back(name + ".Update");
+  EXPECT_EQ(log, expected);
+  EXPECT_EQ(world.objectCount(), kept.size());
+  std::vector<std::string> roots, found;
+  for (GameObject* r : world.Roots()) roots.push_back(r->name());
+  for (Recorder* p : world.FindObjectsOfType<Recorder>()) found.push_back(p->name());
+  EXPECT_EQ(roots, kept);
+  EXPECT_EQ(found, kept);
+  EXPECT_EQ(world.Find("p30")->GetComponent<Recorder>()->name(), "p30");
+  EXPECT_EQ(world.Find("p31"), nullptr);
+}
+
+// --- Weak handles ----------------------------------------------------------------------------
 
 class Special : public Recorder {
  public:
   using Recorder::Recorder;
 };
 
-TEST(Refs, HandlesReadEmptyOnceTheirTargetIsGone) {
+TEST(Refs, EveryCopyAndConversionReadsEmptyOnceTheTargetIsGone) {
   HookLog log;
   World world;
   GameObject* o = world.CreateObject("o");
@@ -187,46 +249,128 @@ TEST(Refs, HandlesReadEmptyOnceTheirTargetIsGone) {
   Ref<GameObject> object(o);
   Ref<Special> exact(special);
   Ref<Recorder> base(exact);
+  Ref<Behaviour> asBehaviour(exact);
   Ref<Component> component(special);
   Ref<GameObject> copy = object;
+  Ref<GameObject> assigned;
+  assigned = copy;
   Ref<GameObject> empty;
   Ref<GameObject> fromNull(nullptr);
 
   EXPECT_EQ(object.get(), o);
   EXPECT_EQ(base.get(), special);
   EXPECT_EQ(component.get(), special);
+  EXPECT_TRUE(component == special);
   EXPECT_TRUE(copy == object);
   EXPECT_TRUE(object == o);
   EXPECT_EQ(object->name(), "o");
+  EXPECT_EQ(assigned->name(), "o");
   EXPECT_FALSE(empty);
   EXPECT_FALSE(fromNull);
   EXPECT_TRUE(empty == fromNull);
 
-  copy.reset();
-  EXPECT_FALSE(copy);
+  Ref<GameObject> reset = object;
+  reset.reset();
+  EXPECT_FALSE(reset);
   EXPECT_TRUE(object) << "resetting a copy leaves the original";
 
   world.Destroy(o);
   EXPECT_TRUE(object) << "still there until the end of the frame";
   world.RunFrame(kFrame);
-  for (bool alive : {static_cast<bool>(object), static_cast<bool>(exact), static_cast<bool>(base),
+  for (const Ref<GameObject>* r : {&object, &copy, &assigned}) {
+    EXPECT_FALSE(*r);
+    EXPECT_EQ(r->get(), nullptr);
+    EXPECT_EQ(r->operator->(), nullptr);
+  }
+  for (bool alive : {static_cast<bool>(exact), static_cast<bool>(base), static_cast<bool>(asBehaviour),
                      static_cast<bool>(component)})
     EXPECT_FALSE(alive);
-  EXPECT_EQ(object.get(), nullptr);
   EXPECT_EQ(base.operator->(), nullptr);
   EXPECT_TRUE(object == empty) << "a handle to a gone object equals an empty one";
+  EXPECT_TRUE(object == copy) << "two empty handles are equal";
+  EXPECT_TRUE(object == nullptr);
   Ref<Component> late(base);
   EXPECT_FALSE(late) << "converting a handle to a gone object gives an empty one";
 }
 
-TEST(Refs, HandleOutlivesTheWorld) {
-  Ref<GameObject> ref;
+TEST(Refs, HandleToANewObjectAtAReusedAddressStaysEmpty) {
+  World world;
+  Ref<GameObject> old(world.CreateObject("old"));
+  world.Destroy(old.get());
+  world.RunFrame(0.02f);
+  // Whatever the allocator does with the freed memory, the old handle never reads a new object.
+  for (int i = 0; i < 64; ++i) world.CreateObject("new");
+  EXPECT_FALSE(old);
+}
+
+TEST(Refs, HandlesOutliveTheirWorld) {
+  Ref<GameObject> object;
+  Ref<Component> component;
   {
+    HookLog log;
     World world;
-    ref = world.CreateObject("o");
-    EXPECT_TRUE(ref);
+    Recorder* r = AddRecorded(world, log, "r");
+    object = &r->gameObject();
+    component = r;
   }
-  EXPECT_FALSE(ref);
+  EXPECT_FALSE(object);
+  EXPECT_FALSE(component);
+}
+
+// --- Hooks of a dying tree -------------------------------------------------------------------
+
+TEST(TreeDestruction, HooksOfADyingTreeCannotReviveRetagOrExtendIt) {
+  HookLog log;
+  World world;
+  CapturedLog captured;
+  Recorder* root = AddRecorded(world, log, "root");
+  Recorder* child = AddRecorded(world, log, "child", &root->transform());
+  child->gameObject().SetTag("Enemy");
+  GameObject* keeper = world.CreateObject("keeper");
+  Ref<GameObject> bornUnderTheDying;
+  root->On("OnDisable", [&](Recorder&) {
+    child->gameObject().SetTag("Player");  // the child is not yet through its own OnDisable
+    child->gameObject().SetActive(false);
+    child->gameObject().SetActive(true);
+    root->gameObject().SetActive(false);
+    root->gameObject().SetActive(true);
+  });
+  child->On("OnDestroy", [&](Recorder& p) {
+    p.gameObject().AddComponent<Recorder>(log, "latecomer");
+    bornUnderTheDying = world.CreateObject("born", &p.transform());
+    p.transform().SetParent(&keeper->transform());
+  });
+  log.clear();
+
+  world.Destroy(&root->gameObject());
+  world.RunFrame(0.02f);
+  EXPECT_EQ(log, (HookLog{"root.Start", "child.Start", "root.Update", "child.Update", "root.OnDisable",
+                          "child.OnDisable", "root.OnDestroy",
+                          "child.OnDestroy"}))
+      << "no hook of the dying tree runs twice and the latecomer never wakes";
+  EXPECT_EQ(world.CountWithTag("Enemy"), 0u);
+  EXPECT_EQ(world.CountWithTag("Player"), 0u);
+  EXPECT_EQ(keeper->transform().childCount(), 0u);
+  ASSERT_TRUE(bornUnderTheDying) << "made as a root instead";
+  EXPECT_EQ(bornUnderTheDying->transform().parent(), nullptr);
+  EXPECT_EQ(captured.errors(), 1u);
+  EXPECT_EQ(world.FindObjectOfType<Recorder>(), nullptr);
+  world.RunFrame(0.02f);
+  EXPECT_EQ(world.objectCount(), 2u) << "keeper and born";
+}
+
+TEST(TreeDestruction, OnDestroyThatDestroysMoreIsFollowedInTheSameFrame) {
+  HookLog log;
+  World world;
+  Recorder* first = AddRecorded(world, log, "first");
+  Recorder* second = AddRecorded(world, log, "second");
+  Recorder* third = AddRecorded(world, log, "third");
+  first->On("OnDestroy", [&](Recorder& r) { r.world().Destroy(&second->gameObject()); });
+  second->On("OnDestroy", [&](Recorder& r) { r.world().Destroy(third); });
+  world.Destroy(&first->gameObject());
+  world.RunFrame(0.02f);
+  EXPECT_EQ(Only(log, "OnDestroy"), (HookLog{"first.OnDestroy", "second.OnDestroy", "third.OnDestroy"}));
+  EXPECT_EQ(world.objectCount(), 1u);
 }
 
 }  // namespace
