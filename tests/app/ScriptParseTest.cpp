@@ -114,6 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"5 set tag:Enemy 3", "tag:Enemy can be printed but not set", false},
         BadLine{"5 set time:elapsed 3", "time:elapsed can be printed but not set", false},
         BadLine{"5 set scene:name \"x\"", "scene:name can be printed but not set", false},
+        BadLine{"5 set audio:plays 3", "audio:plays can be printed but not set", false},
+        BadLine{"5 set audio:plays:FireSound 3", "audio:plays:FireSound can be printed but not set", false},
         BadLine{"5 set pref:Score \"ten\"", "pref:Score takes an integer: expected an integer, got a string", false},
         BadLine{"5 set pref:Score 3000000000",
                 "pref:Score takes an integer: 3000000000 is out of range (-2147483648 to 2147483647)", false},

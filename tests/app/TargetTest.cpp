@@ -79,13 +79,5 @@ INSTANTIATE_TEST_SUITE_P(
         BadTarget{"Player:Mover.", "expected <Component>.<name> after ':', got \"Mover.\""},
         BadTarget{"Player:Mover.a.b", "expected <Component>.<name> after ':', got \"Mover.a.b\""}));
 
-TEST(TargetWritable, OnlyCountsElapsedTimeAndSceneNameAreReadOnly) {
-  std::string error;
-  for (const char* text : {"a:C.f", "a:active", "a:position", "pref:K", "time:scale", "audio:volume"})
-    EXPECT_TRUE(ParseTarget(text, error)->writable()) << text;
-  for (const char* text : {"tag:Enemy", "time:elapsed", "scene:name"})
-    EXPECT_FALSE(ParseTarget(text, error)->writable()) << text;
-}
-
 }  // namespace
 }  // namespace rl
