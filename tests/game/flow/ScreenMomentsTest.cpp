@@ -70,16 +70,31 @@ INSTANTIATE_TEST_SUITE_P(
         MomentCase{"MenuPressed", moments::MenuPressed, {"ShowSequence(3)"}, {"ShowSequence(3)"}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ScreenCallsOf, AWorldWithoutManagersGetsCallsThatDoNothing) {
+TEST(ScreenCallsOf, AWorldWithoutManagersGetsItsOwnCallsThatDoNothing) {
   MemoryPrefs prefs;
-  PlatformParts parts;
-  parts.store = PlatformPart<PrefsStore>::Lent(prefs);
-  Platform platform(std::move(parts));
+  prefs.SetInt("Score", 42);
+  auto withStoreOnly = [&] {
+    PlatformParts parts;
+    parts.store = PlatformPart<PrefsStore>::Lent(prefs);
+    return parts;
+  };
+  Platform platform(withStoreOnly());
+  Platform another(withStoreOnly());
+  EXPECT_NE(&platform.screenCalls(), &another.screenCalls()) << "each platform its own, never one for the process";
+
   World& world = platform.world();
   ScreenCalls& calls = Platform::Of(world).screenCalls();
   EXPECT_FALSE(calls.ShowAdsForTimeCheck()) << "no release-date gate: banners stay hidden";
-  moments::LevelCompleteShown(world);
-  moments::PausePressed(world);
+  CaptureLogSink sink;
+  ScopedLogSink scope(&sink);
+  for (void (*moment)(World&) :
+       {moments::MainMenuStarted, moments::LeaderboardPressed, moments::LevelSelectionStarted, moments::DescriptionShown,
+        moments::PanelStarted, moments::PausePressed, moments::GameOverShown, moments::LevelCompleteShown,
+        moments::MenuPressed})
+    moment(world);
+  EXPECT_TRUE(sink.lines.empty()) << "every moment runs quietly: " << sink.lines.front().text;
+  EXPECT_EQ(prefs.GetInt("Score"), 42) << "and leaves the saved keys as they were";
+  EXPECT_FALSE(prefs.HasKey("NOADS"));
 }
 
 }  // namespace
