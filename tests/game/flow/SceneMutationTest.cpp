@@ -1,12 +1,18 @@
-// The game scene with random damage: whatever the bytes, loading never crashes, a file the check
-// passes loads whole, and a file it refuses loads nothing and leaves the world as it was.
+// The game scene damaged on purpose, made from the shipped scene in each test so that it never
+// goes stale: set-up mistakes the check names one by one at their places, and random damage after
+// which loading never crashes, a file the check passes loads whole, and a file it refuses loads
+// nothing and leaves the world as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "FlowFixture.h"
 #include "platform/data/Assets.h"
@@ -47,6 +53,88 @@ std::string Damage(std::string text, Random& random) {
     }
   }
   return text;
+}
+
+// The shipped game scene and its templates copied to a temporary folder, to be patched there.
+class PatchedGameScene {
+ public:
+  PatchedGameScene() {
+    text_ = ReadFile(assets_ / "scenes" / "MainGameScene.json");
+    char dir[] = "/tmp/ridgeline-patched-XXXXXX";
+    if (mkdtemp(dir) == nullptr) ADD_FAILURE() << "no temporary folder";
+    root_ = dir;
+    fs::create_directories(root_ / "scenes");
+    fs::copy(assets_ / "resources", root_ / "resources", fs::copy_options::recursive);
+  }
+  ~PatchedGameScene() { fs::remove_all(root_); }
+
+  // Replaces `from`, which must be in the scene exactly once, by `to`.
+  void Patch(const std::string& from, const std::string& to) {
+    const size_t at = text_.find(from);
+    ASSERT_NE(at, std::string::npos) << "the game scene no longer has: " << from;
+    ASSERT_EQ(text_.find(from, at + 1), std::string::npos) << "the game scene has this more than once: " << from;
+    text_.replace(at, from.size(), to);
+  }
+  // The 1-based line of the patched scene holding `marker`.
+  int LineOf(const std::string& marker) const {
+    const size_t at = text_.find(marker);
+    EXPECT_NE(at, std::string::npos) << marker;
+    return 1 + static_cast<int>(std::count(text_.begin(), text_.begin() + static_cast<long>(at), '\n'));
+  }
+  std::vector<std::string> Check() {
+    const fs::path file = root_ / "scenes" / "MainGameScene.json";
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text_;
+    return CheckFile(file, root_, test::FlowTestTypes());
+  }
+  const fs::path& root() const { return root_; }
+
+ private:
+  fs::path assets_ = RIDGELINE_ASSETS;
+  fs::path root_;
+  std::string text_;
+};
+
+// A problem the check must name: the line it must point at (the line holding `marker`) and how
+// the line must end (the JSON pointer's last steps and the message).
+struct Expected {
+  const char* marker;
+  const char* ending;
+};
+
+void ExpectProblems(const PatchedGameScene& scene, const std::vector<std::string>& problems,
+                    const std::vector<Expected>& expected) {
+  ASSERT_EQ(problems.size(), expected.size()) << ::testing::PrintToString(problems);
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const std::string at = fmt::format("MainGameScene.json:{}: ", scene.LineOf(expected[i].marker));
+    EXPECT_NE(problems[i].find(at), std::string::npos) << problems[i] << "\nshould point at line of " << expected[i].marker;
+    EXPECT_TRUE(problems[i].ends_with(expected[i].ending)) << problems[i] << "\nshould end with " << expected[i].ending;
+  }
+}
+
+TEST(GameSceneSetUpMistakes, AreEachNamedAtTheirPlace) {
+  PatchedGameScene scene;
+  scene.Patch(R"("next": "Canvas/CompletePanel/Next",)", R"("next": null,)");
+  scene.Patch(R"({ "text": "100", "fontSize": 36 })", R"({ "text": "100", "fontSize": 0 })");
+  scene.Patch(R"("component": "FunctionScript", "action": "Resume" })", R"("component": "FunctionScript", "action": "Unpause" })");
+  scene.Patch(R"({"template": "Level5", "name": "Level5", "active": false,)", R"({"template": "Level5", "name": "Level5",)");
+  scene.Patch("\"StartPoints/Start9\",\n              \"StartPoints/Start10\"", "\"StartPoints/Start9\"");
+  ExpectProblems(scene, scene.Check(),
+                 {{R"("next": null)", "/components/1/fields/next: is not set"},
+                  {R"("fontSize": 0)", "/fields/fontSize: must be at least 1, is 0"},
+                  {R"("action": "Unpause")", "/fields/onClick: entry 0: FunctionScript has no operation \"Unpause\""},
+                  {R"("level5":)", "/fields/level5: the group \"Level5\" must be saved inactive"},
+                  {R"("playerPosition":)", "/fields/playerPosition: needs 10 entries, has 9"}});
+}
+
+TEST(GameSceneSetUpMistakes, AnEmptyLevelListIsRefused) {
+  PatchedGameScene scene;
+  scene.Patch(R"("level3": ["Levels/Level3"],)", R"("level3": [],)");
+  ExpectProblems(scene, scene.Check(), {{R"("level3": [])", "/fields/level3: needs at least 1 entry, has 0"}});
+}
+
+TEST(GameSceneSetUpMistakes, NoneInTheShippedScene) {
+  PatchedGameScene scene;
+  EXPECT_EQ(scene.Check(), std::vector<std::string>{});
 }
 
 TEST(GameSceneDamage, EveryDamagedCopyLoadsWholeOrNotAtAll) {
