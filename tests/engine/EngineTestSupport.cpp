@@ -52,6 +52,13 @@ void RecordingHooks::SampleInput(World& world) {
   if (feed) feed(world);
 }
 
+void FrameMarks::SampleInput(World& world) { log_.push_back(fmt::format("#{}", world.time().frameCount)); }
+
+void RunFrames(World& world, HookLog& log, int frames, float dt) {
+  FrameMarks marks(log);
+  for (int i = 0; i < frames; ++i) world.RunFrame(dt, &marks);
+}
+
 namespace {
 
 class FakePreparation final : public ScenePreparation {
@@ -88,6 +95,7 @@ std::unique_ptr<ScenePreparation> FakeScenes::PrepareScene(std::string_view name
     Log::Error(fmt::format("scene \"{}\" not found", name));
     return nullptr;
   }
+  ++preparations;
   return std::make_unique<FakePreparation>(it->second);
 }
 

@@ -68,6 +68,19 @@ class RecordingHooks : public FrameHooks {
   HookLog& log_;
 };
 
+// Marks the start of each frame's input phase in the log as "#<frame>".
+class FrameMarks : public FrameHooks {
+ public:
+  explicit FrameMarks(HookLog& log) : log_(log) {}
+  void SampleInput(World& world) override;
+
+ private:
+  HookLog& log_;
+};
+
+// Runs `frames` frames of `dt` seconds, marking each in `log`.
+void RunFrames(World& world, HookLog& log, int frames, float dt = 0.02f);
+
 // Records "<name>.Step" and "<name>.Destroyed(<object>)".
 class RecordingSystem : public WorldSystem {
  public:
@@ -93,8 +106,11 @@ class FakeScenes : public SceneSource {
   };
 
   void Add(std::string name, Builder build, int steps = 1) { scenes_[std::move(name)] = {std::move(build), steps, false}; }
-  void AddBroken(std::string name, Builder build) { scenes_[std::move(name)] = {std::move(build), 1, true}; }
+  void AddBroken(std::string name, Builder build = nullptr) { scenes_[std::move(name)] = {std::move(build), 1, true}; }
   void AddTemplate(std::string name, TemplateBuilder build) { templates_[std::move(name)] = std::move(build); }
+
+  // How many preparations were asked for, for tests of what a load does not do.
+  int preparations = 0;
 
   bool HasScene(std::string_view name) const override { return scenes_.count(std::string(name)) > 0; }
   std::unique_ptr<ScenePreparation> PrepareScene(std::string_view name) override;
