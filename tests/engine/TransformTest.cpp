@@ -115,6 +115,64 @@ TEST_F(Transforms, SetParentKeepsWorldValuesOrLocalValues) {
   EXPECT_EQ(parent.childCount(), 1u);
 }
 
+// World values are cached; each sequence below reads some of a chain, changes another part,
+// and the reads must match values worked out from the local ones.
+TEST_F(Transforms, CachedWorldValuesFollowEveryChangeAboveThem) {
+  Transform& root = Make("root");
+  Transform& mid = Make("mid", &root);
+  Transform& leaf = Make("leaf", &mid);
+  mid.SetLocalPosition(Vec3(0, 0, 1));
+  leaf.SetLocalPosition(Vec3(1, 0, 0));
+  EXPECT_TRUE(Near(leaf.position(), Vec3(1, 0, 1)));
+
+  mid.SetLocalPosition(Vec3(0, 0, 2));  // leaf stale below a stale mid
+  EXPECT_TRUE(Near(mid.position(), Vec3(0, 0, 2)));  // mid fresh again, leaf still stale
+  root.SetLocalRotation(Yaw(90));  // the walk from root must still reach leaf's cache
+  EXPECT_TRUE(Near(leaf.position(), Vec3(2, 0, -1)));
+  EXPECT_TRUE(SameRotation(leaf.rotation(), Yaw(90)));
+
+  root.SetLocalScale(Vec3(2));
+  EXPECT_TRUE(Near(leaf.lossyScale(), Vec3(2)));
+  EXPECT_TRUE(Near(leaf.TransformPoint(Vec3(0, 0, 1)), Vec3(6, 0, -2)));
+
+  // A fresh subtree moved under another parent, with and without keeping its world values.
+  Transform& other = Make("other");
+  other.SetLocalPosition(Vec3(10, 0, 0));
+  EXPECT_TRUE(Near(leaf.position(), Vec3(4, 0, -2)));
+  leaf.SetParent(&other, false);
+  EXPECT_TRUE(Near(leaf.position(), Vec3(11, 0, 0)));
+  leaf.SetParent(&mid, true);
+  EXPECT_TRUE(Near(leaf.position(), Vec3(11, 0, 0)));
+  other.SetLocalPosition(Vec3(-10, 0, 0));
+  EXPECT_TRUE(Near(leaf.position(), Vec3(11, 0, 0))) << "no longer under other";
+}
+
+TEST_F(Transforms, TheChangeCountGoesUpForEveryMoveThatReachesThePose) {
+  Transform& root = Make("root");
+  Transform& child = Make("child", &root);
+  Transform& elsewhere = Make("elsewhere");
+  uint64_t seen = child.changeCount();
+  auto changed = [&] {
+    const uint64_t now = child.changeCount();
+    const bool moved = now != seen;
+    seen = now;
+    return moved;
+  };
+  EXPECT_FALSE(changed()) << "reading changes nothing";
+  elsewhere.SetLocalPosition(Vec3(5, 0, 0));
+  EXPECT_FALSE(changed()) << "an unrelated object moved";
+  child.SetLocalPosition(Vec3(1, 0, 0));
+  EXPECT_TRUE(changed());
+  root.SetLocalRotation(Yaw(30));
+  EXPECT_TRUE(changed());
+  root.SetLocalPosition(Vec3(0, 1, 0));
+  root.SetLocalPosition(Vec3(0, 2, 0));
+  EXPECT_TRUE(changed()) << "twice while stale still counts";
+  child.SetParent(&elsewhere);
+  EXPECT_TRUE(changed());
+  EXPECT_FALSE(changed());
+}
+
 TEST_F(Transforms, SetParentRefusesLoops) {
   Transform& a = Make("a");
   Transform& b = Make("b", &a);

@@ -14,7 +14,10 @@ namespace rl {
 
 enum class Space { Self, World };
 
-// Position, rotation and scale relative to the parent; world values are derived on demand.
+// Position, rotation and scale relative to the parent. World values are derived from the
+// parent's and cached: a change marks the transform and everything below it stale (stopping at
+// what is stale already), and a read recomputes only what is stale, parents first. So reading
+// every object's world pose each frame costs one matrix product per object that moved.
 class Transform {
  public:
   GameObject& gameObject() const { return *owner_; }
@@ -22,13 +25,37 @@ class Transform {
   Vec3 localPosition() const { return localPosition_; }
   Quat localRotation() const { return localRotation_; }
   Vec3 localScale() const { return localScale_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
-  void SetLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  void SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    Changed();
+  }
+  void SetLocalRotation(Quat q) {
+    localRotation_ = glm::normalize(q);
+    Changed();
+  }
+  void SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    Changed();
+  }
 
-  Vec3 position() const;
-  Quat rotation() const;
-  Vec3 lossyScale() const;
+  Vec3 position() const {
+    Refresh();
+    return Vec3(world_[3]);
+  }
+  Quat rotation() const {
+    Refresh();
+    return worldRotation_;
+  }
+  Vec3 lossyScale() const {
+    Refresh();
+    return worldScale_;
+  }
+  // Goes up whenever the world pose may have changed (this transform or one above it moved,
+  // turned, scaled or was re-parented); a sync compares it with the count it saw last.
+  uint64_t changeCount() const {
+    Refresh();
+    return changes_;
+  }
   void SetPosition(Vec3 world);
   void SetRotation(Quat world);
 
@@ -63,12 +90,29 @@ class Transform {
   friend class GameObject;
   friend class World;
 
+  // The local values changed: this transform and those below it are stale.
+  void Changed() {
+    ++changes_;
+    if (!stale_) MarkStale();
+  }
+  void MarkStale();
+  void Refresh() const {
+    if (stale_) Recompute();
+  }
+  void Recompute() const;
+
   GameObject* owner_ = nullptr;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   Vec3 localPosition_{0.0f};
   Quat localRotation_ = IdentityQuat();
   Vec3 localScale_{1.0f};
+  // The cache; a stale transform's children are all stale too.
+  mutable bool stale_ = true;
+  mutable uint64_t changes_ = 0;
+  mutable glm::mat4 world_{1.0f};
+  mutable Quat worldRotation_ = IdentityQuat();
+  mutable Vec3 worldScale_{1.0f};
 };
 
 class GameObject : public Referable {

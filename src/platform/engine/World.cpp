@@ -53,7 +53,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
   object->slot_ = objects_.size() - 1;
   if (parent) {
     object->transform_.parent_ = parent;
-    parent->children_.push_back(&object->transform_);
+    parent->children_.push_back(&object->transform_);  // new, so stale already
   }
   object->RefreshActiveInHierarchy();
   return object;
@@ -653,6 +653,7 @@ void World::DestroyTree(GameObject& root) {
     auto& siblings = p->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), &root.transform_), siblings.end());
     root.transform_.parent_ = nullptr;
+    root.transform_.Changed();
   }
   // Hierarchy order (each object, then its children's trees), as a deactivation goes.
   std::vector<GameObject*> tree;
