@@ -98,7 +98,7 @@ GameObject* AssetLibrary::InstantiateTemplate(World& world, std::string_view nam
     Log::Error(fmt::format("template \"{}\" not found in {}", name, library.resourcesFolder()));
     return nullptr;
   }
-  library.Checked(*entry);
+  library.CheckTemplate(*entry);
   if (!entry->problems.empty() || !entry->plan || entry->plan->roots.empty()) {
     size_t more = entry->problems.size() > 1 ? entry->problems.size() - 1 : 0;
     std::string first = entry->problems.empty() ? std::string("it is empty") : entry->problems.front().Text();
@@ -118,7 +118,7 @@ std::vector<std::string> CheckAssets(const std::filesystem::path& root, const Ty
     if (library.KindByFolder(file) == FileKind::Template) {
       TemplateEntry* entry = library.FindTemplate(file.stem().string());
       if (entry && entry->path == file) {
-        for (const Problem& p : library.Checked(*entry).problems) lines.push_back(p.Text());
+        for (const Problem& p : library.CheckTemplate(*entry).problems) lines.push_back(p.Text());
         continue;
       }
     }
@@ -139,7 +139,7 @@ std::vector<std::string> CheckFile(const std::filesystem::path& file, const std:
     TemplateEntry* entry = library.FindTemplate(file.stem().string());
     std::error_code ec;
     if (entry && std::filesystem::equivalent(entry->path, file, ec)) {
-      library.Checked(*entry);
+      library.CheckTemplate(*entry);
       return library.ProblemLines(*entry->file, entry->blueprint.uses, entry->name);
     }
   }

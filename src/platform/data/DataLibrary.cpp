@@ -125,7 +125,7 @@ TemplateEntry& DataLibrary::EnsureRead(TemplateEntry& entry) {
   return entry;
 }
 
-TemplateEntry& DataLibrary::Checked(TemplateEntry& entry) {
+TemplateEntry& DataLibrary::CheckTemplate(TemplateEntry& entry) {
   EnsureRead(entry);
   if (entry.state != TemplateEntry::State::Read) return entry;
   entry.state = TemplateEntry::State::Checking;
@@ -213,7 +213,7 @@ TemplateVerdict DataLibrary::Verdict(std::string_view name, std::string_view sel
     return {nullptr, nullptr,
             fmt::format("template \"{}\" holds {} levels of templates, more than the {} a file may use", name,
                         entry->nesting, kMaxTemplateNesting)};
-  Checked(*entry);
+  CheckTemplate(*entry);
   if (entry->state != TemplateEntry::State::Checked)
     return {nullptr, nullptr, fmt::format("template \"{}\" includes itself", name)};
   if (!entry->problems.empty())
@@ -239,7 +239,7 @@ void DataLibrary::AddTemplateLines(const std::vector<TemplateUse>& uses, std::ve
     if (std::find(visited.begin(), visited.end(), use.name) != visited.end()) continue;
     visited.push_back(use.name);
     TemplateEntry* entry = FindTemplate(use.name);
-    if (!entry || Checked(*entry).problems.empty()) continue;
+    if (!entry || CheckTemplate(*entry).problems.empty()) continue;
     for (const Problem& p : entry->problems) lines.push_back(p.Text());
     AddTemplateLines(entry->blueprint.uses, visited, lines);
   }

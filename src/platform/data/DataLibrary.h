@@ -62,7 +62,7 @@ class DataLibrary {
   std::vector<std::filesystem::path> OtherTemplates(std::string_view name, const std::filesystem::path& file) const;
   // Checks the template (once): reading, expansion, a build into a private world, the types'
   // checks. Afterwards `problems` is final.
-  TemplateEntry& Checked(TemplateEntry& entry);
+  TemplateEntry& CheckTemplate(TemplateEntry& entry);
   // The template `name` as used from a file whose own template name is `self` (empty for a
   // scene): missing, part of a cycle through `self`, with problems, or fit to expand.
   TemplateVerdict Verdict(std::string_view name, std::string_view self);
