@@ -90,6 +90,28 @@ TEST_F(Scenes, PersistentObjectsAndTheirChildrenSurviveLoads) {
   EXPECT_EQ(Only(log_, "Awake"), (HookLog{"b1.Awake", "a1.Awake", "a2.Awake"})) << "survivors do not wake again";
 }
 
+TEST_F(Scenes, PersistenceFollowsAnObjectMovedBetweenTrees) {
+  Recorder* keeper = AddRecorded(world_, log_, "keeper");
+  AddRecorded(world_, log_, "leaver", &keeper->transform());
+  world_.DontDestroyOnLoad(&keeper->gameObject());
+  Recorder* drifter = AddRecorded(world_, log_, "drifter");
+  world_.DontDestroyOnLoad(&drifter->gameObject());
+  // Moved out of the persistent tree: still persistent, as a root of its own.
+  Get("leaver")->transform().SetParent(nullptr);
+  // Moved into a scene tree: it goes with that scene.
+  drifter->transform().SetParent(&Get("a2")->transform());
+  log_.clear();
+
+  world_.LoadScene("B");
+  world_.RunFrame(kFrame);
+  EXPECT_EQ(Only(log_, "OnDestroy"), (HookLog{"a1.OnDestroy", "a2.OnDestroy", "drifter.OnDestroy"}));
+  EXPECT_NE(world_.Find("leaver"), nullptr);
+  world_.LoadScene("A");
+  world_.RunFrame(kFrame);
+  EXPECT_NE(world_.Find("leaver"), nullptr) << "and it survives every later load";
+  EXPECT_NE(world_.Find("keeper"), nullptr);
+}
+
 TEST_F(Scenes, BackgroundLoadReportsProgressThenSwitches) {
   std::shared_ptr<const AsyncLoad> load = world_.LoadSceneAsync("Slow");
   ASSERT_NE(load, nullptr);
@@ -124,6 +146,17 @@ TEST_F(Scenes, NewerBackgroundLoadReplacesAnUnfinishedOne) {
   EXPECT_EQ(world_.sceneName(), "B");
 }
 
+TEST_F(Scenes, DirectLoadWinsOverABackgroundLoadUnderWay) {
+  std::shared_ptr<const AsyncLoad> load = world_.LoadSceneAsync("Slow");
+  world_.RunFrame(kFrame);
+  world_.LoadScene("B");
+  for (int i = 0; i < 5; ++i) world_.RunFrame(kFrame);
+  EXPECT_TRUE(load->failed);
+  EXPECT_FALSE(load->isDone);
+  EXPECT_EQ(world_.sceneName(), "B");
+  EXPECT_EQ(world_.Find("slow1"), nullptr);
+}
+
 TEST_F(Scenes, UnknownSceneLogsOneLineAndTheCurrentSceneStays) {
   CapturedLog captured;
   world_.LoadScene("Nowhere");
@@ -134,7 +167,9 @@ TEST_F(Scenes, UnknownSceneLogsOneLineAndTheCurrentSceneStays) {
   auto load = world_.LoadSceneAsync("Nowhere");
   EXPECT_TRUE(load->failed);
   EXPECT_EQ(captured.errors(), 3u);
+  world_.LoadScene("a");
   world_.RunFrame(kFrame);
+  EXPECT_EQ(captured.errors(), 4u) << "scene names compare exactly";
   EXPECT_EQ(world_.sceneName(), "A");
   EXPECT_NE(world_.Find("a1"), nullptr);
   EXPECT_TRUE(Only(log_, "OnDestroy").empty());
@@ -159,22 +194,41 @@ TEST_F(Scenes, SceneThatFailsToBuildLeavesTheCurrentSceneAsItWas) {
   EXPECT_EQ(captured.errors(), 3u) << "the source's one line per attempt";
 }
 
-TEST_F(Scenes, ObjectDestroyedJustBeforeADirectLoadGoesWithTheScene) {
+TEST_F(Scenes, DestructionsAskedForJustBeforeADirectLoadGoWithTheOldScene) {
   world_.Destroy(world_.Find("a1"));
   world_.Destroy(Get("a2"));
+  Recorder* keeper = AddRecorded(world_, log_, "keeper");
+  world_.DontDestroyOnLoad(&keeper->gameObject());
+  world_.Destroy(keeper);  // a behaviour of a surviving object
   ASSERT_TRUE(world_.LoadSceneNow("B"));
   world_.RunFrame(kFrame);
-  EXPECT_EQ(world_.objectCount(), 1u);
-  EXPECT_EQ(Only(log_, "OnDestroy"), (HookLog{"a1.OnDestroy", "a2.OnDestroy"}));
+  EXPECT_EQ(world_.objectCount(), 2u);
+  EXPECT_EQ(Only(log_, "OnDestroy"), (HookLog{"a1.OnDestroy", "a2.OnDestroy", "keeper.OnDestroy"})) << "each once";
+  ASSERT_NE(world_.Find("keeper"), nullptr);
+  EXPECT_EQ(world_.Find("keeper")->GetComponent<Recorder>(), nullptr);
 }
 
 TEST_F(Scenes, DirectLoadAskedForInsideTheFrameWaitsForTheNextFrame) {
+  CapturedLog captured;
   bool accepted = false;
   Get("a1")->Once("Update", [&](Recorder& r) { accepted = r.world().LoadSceneNow("B"); });
   world_.RunFrame(kFrame);
   EXPECT_TRUE(accepted);
+  EXPECT_EQ(captured.errors(), 1u) << "one line saying it waits";
   EXPECT_EQ(Only(log_, "Update"), (HookLog{"a1.Update", "a2.Update"}));
   EXPECT_EQ(world_.sceneName(), "A");
+  world_.RunFrame(kFrame);
+  EXPECT_EQ(world_.sceneName(), "B");
+}
+
+TEST_F(Scenes, DirectLoadFromTheAwakeOfTheSceneBeingLoadedWaitsForTheNextFrame) {
+  CapturedLog captured;
+  scenes_.Add("Relay", [this](World& w) {
+    AddRecorded(w, log_, "relay")->On("Awake", [](Recorder& r) { r.world().LoadSceneNow("B"); });
+  });
+  EXPECT_TRUE(world_.LoadSceneNow("Relay"));
+  EXPECT_EQ(world_.sceneName(), "Relay");
+  EXPECT_EQ(captured.errors(), 1u);
   world_.RunFrame(kFrame);
   EXPECT_EQ(world_.sceneName(), "B");
 }
@@ -198,11 +252,13 @@ TEST_F(Scenes, TemplatesAreInstantiatedAtAPlaceAndWakeWhole) {
   EXPECT_EQ(captured.errors(), 2u);
 }
 
-TEST(Quit, IsRecordedForTheFrontend) {
-  World world;
-  EXPECT_FALSE(world.quitRequested());
-  world.Quit();
-  EXPECT_TRUE(world.quitRequested());
+TEST_F(Scenes, QuitIsRecordedAndTheFrameLoopLeavesItToTheFrontend) {
+  EXPECT_FALSE(world_.quitRequested());
+  Get("a2")->On("Update", [](Recorder& r) { r.world().Quit(); });
+  world_.RunFrame(kFrame);
+  world_.RunFrame(kFrame);
+  EXPECT_TRUE(world_.quitRequested());
+  EXPECT_EQ(Only(log_, "Update").size(), 4u);
 }
 
 TEST(NoSceneSource, LoadsFailWithOneLine) {
