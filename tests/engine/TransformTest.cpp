@@ -25,8 +25,9 @@ constexpr float kEps = 1e-4f;
 }
 
 // The same rotation (q and -q are the same).
-::testing::AssertionResult SameRotation(Quat actual, Quat expected) {
-  if (std::abs(glm::dot(actual, expected)) > 1.0f - 1e-5f) return ::testing::AssertionSuccess();
+::testing::AssertionResult SameRotation(Quat actual, Quat expected, float tolerance = 1e-5f) {
+  if (std::abs(glm::dot(glm::normalize(actual), glm::normalize(expected))) >= 1.0f - tolerance)
+    return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << fmt::format("({}, {}, {}, {}) is not ({}, {}, {}, {})", actual.w, actual.x,
                                                       actual.y, actual.z, expected.w, expected.x, expected.y,
                                                       expected.z);
@@ -345,6 +346,122 @@ TEST(LookRotation, PointsForwardAlongTheDirection) {
   EXPECT_TRUE(Near(noUp * kForward, kRight));
   EXPECT_TRUE(SameRotation(AngleAxis(90, Vec3(0)), IdentityQuat()));
   EXPECT_TRUE(SameRotation(AngleAxis(90, Vec3(0, 3, 0)), Yaw(90)));
+  // An up along the direction itself gives no roll to keep; the direction still holds.
+  const Quat upAlong = LookRotation(Vec3(0, 0, 4), Vec3(0, 0, 1));
+  EXPECT_TRUE(Finite(upAlong));
+  EXPECT_TRUE(Near(upAlong * kForward, kForward));
+}
+
+
+// --- World values along chains of parents ----------------------------------------------------
+
+struct Pose {
+  Vec3 position{0.0f};
+  Vec3 euler{0.0f};
+  Vec3 scale{1.0f};
+};
+
+struct ChainCase {
+  const char* name;
+  std::vector<Pose> chain;  // root first; the last is the one measured
+  Vec3 worldPosition;
+  Vec3 forward;
+  Vec3 up;
+};
+
+void PrintTo(const ChainCase& c, std::ostream* os) { *os << c.name; }
+
+class TransformChain : public ::testing::TestWithParam<ChainCase> {};
+
+TEST_P(TransformChain, GivesWorldValuesFromLocalOnes) {
+  World world;
+  Transform* t = nullptr;
+  Quat expectedRotation = IdentityQuat();
+  for (const Pose& pose : GetParam().chain) {
+    t = &world.CreateObject("link", t)->transform();
+    t->SetLocalPosition(pose.position);
+    t->SetLocalRotation(EulerDegrees(pose.euler));
+    t->SetLocalScale(pose.scale);
+    expectedRotation = expectedRotation * EulerDegrees(pose.euler);
+  }
+  EXPECT_TRUE(Near(t->position(), GetParam().worldPosition));
+  EXPECT_TRUE(SameRotation(t->rotation(), expectedRotation));
+  EXPECT_TRUE(Near(t->forward(), GetParam().forward));
+  EXPECT_TRUE(Near(t->up(), GetParam().up));
+  // The matrix, the point transforms and the setters agree with the values above.
+  EXPECT_TRUE(Near(Vec3(t->localToWorld() * glm::vec4(0, 0, 0, 1)), t->position()));
+  Vec3 probe(0.3f, -1.0f, 2.0f);
+  EXPECT_TRUE(Near(Vec3(t->localToWorld() * glm::vec4(probe, 1)), t->TransformPoint(probe)));
+  EXPECT_TRUE(Near(t->InverseTransformPoint(t->TransformPoint(probe)), probe));
+  const Vec3 local = t->localPosition();
+  t->SetPosition(t->position());
+  EXPECT_TRUE(Near(t->localPosition(), local));
+  t->SetPosition(Vec3(7, -3, 5));
+  EXPECT_TRUE(Near(t->position(), Vec3(7, -3, 5)));
+  t->SetRotation(EulerDegrees(Vec3(10, 20, 30)));
+  EXPECT_TRUE(SameRotation(t->rotation(), EulerDegrees(Vec3(10, 20, 30))));
+}
+
+const ChainCase kChains[] = {
+    {"Root", {{{1, 2, 3}}}, {1, 2, 3}, {0, 0, 1}, {0, 1, 0}},
+    {"MovedParent", {{{10, 0, 0}}, {{1, 0, 0}}}, {11, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+    {"YawedParentTurnsForwardToRight", {{{0, 0, 0}, {0, 90, 0}}, {{0, 0, 1}}}, {1, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+    {"PitchedParentTurnsForwardDown", {{{0, 5, 0}, {90, 0, 0}}, {{0, 0, 2}}}, {0, 3, 0}, {0, -1, 0}, {0, 0, 1}},
+    {"RolledParentTurnsRightUp", {{{0, 0, 0}, {0, 0, 90}}, {{1, 0, 0}}}, {0, 1, 0}, {0, 0, 1}, {-1, 0, 0}},
+    {"ScaledParentStretchesOffsets", {{{0, 0, 0}, {0, 0, 0}, {2, 2, 2}}, {{1, 1, 1}}}, {2, 2, 2}, {0, 0, 1}, {0, 1, 0}},
+    {"NonUniformScaleThenYaw",
+     {{{0, 0, 0}, {0, 90, 0}, {2, 1, 1}}, {{1, 0, 0}}},
+     {0, 0, -2},
+     {1, 0, 0},
+     {0, 1, 0}},
+    {"ThreeLinks",
+     {{{1, 0, 0}, {0, 90, 0}}, {{0, 0, 1}, {0, 90, 0}, {3, 3, 3}}, {{0, 0, 1}, {0, 0, 0}}},
+     {2, 0, -3},
+     {0, 0, -1},
+     {0, 1, 0}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Chains, TransformChain, ::testing::ValuesIn(kChains),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Euler angles read back ------------------------------------------------------------------
+
+struct EulerCase {
+  Vec3 in;
+  Vec3 out;                  // the angles read back, each in [0, 360)
+  float tolerance = 2e-3f;  // degrees; near a pitch of 90 a float rotation holds yaw and roll loosely
+};
+
+void PrintTo(const EulerCase& c, std::ostream* os) { *os << fmt::format("({}, {}, {})", c.in.x, c.in.y, c.in.z); }
+
+class EulerReadBack : public ::testing::TestWithParam<EulerCase> {};
+
+TEST_P(EulerReadBack, ReadsBackTheAnglesOfTheSameRotation) {
+  const Quat q = EulerDegrees(GetParam().in);
+  const Vec3 back = ToEulerDegrees(q);
+  EXPECT_TRUE(SameRotation(EulerDegrees(back), q, 1e-6f));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_GE(back[i], 0.0f);
+    EXPECT_LT(back[i], 360.0f);
+    EXPECT_FALSE(std::signbit(back[i])) << "no negative zero";
+  }
+  EXPECT_TRUE(Near(back, GetParam().out, GetParam().tolerance));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Angles, EulerReadBack,
+    ::testing::Values(EulerCase{{0, 0, 0}, {0, 0, 0}}, EulerCase{{10, 20, 30}, {10, 20, 30}},
+                      EulerCase{{-45, -30, -60}, {315, 330, 300}}, EulerCase{{0, 180, 0}, {0, 180, 0}},
+                      EulerCase{{359, 1, 180}, {359, 1, 180}}, EulerCase{{45, 400, 0}, {45, 40, 0}},
+                      EulerCase{{89.5f, 30, 20}, {89.5f, 30, 20}}, EulerCase{{-89.9f, 200, 45}, {270.1f, 200, 45}, 1e-2f},
+                      EulerCase{{89.99f, 10, 5}, {89.99f, 10, 5}, 0.1f}, EulerCase{{90, 30, 0}, {90, 30, 0}},
+                      EulerCase{{270, 45, 0}, {270, 45, 0}}, EulerCase{{180, 0, 0}, {0, 180, 180}},
+                      EulerCase{{0, 0, -0.000001f}, {0, 0, 0}}));
+
+TEST(EulerDegrees, AnglesOfAPitchOfNinetyFoldRollIntoYaw) {
+  const Vec3 back = ToEulerDegrees(EulerDegrees(Vec3(90, 30, 20)));
+  EXPECT_TRUE(SameRotation(EulerDegrees(back), EulerDegrees(Vec3(90, 30, 20)), 1e-6f));
+  EXPECT_NEAR(back.z, 0.0f, 1e-3f);
 }
 
 }  // namespace
