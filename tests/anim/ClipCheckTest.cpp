@@ -2,7 +2,7 @@
 // the clip list's place, and the file does not load.
 #include <gtest/gtest.h>
 
-#include "TempAssets.h"
+#include "support/TempFolders.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/data/Assets.h"
 

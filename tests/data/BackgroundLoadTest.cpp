@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "TempAssets.h"
+#include "DataFixtures.h"
 #include "TestTypes.h"
 #include "platform/data/Assets.h"
 #include "platform/engine/Log.h"

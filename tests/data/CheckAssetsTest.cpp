@@ -1,7 +1,7 @@
 // `ridgeline check` over a whole assets folder: every file, in sorted order, each problem once.
 #include <gtest/gtest.h>
 
-#include "TempAssets.h"
+#include "DataFixtures.h"
 #include "TestTypes.h"
 #include "platform/data/Assets.h"
 #include "platform/engine/World.h"

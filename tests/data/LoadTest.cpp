@@ -2,7 +2,7 @@
 // ones too), and the tree wakes only once it is complete.
 #include <gtest/gtest.h>
 
-#include "TempAssets.h"
+#include "DataFixtures.h"
 #include "TestTypes.h"
 #include "platform/data/Assets.h"
 #include "platform/engine/Log.h"

@@ -2,7 +2,7 @@
 // (and a load of it) must report, with line and pointer.
 #include <gtest/gtest.h>
 
-#include "TempAssets.h"
+#include "DataFixtures.h"
 #include "TestTypes.h"
 #include "platform/data/Assets.h"
 #include "platform/engine/Log.h"

@@ -2,7 +2,7 @@
 // deep overrides, nesting, references relative to each instance) and templates made at run time.
 #include <gtest/gtest.h>
 
-#include "TempAssets.h"
+#include "DataFixtures.h"
 #include "TestTypes.h"
 #include "platform/data/Assets.h"
 #include "platform/engine/Log.h"

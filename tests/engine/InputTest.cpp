@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "EngineTestSupport.h"
+#include "support/Recording.h"
 
 namespace rl::test {
 namespace {

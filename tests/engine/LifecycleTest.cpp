@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "EngineTestSupport.h"
+#include "support/Recording.h"
 
 namespace rl::test {
 namespace {

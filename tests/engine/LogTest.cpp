@@ -7,16 +7,10 @@
 #include <string>
 
 #include "platform/engine/Log.h"
+#include "support/TempFolders.h"
 
 namespace rl {
 namespace {
-
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 TEST(Log, LinesReachEverySinkExactlyAsWrittenAndStopWhenTheSinkLeaves) {
   CaptureLogSink first, second;
@@ -36,15 +30,14 @@ TEST(Log, LinesReachEverySinkExactlyAsWrittenAndStopWhenTheSinkLeaves) {
 }
 
 TEST(Log, FileSinkAppendsLevelledLinesAndEachIsOnDiskAtOnce) {
-  char dir[] = "/tmp/ridgeline-log-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::filesystem::path file = std::filesystem::path(dir) / "game.log";
+  test::TempDir dir;
+  const std::filesystem::path file = dir / "game.log";
   {
     FileLogSink sink(file.string());
     ASSERT_TRUE(sink.isOpen());
     ScopedLogSink scoped(&sink);
     Log::Info("first");
-    EXPECT_EQ(ReadAll(file), "[info] first\n") << "flushed before the next line";
+    EXPECT_EQ(test::ReadFile(file), "[info] first\n") << "flushed before the next line";
     Log::Error("second");
   }
   {
@@ -52,8 +45,7 @@ TEST(Log, FileSinkAppendsLevelledLinesAndEachIsOnDiskAtOnce) {
     ScopedLogSink scoped(&again);
     Log::Info("third");
   }
-  EXPECT_EQ(ReadAll(file), "[info] first\n[error] second\n[info] third\n");
-  std::filesystem::remove_all(dir);
+  EXPECT_EQ(test::ReadFile(file), "[info] first\n[error] second\n[info] third\n");
 }
 
 TEST(Log, FileSinkOnAPathThatCannotBeOpenedDropsLinesWithoutFailing) {

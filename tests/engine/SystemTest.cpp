@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "EngineTestSupport.h"
+#include "support/Recording.h"
 #include "platform/engine/World.h"
 
 namespace rl {

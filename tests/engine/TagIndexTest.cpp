@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "EngineTestSupport.h"
+#include "support/Recording.h"
 
 namespace rl::test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "EngineTestSupport.h"
+#include "support/Recording.h"
 
 namespace rl::test {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "EngineTestSupport.h"
+#include "support/Recording.h"
 
 namespace glm {
 // Readable parameters in test names and failure messages.

@@ -12,44 +12,7 @@ namespace rl::test {
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "ridgeline-prefs-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed for " << pattern;
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  // Tests may leave read-only entries behind; give the owner write access back so removal works.
-  for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
-    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-  }
-  fs::remove_all(path_, ec);
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void WriteFile(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(out.good()) << "could not write " << path;
-}
-
 fs::path WithSuffix(const fs::path& path, std::string_view suffix) { return path.string() + std::string(suffix); }
-
-std::vector<std::string> ErrorLines(const CaptureLogSink& sink) {
-  std::vector<std::string> lines;
-  for (const auto& line : sink.lines) {
-    if (line.level == LogLevel::Error) lines.push_back(line.text);
-  }
-  return lines;
-}
 
 std::string RunInChild(const std::function<std::string()>& body) {
   int fds[2];

@@ -1,5 +1,6 @@
 #pragma once
-// Shared by the prefs tests: a scratch folder per test, file helpers, and running code in a child process.
+// Shared by the prefs tests: running code in a child process and SQL on a store's file (the
+// temporary folders, file helpers and error lines come from tests/support).
 
 #include <gtest/gtest.h>
 
@@ -9,28 +10,12 @@
 #include <string_view>
 
 #include "platform/engine/Log.h"
+#include "support/Logs.h"
+#include "support/TempFolders.h"
 
 namespace rl::test {
 
-// A fresh folder under the system temp folder, removed with everything in it.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
-
-std::string ReadFile(const std::filesystem::path& path);
-void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 std::filesystem::path WithSuffix(const std::filesystem::path& path, std::string_view suffix);
-
-std::vector<std::string> ErrorLines(const CaptureLogSink& sink);
 
 // Runs `body` in a forked child; it returns the first failed check in words, or "" when all held.
 // Returns what the child reported, or how it died.

@@ -129,9 +129,8 @@ void EnemyTest::Frames(int count, float dt) {
 }
 
 std::vector<std::string> EnemyTest::ErrorLines() const {
-  std::vector<std::string> out;
-  for (const auto& line : log.lines)
-    if (line.level == LogLevel::Error && !line.text.starts_with("GameMaster on")) out.push_back(line.text);
+  std::vector<std::string> out = test::ErrorLines(log);
+  std::erase_if(out, [](const std::string& line) { return line.starts_with("GameMaster on"); });
   return out;
 }
 

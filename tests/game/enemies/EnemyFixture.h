@@ -23,6 +23,7 @@
 #include "platform/engine/World.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/prefs/Prefs.h"
+#include "support/Logs.h"
 
 namespace rl::test {
 

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "EnemyFixture.h"
-#include "TempAssets.h"
+#include "support/TempFolders.h"
 #include "game/enemies/BodyHitTable.h"
 
 namespace rl::test {

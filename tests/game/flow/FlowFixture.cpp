@@ -188,11 +188,6 @@ void FlowTest::RemoveEnemies() {
   for (GameObject* e : enemies) e->SetActive(false);
 }
 
-std::vector<std::string> FlowTest::ErrorLines() const {
-  std::vector<std::string> out;
-  for (const auto& line : log.lines)
-    if (line.level == LogLevel::Error) out.push_back(line.text);
-  return out;
-}
+std::vector<std::string> FlowTest::ErrorLines() const { return test::ErrorLines(log); }
 
 }  // namespace rl::test

@@ -21,28 +21,10 @@
 #include "platform/services/Platform.h"
 #include "platform/services/ScreenCalls.h"
 #include "platform/ui/Text.h"
+#include "support/Logs.h"
+#include "support/RecordingScreenCalls.h"
 
 namespace rl::test {
-
-// Each call as "HideBanner", "ShowSequence(2)", "postScore(7)", in call order.
-class RecordingScreenCalls final : public ScreenCalls {
- public:
-  bool gateOpen = false;  // what ShowAdsForTimeCheck answers
-  std::vector<std::string> calls;
-
-  void HideBanner() override { calls.push_back("HideBanner"); }
-  void ShowBanner() override { calls.push_back("ShowBanner"); }
-  void HideBanner02() override { calls.push_back("HideBanner02"); }
-  void ShowBanner02() override { calls.push_back("ShowBanner02"); }
-  void HideAdmobBannerRectangle() override { calls.push_back("HideAdmobBannerRectangle"); }
-  bool ShowAdsForTimeCheck() override {
-    calls.push_back("ShowAdsForTimeCheck");
-    return gateOpen;
-  }
-  void ShowSequence(int32_t sequence) override { calls.push_back("ShowSequence(" + std::to_string(sequence) + ")"); }
-  void ShowLeaderboard() override { calls.push_back("ShowLeaderboard"); }
-  void postScore(int32_t score) override { calls.push_back("postScore(" + std::to_string(score) + ")"); }
-};
 
 // Scenes made by functions, so that loads and reloads build them afresh.
 class CodeScenes final : public SceneSource {

@@ -19,18 +19,12 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/World.h"
+#include "support/TempFolders.h"
 
 namespace rl {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // One kind of damage per call: a byte changed, a run deleted, a run repeated, or a JSON token
 // swapped for another, so that some copies stay well-formed JSON with wrong content.
@@ -59,14 +53,10 @@ std::string Damage(std::string text, Random& random) {
 class PatchedGameScene {
  public:
   PatchedGameScene() {
-    text_ = ReadFile(assets_ / "scenes" / "MainGameScene.json");
-    char dir[] = "/tmp/ridgeline-patched-XXXXXX";
-    if (mkdtemp(dir) == nullptr) ADD_FAILURE() << "no temporary folder";
-    root_ = dir;
-    fs::create_directories(root_ / "scenes");
-    fs::copy(assets_ / "resources", root_ / "resources", fs::copy_options::recursive);
+    text_ = test::ReadFile(assets_ / "scenes" / "MainGameScene.json");
+    fs::create_directories(root() / "scenes");
+    fs::copy(assets_ / "resources", root() / "resources", fs::copy_options::recursive);
   }
-  ~PatchedGameScene() { fs::remove_all(root_); }
 
   // Replaces `from`, which must be in the scene exactly once, by `to`.
   void Patch(const std::string& from, const std::string& to) {
@@ -82,15 +72,15 @@ class PatchedGameScene {
     return 1 + static_cast<int>(std::count(text_.begin(), text_.begin() + static_cast<long>(at), '\n'));
   }
   std::vector<std::string> Check() {
-    const fs::path file = root_ / "scenes" / "MainGameScene.json";
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text_;
-    return CheckFile(file, root_, test::FlowTestTypes());
+    const fs::path file = root() / "scenes" / "MainGameScene.json";
+    test::WriteFile(file, text_);
+    return CheckFile(file, root(), test::FlowTestTypes());
   }
-  const fs::path& root() const { return root_; }
+  const fs::path& root() const { return folder_.path(); }
 
  private:
   fs::path assets_ = RIDGELINE_ASSETS;
-  fs::path root_;
+  test::TempDir folder_;
   std::string text_;
 };
 
@@ -139,11 +129,10 @@ TEST(GameSceneSetUpMistakes, NoneInTheShippedScene) {
 
 TEST(GameSceneDamage, EveryDamagedCopyLoadsWholeOrNotAtAll) {
   const fs::path assets = RIDGELINE_ASSETS;
-  const std::string original = ReadFile(assets / "scenes" / "MainGameScene.json");
+  const std::string original = test::ReadFile(assets / "scenes" / "MainGameScene.json");
   ASSERT_FALSE(original.empty());
-  char dir[] = "/tmp/ridgeline-damage-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const fs::path root = dir;
+  test::TempDir folder;
+  const fs::path& root = folder.path();
   fs::create_directories(root / "scenes");
   // The templates the scene's levels are made of.
   fs::copy(assets / "resources", root / "resources", fs::copy_options::recursive);
@@ -177,7 +166,6 @@ TEST(GameSceneDamage, EveryDamagedCopyLoadsWholeOrNotAtAll) {
   }
   EXPECT_GT(refused, 50) << "the damage should mostly break the file";
   EXPECT_GT(accepted, 0) << "some damage leaves a sound file, which must then load and play";
-  fs::remove_all(root);
 }
 
 }  // namespace

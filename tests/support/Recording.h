@@ -1,6 +1,6 @@
 #pragma once
-// Shared by the engine tests: a behaviour that records its hooks into a shared log, frame hooks
-// and systems that record their phases, and scenes built by functions.
+// A behaviour that records its hooks into a shared log, frame hooks and systems that record the
+// frame's phases. Also brings in the code-built scenes and the log capture most users need.
 
 #include <functional>
 #include <map>
@@ -9,8 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/Log.h"
 #include "platform/engine/World.h"
+#include "support/Logs.h"
+#include "support/SceneSources.h"
 
 namespace rl::test {
 
@@ -91,41 +92,6 @@ class RecordingSystem : public WorldSystem {
  private:
   HookLog& log_;
   std::string name_;
-};
-
-// Scenes and templates made by functions; a scene can take several frames to prepare and can
-// be made to fail its build.
-class FakeScenes : public SceneSource {
- public:
-  using Builder = std::function<void(World&)>;
-  using TemplateBuilder = std::function<GameObject*(World&)>;
-  struct SceneDef {
-    Builder build;
-    int steps = 1;        // Advance calls until the preparation is complete
-    bool breaks = false;  // Build creates a first object, then reports a problem
-  };
-
-  void Add(std::string name, Builder build, int steps = 1) { scenes_[std::move(name)] = {std::move(build), steps, false}; }
-  void AddBroken(std::string name, Builder build = nullptr) { scenes_[std::move(name)] = {std::move(build), 1, true}; }
-  void AddTemplate(std::string name, TemplateBuilder build) { templates_[std::move(name)] = std::move(build); }
-
-  // How many preparations were asked for, for tests of what a load does not do.
-  int preparations = 0;
-
-  bool HasScene(std::string_view name) const override { return scenes_.count(std::string(name)) > 0; }
-  std::unique_ptr<ScenePreparation> PrepareScene(std::string_view name) override;
-  GameObject* InstantiateTemplate(World& world, std::string_view name, Vec3 position, Quat rotation) override;
-
- private:
-  std::map<std::string, SceneDef> scenes_;
-  std::map<std::string, TemplateBuilder> templates_;
-};
-
-// Captures the log for the life of a test.
-struct CapturedLog {
-  CaptureLogSink sink;
-  ScopedLogSink scope{&sink};
-  size_t errors() const;
 };
 
 }  // namespace rl::test
