@@ -16,21 +16,6 @@ namespace rl::test {
 
 namespace {
 
-class BuiltScene final : public ScenePreparation {
- public:
-  explicit BuiltScene(CodeScenes::Builder build) : build_(std::move(build)) {}
-  float Advance() override { return 1.0f; }
-  bool Build(World& world) override {
-    world.BeginBuild();
-    if (build_) build_(world);
-    world.EndBuild();
-    return true;
-  }
-
- private:
-  CodeScenes::Builder build_;
-};
-
 GameObject* Child(World& world, const char* name, GameObject* parent, bool active = true) {
   GameObject* o = world.CreateObject(name, parent ? &parent->transform() : nullptr);
   o->SetActive(active);
@@ -65,15 +50,6 @@ const TypeRegistry& FlowTestTypes() {
     return r;
   }();
   return registry;
-}
-
-std::unique_ptr<ScenePreparation> CodeScenes::PrepareScene(std::string_view name) {
-  auto it = scenes_.find(std::string(name));
-  if (it == scenes_.end()) {
-    Log::Error("no scene " + std::string(name));
-    return nullptr;
-  }
-  return std::make_unique<BuiltScene>(it->second);
 }
 
 void BuildGameScene(World& world) {

@@ -22,23 +22,11 @@
 #include "platform/services/ScreenCalls.h"
 #include "platform/ui/Text.h"
 #include "support/Logs.h"
+#include "support/SceneSources.h"
 #include "support/RecordingScreenCalls.h"
 
 namespace rl::test {
 
-// Scenes made by functions, so that loads and reloads build them afresh.
-class CodeScenes final : public SceneSource {
- public:
-  using Builder = std::function<void(World&)>;
-  void Add(std::string name, Builder build) { scenes_[std::move(name)] = std::move(build); }
-
-  bool HasScene(std::string_view name) const override { return scenes_.count(std::string(name)) > 0; }
-  std::unique_ptr<ScenePreparation> PrepareScene(std::string_view name) override;
-  GameObject* InstantiateTemplate(World&, std::string_view, Vec3, Quat) override { return nullptr; }
-
- private:
-  std::map<std::string, Builder> scenes_;
-};
 
 // The game scene's parts, found by path in the loaded world.
 struct GameScene {
@@ -93,7 +81,7 @@ class FlowTest : public ::testing::Test {
   RecordingScreenCalls calls;
   Platform platform{LentParts(prefs, calls)};
   World& world = platform.world();
-  CodeScenes scenes;
+  FakeScenes scenes;  // scenes made by functions, so that loads and reloads build them afresh
   CaptureLogSink log;
   ScopedLogSink sink{&log};
   GameScene scene;

@@ -263,7 +263,7 @@ TEST_F(Panel, EveryWayOutOfAFrozenLevelOpensTheNextSceneRunning) {
 TEST_F(Panel, ASceneThatCannotBeLoadedLeavesTheLevelAsItWas) {
   Play(1);
   Win();
-  test::CodeScenes onlyThisOne;
+  test::FakeScenes onlyThisOne;
   onlyThisOne.Add("MainGameScene", test::BuildGameScene);
   world.SetSceneSource(&onlyThisOne);
   Press("Canvas/CompletePanel/Next");
