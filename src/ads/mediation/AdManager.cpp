@@ -103,6 +103,7 @@ void AdManager::ComputeReleaseDate() {
 
 void AdManager::OnDestroy() {
   if (interstitialAd) interstitialAd->Dispose();
+  if (fbOnScreen_ && fbOnScreen_ != interstitialAd) fbOnScreen_->Dispose();
 }
 
 // --- Sequences and the gate ------------------------------------------------------------------

@@ -125,6 +125,9 @@ class AdManager final : public Behaviour {
   // The services of this manager's world; ones the platform does not provide never show anything.
   void BindServices();
 
+  // The audience-network interstitial on screen (shown, neither closed nor its screen destroyed):
+  // a load that replaces it leaves it up, and it is disposed by its own close.
+  std::shared_ptr<AudienceInterstitial> fbOnScreen_;
   // Removed at creation as a duplicate: takes no further part.
   bool duplicate_ = false;
   MobileAds* mobileAds_;

@@ -58,12 +58,14 @@ void AdManager::AdCallbackhandler(ShowResult result) {
 // --- The audience network's interstitial ------------------------------------------------------
 
 void AdManager::LoadFbInterstitial() {
-  // The replaced object is disposed, so that it can neither leak nor show again; what had loaded
-  // went with it, so the new object counts as loading until it reports its own load (else a
-  // request would "show" an object that has nothing to show and skip the fail-over).
-  if (interstitialAd) interstitialAd->Dispose();
+  // The replaced object is disposed, so that it can neither leak nor show again, unless it is on
+  // screen: that one stays up until its own close. What had loaded went with it, so the new
+  // object counts as loading until it reports its own load (else a request would "show" an
+  // object that has nothing to show and skip the fail-over).
+  if (interstitialAd && interstitialAd != fbOnScreen_) interstitialAd->Dispose();
   isLoaded = false;
   interstitialAd = audienceNetwork_->CreateInterstitial(FbInterstitialID);
+  std::weak_ptr<AudienceInterstitial> own = interstitialAd;
   AudienceInterstitial& ad = *interstitialAd;
   ad.Register(gameObject());
   Ref<AdManager> self(this);
@@ -77,16 +79,23 @@ void AdManager::LoadFbInterstitial() {
   ad.onFailed = [](const std::string& error) { Log::Info("Interstitial ad failed to load with error: " + error); };
   ad.onImpression = [] { Log::Info("Interstitial ad logged impression."); };
   ad.onClick = [] { Log::Info("Interstitial ad clicked."); };
-  ad.onClosed = [self] {
+  // The object that closed is the one disposed: when a reload has replaced it while it was up,
+  // disposing the field's object would throw away its successor, loaded or loading.
+  ad.onClosed = [self, own] {
     if (AdManager* m = self.get()) {
       Log::Info("Interstitial ad did close.");
       m->didClose = true;
-      if (m->interstitialAd) m->interstitialAd->Dispose();
+      const std::shared_ptr<AudienceInterstitial> closed = own.lock();
+      if (closed) closed->Dispose();
+      if (closed && m->fbOnScreen_ == closed) m->fbOnScreen_.reset();
     }
   };
-  ad.onScreenDestroyed = [self] {
+  ad.onScreenDestroyed = [self, own] {
     AdManager* m = self.get();
-    if (!m || m->didClose) return;
+    if (!m) return;
+    if (const std::shared_ptr<AudienceInterstitial> gone = own.lock(); gone && m->fbOnScreen_ == gone)
+      m->fbOnScreen_.reset();
+    if (m->didClose) return;
     Log::Info("Interstitial activity destroyed without being closed first.");
     Log::Info("Game should resume.");
   };
@@ -98,7 +107,12 @@ bool AdManager::ShowFbInterstitial() {
     LoadFbInterstitial();
     return false;
   }
-  if (interstitialAd) interstitialAd->Show();
+  if (interstitialAd) {
+    // A full-screen ad still up from before gives way to this one.
+    if (fbOnScreen_ && fbOnScreen_ != interstitialAd) fbOnScreen_->Dispose();
+    fbOnScreen_ = interstitialAd;
+    interstitialAd->Show();
+  }
   isLoaded = false;
   world().StartTimer(this, kFbReloadAfterShow, [this] { LoadFbInterstitial(); });
   return true;

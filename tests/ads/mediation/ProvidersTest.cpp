@@ -144,9 +144,31 @@ TEST_F(FbTest, AShowReloadsFiveSecondsLater) {
   Frames(49);
   EXPECT_THAT(TakeCalls(), IsEmpty());
   Frames(1);
-  EXPECT_THAT(TakeCalls(), ElementsAre("fb fb-1 Dispose", "fb fb-1 created", "fb fb-1 Register AdManager",
-                                       "fb fb-1 LoadAd"));
+  EXPECT_THAT(TakeCalls(), ElementsAre("fb fb-1 created", "fb fb-1 Register AdManager", "fb fb-1 LoadAd"))
+      << "the shown ad is still up: it is not disposed under the player";
   EXPECT_EQ(fb.created.size(), 2u);
+}
+
+// The reload 5 s after a show, while the ad is still up: the ad stays until its own close, which
+// disposes it and leaves its successor's load alone, so that the next request shows it.
+TEST_F(FbTest, AnAdStillUpAtTheReloadEndsWithItsOwnClose) {
+  AdManager& m = Loading();
+  FakeAudienceInterstitial& shown = Current();
+  shown.Loaded();
+  EXPECT_TRUE(m.showAdNetwork(N::FACEBOOKINTERSTITIAL));
+  Frames(50);
+  ASSERT_EQ(fb.created.size(), 2u);
+  EXPECT_FALSE(shown.disposed);
+  FakeAudienceInterstitial& next = Current();
+  next.Loaded();
+  TakeLines();
+  shown.Closed();
+  EXPECT_THAT(TakeLines(), ElementsAre("Interstitial ad did close."));
+  EXPECT_TRUE(shown.disposed);
+  EXPECT_FALSE(next.disposed);
+  TakeCalls();
+  EXPECT_TRUE(m.showAdNetwork(N::FACEBOOKINTERSTITIAL));
+  EXPECT_THAT(TakeCalls(), ElementsAre("fb fb-1 Show"));
 }
 
 TEST_F(FbTest, ASecondRequestWithinFiveSecondsOfAShowLoadsAndFails) {
@@ -157,8 +179,9 @@ TEST_F(FbTest, ASecondRequestWithinFiveSecondsOfAShowLoadsAndFails) {
   Frames(10);
   TakeCalls();
   m.ShowSequence(0);
-  EXPECT_THAT(TakeCalls(), ElementsAre("fb fb-1 Dispose", "fb fb-1 created", "fb fb-1 Register AdManager",
-                                       "fb fb-1 LoadAd", "video Initialize game-1 live", "video IsReady", "video Show"));
+  EXPECT_THAT(TakeCalls(), ElementsAre("fb fb-1 created", "fb fb-1 Register AdManager", "fb fb-1 LoadAd",
+                                       "video Initialize game-1 live", "video IsReady", "video Show"))
+      << "the shown ad, still up, is left alone";
   EXPECT_FALSE(m.isLoaded);
 }
 
