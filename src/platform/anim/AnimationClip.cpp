@@ -41,28 +41,28 @@ uint32_t KeyAt(const std::vector<Key>& keys, float time, uint32_t hint) {
   return static_cast<uint32_t>(std::max<ptrdiff_t>(0, (it - keys.begin()) - 1));
 }
 
+// The value at `time` between the keys around it, by `blend`; before the first key the first
+// key's value, after the last the last's; with no keys, `none`.
+template <class Key, class Value, class Blend>
+Value SampleKeys(const std::vector<Key>& keys, float time, uint32_t& hint, Value none, Blend blend) {
+  if (keys.empty()) return none;
+  uint32_t i = KeyAt(keys, time, hint);
+  hint = i;
+  if (i + 1 >= keys.size() || time <= keys[i].time) return keys[i].value;
+  const Key& a = keys[i];
+  const Key& b = keys[i + 1];
+  float span = b.time - a.time;
+  return span > 0.0f ? blend(a.value, b.value, (time - a.time) / span) : b.value;
+}
+
 }  // namespace
 
 Quat SampleRotation(const std::vector<RotationKey>& keys, float time, uint32_t& hint) {
-  if (keys.empty()) return IdentityQuat();
-  uint32_t i = KeyAt(keys, time, hint);
-  hint = i;
-  if (i + 1 >= keys.size() || time <= keys[i].time) return keys[i].value;
-  const RotationKey& a = keys[i];
-  const RotationKey& b = keys[i + 1];
-  float span = b.time - a.time;
-  return span > 0.0f ? Slerp(a.value, b.value, (time - a.time) / span) : b.value;
+  return SampleKeys(keys, time, hint, IdentityQuat(), [](const Quat& a, const Quat& b, float t) { return Slerp(a, b, t); });
 }
 
 Vec3 SamplePosition(const std::vector<PositionKey>& keys, float time, uint32_t& hint) {
-  if (keys.empty()) return Vec3(0.0f);
-  uint32_t i = KeyAt(keys, time, hint);
-  hint = i;
-  if (i + 1 >= keys.size() || time <= keys[i].time) return keys[i].value;
-  const PositionKey& a = keys[i];
-  const PositionKey& b = keys[i + 1];
-  float span = b.time - a.time;
-  return span > 0.0f ? glm::mix(a.value, b.value, (time - a.time) / span) : b.value;
+  return SampleKeys(keys, time, hint, Vec3(0.0f), [](const Vec3& a, const Vec3& b, float t) { return glm::mix(a, b, t); });
 }
 
 namespace anim {

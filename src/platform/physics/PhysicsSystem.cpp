@@ -411,22 +411,26 @@ bool SameTree(const GameObject& o, const GameObject* root) {
   return false;
 }
 
+// Whether a query meets this broadphase proxy: a solid collider (no trigger) on one of the mask's
+// layers that is neither `selfCollider` nor one of `selfBody`'s colliders.
+bool SolidOnMask(const btBroadphaseProxy* proxy, LayerMask mask, const Collider* selfCollider, const Rigidbody* selfBody) {
+  auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  auto* placed = static_cast<const Impl::Placed*>(object->getUserPointer());
+  if (!placed) return false;
+  // A cluster holds no triggers and no moving body's colliders: only its layer decides.
+  if (const Impl::Cluster* k = placed->asCluster) return (mask >> k->layer & 1u) != 0;
+  auto* e = static_cast<const Impl::ColliderEntry*>(placed);
+  if (e->collider->isTrigger || e->collider == selfCollider) return false;
+  if (selfBody && e->collider->attachedRigidbody() == selfBody) return false;
+  return (mask >> e->layer & 1u) != 0;
+}
+
 // What a sweep may strike: solid colliders on the mask's layers, not the mover's own.
 struct SweepFilter : btCollisionWorld::ClosestConvexResultCallback {
   SweepFilter(const btVector3& from, const btVector3& to, LayerMask mask, const Rigidbody* self,
               const Collider* selfCollider)
       : ClosestConvexResultCallback(from, to), mask_(mask), self_(self), selfCollider_(selfCollider) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    auto* placed = static_cast<const Impl::Placed*>(object->getUserPointer());
-    if (!placed) return false;
-    // A cluster holds no triggers and no moving body's colliders: only its layer decides.
-    if (const Impl::Cluster* k = placed->asCluster) return (mask_ >> k->layer & 1u) != 0;
-    auto* e = static_cast<const Impl::ColliderEntry*>(placed);
-    if (e->collider->isTrigger || e->collider == selfCollider_) return false;
-    if (self_ && e->collider->attachedRigidbody() == self_) return false;
-    return (mask_ >> e->layer & 1u) != 0;
-  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return SolidOnMask(proxy, mask_, selfCollider_, self_); }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
     child_ = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
@@ -531,15 +535,7 @@ struct RayQuery : btBroadphaseRayCallback {
 // Pushes a query object out of the solid colliders it overlaps.
 struct Overlaps : btCollisionWorld::ContactResultCallback {
   Overlaps(const btCollisionObject& me, LayerMask mask, const Collider* self) : me_(me), mask_(mask), self_(self) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    auto* placed = static_cast<const Impl::Placed*>(object->getUserPointer());
-    if (!placed) return false;
-    if (const Impl::Cluster* k = placed->asCluster) return (mask_ >> k->layer & 1u) != 0;
-    auto* e = static_cast<const Impl::ColliderEntry*>(placed);
-    if (e->collider->isTrigger || e->collider == self_) return false;
-    return (mask_ >> e->layer & 1u) != 0;
-  }
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return SolidOnMask(proxy, mask_, self_, nullptr); }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
                            const btCollisionObjectWrapper*, int, int) override {
     float depth = -cp.getDistance();
