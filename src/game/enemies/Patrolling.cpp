@@ -50,18 +50,12 @@ void Patrolling::OnlyWalking() {
 }
 
 void Patrolling::walk() {
-  if (GameObject* point = WaypointAt(waypoints, currentWayPoint))
-    SteerToward(transform(), point->transform().position(), rotationSpeed, accelerate, world().time().deltaTime);
+  SteerTowardPoint(*this, WaypointAt(waypoints, currentWayPoint));
 }
 
 void Patrolling::Register(TypeRegistry& registry) {
-  registry.Add<Patrolling>("Patrolling")
-      .Field("waypoints", &Patrolling::waypoints).MinEntries(3)
-      .Field("totalWaypoints", &Patrolling::totalWaypoints)
-      .Field("currentWayPoint", &Patrolling::currentWayPoint)
-      .Field("currentWaypointDistance", &Patrolling::currentWaypointDistance)
-      .Field("rotationSpeed", &Patrolling::rotationSpeed)
-      .Field("accelerate", &Patrolling::accelerate)
+  auto type = registry.Add<Patrolling>("Patrolling");
+  AddPatrolFields(type, 3)
       .Field("isDead", &Patrolling::isDead)
       .Action("OnlyWalking", &Patrolling::OnlyWalking)
       .Action("walk", &Patrolling::walk)

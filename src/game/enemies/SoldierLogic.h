@@ -170,15 +170,11 @@ struct SoldierLogic {
   }
 
   static void Walk(S& s) {
-    if (GameObject* point = PatrolPoint(s))
-      SteerToward(s.transform(), point->transform().position(), s.rotationSpeed, s.accelerate,
-                  s.world().time().deltaTime);
+    SteerTowardPoint(s, PatrolPoint(s));
   }
 
   static void MoveTowardFiringPoint(S& s) {
-    if (GameObject* point = WaypointAt(s.FiringPositionWayPoint, 0))
-      SteerToward(s.transform(), point->transform().position(), s.rotationSpeed, s.accelerate,
-                  s.world().time().deltaTime);
+    SteerTowardPoint(s, WaypointAt(s.FiringPositionWayPoint, 0));
   }
 
   static void BulletSpawning(S& s) {
@@ -226,13 +222,7 @@ template <class S>
 void RegisterSoldier(TypeRegistry& registry, const char* name) {
   using namespace soldier;
   auto t = registry.Add<S>(name);
-  t.Field("player", &S::player)
-      .Field("waypoints", &S::waypoints).MinEntries(3)
-      .Field("totalWaypoints", &S::totalWaypoints)
-      .Field("currentWayPoint", &S::currentWayPoint)
-      .Field("currentWaypointDistance", &S::currentWaypointDistance)
-      .Field("rotationSpeed", &S::rotationSpeed)
-      .Field("accelerate", &S::accelerate)
+  AddPatrolFields(t.Field("player", &S::player), 3)
       .Field("isFollowing", &S::isFollowing)
       .Field("isFiring", &S::isFiring)
       .Field("distance", &S::distance)

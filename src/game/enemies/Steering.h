@@ -2,8 +2,12 @@
 // The steering step every enemy moves by (soldiers and tanks alike): turn part of the way toward
 // a target, then move along the own forward axis by how well the enemy now faces it plus a bias.
 
+#include <cstddef>
+
+#include "platform/data/Registry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/World.h"
 
 namespace rl {
 
@@ -13,5 +17,27 @@ namespace rl {
 // between accelerate − 1 and accelerate + 1 units per second; an enemy facing away backs up while
 // it turns. Standing on the target, it neither turns nor aims and moves by accelerate × dt.
 void SteerToward(Transform& self, Vec3 target, float rotationSpeed, float accelerate, float dt);
+
+// The steering step of `enemy` toward `point` (nothing without one) by the enemy's own
+// rotationSpeed and accelerate over the frame's time: every enemy's walk.
+template <class Enemy>
+void SteerTowardPoint(Enemy& enemy, GameObject* point) {
+  if (point)
+    SteerToward(enemy.transform(), point->transform().position(), enemy.rotationSpeed, enemy.accelerate,
+                enemy.world().time().deltaTime);
+}
+
+// The patrol's fields as every enemy registers them, in this order: `waypoints` (at least
+// `fewestWaypoints`), `totalWaypoints`, `currentWayPoint`, `currentWaypointDistance`,
+// `rotationSpeed`, `accelerate`.
+template <class Enemy>
+TypeBuilder<Enemy>& AddPatrolFields(TypeBuilder<Enemy>& type, size_t fewestWaypoints) {
+  return type.Field("waypoints", &Enemy::waypoints).MinEntries(fewestWaypoints)
+      .Field("totalWaypoints", &Enemy::totalWaypoints)
+      .Field("currentWayPoint", &Enemy::currentWayPoint)
+      .Field("currentWaypointDistance", &Enemy::currentWaypointDistance)
+      .Field("rotationSpeed", &Enemy::rotationSpeed)
+      .Field("accelerate", &Enemy::accelerate);
+}
 
 }  // namespace rl

@@ -54,18 +54,12 @@ void TankScript::OnlyWalking() {
 }
 
 void TankScript::walk() {
-  if (GameObject* point = WaypointAt(waypoints, currentWayPoint))
-    SteerToward(transform(), point->transform().position(), rotationSpeed, accelerate, world().time().deltaTime);
+  SteerTowardPoint(*this, WaypointAt(waypoints, currentWayPoint));
 }
 
 void TankScript::Register(TypeRegistry& registry) {
-  registry.Add<TankScript>("TankScript")
-      .Field("waypoints", &TankScript::waypoints).MinEntries(1)
-      .Field("totalWaypoints", &TankScript::totalWaypoints)
-      .Field("currentWayPoint", &TankScript::currentWayPoint)
-      .Field("currentWaypointDistance", &TankScript::currentWaypointDistance)
-      .Field("rotationSpeed", &TankScript::rotationSpeed)
-      .Field("accelerate", &TankScript::accelerate)
+  auto type = registry.Add<TankScript>("TankScript");
+  AddPatrolFields(type, 1)
       .Field("isDead", &TankScript::isDead)
       .Field("isFiring", &TankScript::isFiring)
       .Field("fireObject", &TankScript::fireObject)
