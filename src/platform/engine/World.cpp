@@ -11,8 +11,6 @@
 
 namespace rl {
 namespace {
-// Scaled time comparisons allow for the rounding of summed frame times.
-constexpr double kTimeEpsilon = 1e-7;
 const std::vector<GameObject*> kNoObjects;
 
 // Calls `hook` of every system that tracks `c`.
@@ -75,16 +73,13 @@ void World::Destroy(GameObject* object, float delaySeconds) {
     it->second = due;
   }
   Ref<GameObject> ref(object);
-  TimerId id = nextTimerSeq_++;
-  pendingTimers_.insert(id);
-  Timer t{due, id, id, nullptr, [this, ref, due] {
-            GameObject* o = ref.get();
-            if (!o) return;
-            auto found = removalDue_.find(o);
-            if (found == removalDue_.end() || found->second != due) return;  // superseded
-            Destroy(o);
-          }};
-  timers_.push(std::move(t));
+  timers_.Start(due, nullptr, [this, ref, due] {
+    GameObject* o = ref.get();
+    if (!o) return;
+    auto found = removalDue_.find(o);
+    if (found == removalDue_.end() || found->second != due) return;  // superseded
+    Destroy(o);
+  });
 }
 
 void World::Destroy(Component* component) {
@@ -321,46 +316,13 @@ std::vector<GameObject*> World::Roots() const {
 // --- Timers ----------------------------------------------------------------------------------
 
 TimerId World::StartTimer(Component* owner, float seconds, std::function<void()> fn) {
-  TimerId id = nextTimerSeq_++;
-  pendingTimers_.insert(id);
-  timers_.push(Timer{time_.time + std::max(0.0f, seconds), id, id, owner ? owner->lifeToken() : nullptr, std::move(fn)});
-  return id;
+  return timers_.Start(time_.time + std::max(0.0f, seconds), owner ? owner->lifeToken() : nullptr, std::move(fn));
 }
 
-void World::CancelTimer(TimerId id) { pendingTimers_.erase(id); }
+void World::CancelTimer(TimerId id) { timers_.Cancel(id); }
 
 void World::CancelTimers(const Component* owner) {
-  if (!owner) return;
-  // Rebuild the queue without the owner's timers; rare, so a linear pass is fine.
-  std::vector<Timer> keep;
-  while (!timers_.empty()) {
-    Timer t = timers_.top();
-    timers_.pop();
-    if (t.owner != owner->lifeToken()) keep.push_back(std::move(t));
-    else pendingTimers_.erase(t.id);
-  }
-  for (Timer& t : keep) timers_.push(std::move(t));
-  // The owner's timers of the batch now running are out of the queue already.
-  if (runningTimers_)
-    for (const Timer& t : *runningTimers_)
-      if (t.owner == owner->lifeToken()) pendingTimers_.erase(t.id);
-}
-
-void World::RunTimers() {
-  // Only timers due now run; timers started by these calls wait for a later frame.
-  std::vector<Timer> due;
-  while (!timers_.empty() && timers_.top().due <= time_.time + kTimeEpsilon) {
-    due.push_back(timers_.top());
-    timers_.pop();
-  }
-  runningTimers_ = &due;
-  for (Timer& t : due) {
-    // Erased here, so an earlier callback of this batch can still cancel a later one.
-    if (pendingTimers_.erase(t.id) == 0) continue;
-    if (t.owner && !t.owner->alive) continue;
-    t.fn();
-  }
-  runningTimers_ = nullptr;
+  if (owner) timers_.CancelOwnedBy(owner->lifeToken());
 }
 
 // --- Scenes ----------------------------------------------------------------------------------
@@ -591,8 +553,9 @@ void World::RunFrame(float realDeltaTime, FrameHooks* hooks) {
   // 5. Update, in scene order.
   RunUpdates();
 
-  // 6. Timers due: timed waits, timed calls, delayed removals.
-  RunTimers();
+  // 6. Timers due: timed waits, timed calls, delayed removals. Timers started by these calls
+  // wait for a later frame.
+  timers_.RunDue(time_.time);
 
   // 7. Animation sampling, the world locked.
   StepSystems(animation_);

@@ -56,6 +56,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/TimerQueue.h"
 
 namespace rl {
 
@@ -146,8 +147,6 @@ class PlatformBase {
 };
 
 class TypeRegistry;  // platform/data/Registry.h; only named here
-
-using TimerId = uint64_t;
 
 // One part of an object path: "name[3]" is "name" and 3; a plain name has index 0.
 std::pair<std::string_view, size_t> SplitIndexedName(std::string_view part);
@@ -265,16 +264,6 @@ class World {
   friend class GameObject;
   friend class Component;
 
-  struct Timer {
-    double due;
-    uint64_t seq;
-    TimerId id;
-    std::shared_ptr<LifeToken> owner;  // null: owned by the world
-    std::function<void()> fn;
-  };
-  struct TimerLater {
-    bool operator()(const Timer& a, const Timer& b) const { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
-  };
   using TagBucket = std::vector<GameObject*>;
 
   // Called by GameObject and Component.
@@ -298,7 +287,6 @@ class World {
   void DispatchCollisions();
   void RunStarts();
   void RunUpdates();
-  void RunTimers();
   void FlushDestroyed();
   void DestroyTree(GameObject& object);
   void DeleteDead();
@@ -319,10 +307,7 @@ class World {
   std::vector<Component*> componentDestroyQueue_;
   std::map<std::string, TagBucket, std::less<>> tags_;
   std::map<const GameObject*, double> removalDue_;
-  std::priority_queue<Timer, std::vector<Timer>, TimerLater> timers_;
-  std::unordered_set<TimerId> pendingTimers_;  // started and neither run nor cancelled
-  const std::vector<Timer>* runningTimers_ = nullptr;  // the batch RunTimers is going through
-  uint64_t nextTimerSeq_ = 1;
+  TimerQueue timers_;
   int buildDepth_ = 0;
   int busy_ = 0;  // inside a frame, a scene switch or a build's wake-up: hooks are on the stack
 
