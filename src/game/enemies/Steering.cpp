@@ -7,7 +7,9 @@ void SteerToward(Transform& self, Vec3 target, float rotationSpeed, float accele
   const float distance = glm::length(toTarget);
   float facing = 0.0f;
   if (distance > 1e-6f) {
-    self.SetRotation(Slerp(self.rotation(), LookRotation(toTarget, kUp), dt * rotationSpeed));
+    // No turn in a frame of no time: a paused enemy keeps its orientation to the bit.
+    if (const float turn = dt * rotationSpeed; turn > 0.0f)
+      self.SetRotation(Slerp(self.rotation(), LookRotation(toTarget, kUp), turn));
     facing = glm::dot(toTarget / distance, self.forward());
   }
   self.SetPosition(self.position() + self.forward() * ((facing + accelerate) * dt));
