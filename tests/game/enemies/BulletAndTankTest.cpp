@@ -198,6 +198,32 @@ TEST_F(BulletAndTankTest, AShellTakesTenToFourteenAndExplodesAtTheStruckObjectsP
   EXPECT_EQ(Health(), 100);
 }
 
+TEST_F(BulletAndTankTest, AShellHomesOnTheObjectNamedPlayerWhileOnlyTheTagPlayerTakesDamage) {
+  // The tagged player renamed, and a decoy named "Player" without the tag off to its side.
+  player->SetName("Hero");
+  GameObject* decoy = Wall({3.0f, 1.0f, 8.0f}, {4.0f, 4.0f, 1.0f});
+  decoy->SetName("Player");
+  const Vec3 muzzle{0.0f, 1.0f, 20.0f};
+  const size_t made = source.made.size();
+  Ref<GameObject> shell = Place("TankBullet", muzzle, Toward(muzzle, {0.0f, 1.0f, 0.0f}));  // aimed at the hero
+  Frames(60, 1.0f / 60.0f);
+  EXPECT_FALSE(shell);
+  ASSERT_EQ(source.made.size(), made + 2);
+  EXPECT_EQ(source.made.back().name, "Explosion");
+  EXPECT_EQ(source.made.back().position, decoy->transform().position()) << "it turned onto the named object";
+  EXPECT_EQ(Health(), 100) << "the decoy has no \"Player\" tag";
+
+  // With nothing named "Player" it flies straight on; what it strikes there carries the tag.
+  world->Destroy(decoy);
+  Frames(1, 1.0f / 60.0f);
+  shell = Place("TankBullet", muzzle, Toward(muzzle, {0.0f, 1.0f, 0.0f}));
+  Frames(60, 1.0f / 60.0f);
+  EXPECT_FALSE(shell);
+  EXPECT_GE(100 - Health(), 10);
+  EXPECT_LE(100 - Health(), 14);
+  EXPECT_EQ(source.made.back().position, player->transform().position());
+}
+
 TEST_F(BulletAndTankTest, AShellThatReachesNothingVanishesAfterFiveSecondsWithoutAnExplosion) {
   player->SetActive(false);  // nothing named "Player" to home on: it flies straight up
   const size_t made = source.made.size();
