@@ -37,7 +37,7 @@ struct Step {
 enum class Mode {
   Once,        // the steps one after another
   AsNobody,    // the same, as the user nobody, so that permissions hold for root too
-  FourAtOnce,  // each step four times at the same moment, in five fresh folders
+  FourAtOnce,  // each step four times at the same moment, in ten fresh folders
   Interrupt,   // each step stopped by SIGINT after a second
   Terminate,   // each step stopped by SIGTERM after a second
 };
@@ -345,7 +345,7 @@ TEST_P(BadInput, EndsWithOneClearMessageAndADefinedOutcome) {
   if (row.mode == Mode::AsNobody && geteuid() == 0) test::GiveToNobody(dir_);
   if (row.prepare) row.prepare(dir_);
   if (row.mode == Mode::FourAtOnce) {
-    for (int trial = 0; trial < 5; ++trial) {
+    for (int trial = 0; trial < 10; ++trial) {
       fs::remove_all(dir_ / "store");
       for (const Step& step : row.steps) {
         std::vector<test::StartedRun> runs;

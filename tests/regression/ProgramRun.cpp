@@ -31,7 +31,11 @@ long ResidentMiB(pid_t pid) {
 
 }  // namespace
 
-std::string ProgramPath() { return RIDGELINE_PROGRAM; }
+std::string ProgramPath() {
+  // Another build of the program (an older one, to see the rows fail) can be given from outside.
+  if (const char* other = std::getenv("RIDGELINE_PROGRAM"); other && *other) return other;
+  return RIDGELINE_PROGRAM;
+}
 
 void GiveToNobody(const std::filesystem::path& path) {
   if (geteuid() == 0 && chown(path.c_str(), kNobody, kNobody) != 0) std::perror("chown");

@@ -31,7 +31,7 @@ struct ProgramResult {
   double seconds = 0;
 };
 
-// The program under test (RIDGELINE_PROGRAM).
+// The program under test: RIDGELINE_PROGRAM from the environment, else the one built beside.
 std::string ProgramPath();
 
 // Starts the run; Finish waits for it. Split so that several runs can be under way at once.
