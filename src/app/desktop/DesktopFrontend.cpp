@@ -145,12 +145,14 @@ std::optional<float> DesktopFrontend::BeginFrame(World& world) {
       focusLost_ = true;
       continue;
     }
-    input_.Handle(e, input, view_, dw, dh, ww, wh);
+    // A scripted run plays its script's input only, so that it plays the same frames wherever
+    // the window's pointer happens to be.
+    if (!options_.scriptedPointer) input_.Handle(e, input, view_, dw, dh, ww, wh);
   }
   // Losing focus in play pauses the level the way the back key does.
   if (focusLost_) {
     focusLost_ = false;
-    if (input_.captured()) {
+    if (input_.captured() && !options_.scriptedPointer) {
       input.PressKey(KeyCode::Escape);
       escapeHeld_ = true;
     }
