@@ -97,6 +97,25 @@ TEST_F(SqliteStore, ReadsSeeWritesMadeThroughAnotherConnection) {
   EXPECT_TRUE(first->HasKey("Score"));
 }
 
+TEST_F(SqliteStore, RepeatedReadsFollowWritesOfEitherStoreOnTheFile) {
+  auto first = OpenPrefs(path_);
+  auto second = OpenPrefs(path_);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(first->HasKey("L2"));
+    EXPECT_EQ(first->GetInt("L2"), 0);
+  }
+  second->SetInt("L2", 1);
+  EXPECT_TRUE(first->HasKey("L2"));
+  EXPECT_EQ(first->GetInt("L2"), 1);
+  first->SetInt("L2", 2);
+  EXPECT_EQ(first->GetInt("L2"), 2);
+  EXPECT_EQ(second->GetInt("L2"), 2);
+  second->SetInt("L2", 3);
+  first->SetInt("Score", 4);
+  EXPECT_EQ(first->GetInt("L2"), 3);
+  EXPECT_EQ(test::QuerySql(path_, "SELECT value FROM prefs WHERE key = 'L2'"), "3");
+}
+
 TEST_F(SqliteStore, WriteSurvivesTheProcessBeingKilledRightAfter) {
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <system_error>
 
@@ -159,6 +160,10 @@ std::vector<std::pair<std::string, int32_t>> ReadRows(sqlite3_stmt* st, sqlite3*
 }
 
 bool Writable(const std::filesystem::path& path) { return access(path.c_str(), W_OK) == 0; }
+
+// Counts the writes that reached a file through any store of this process: a store whose cache was
+// filled at another count drops it, so two stores open on one file still see each other's writes.
+std::atomic<uint64_t> writes_;
 
 }  // namespace
 
@@ -341,15 +346,40 @@ SqlitePrefs::~SqlitePrefs() {
   }
 }
 
+void SqlitePrefs::ForgetIfOthersWrote() const {
+  const uint64_t now = writes_.load(std::memory_order_relaxed);
+  if (now == cache_writes_) return;
+  cache_.clear();
+  cache_writes_ = now;
+}
+
+void SqlitePrefs::Remember(std::string_view key, std::optional<int32_t> value) const {
+  if (auto it = cache_.find(key); it != cache_.end()) {
+    it->second = value;
+  } else {
+    cache_.emplace(std::string(key), value);
+  }
+}
+
 bool SqlitePrefs::Lookup(std::string_view key, int32_t* value) const {
+  ForgetIfOthersWrote();
+  if (auto it = cache_.find(key); it != cache_.end()) {
+    if (!it->second) return false;
+    *value = *it->second;
+    return true;
+  }
   sqlite3_stmt* st = db_->get;
   StatementUse use(st);
   int rc = BindKey(st, key);
   if (rc == SQLITE_OK) rc = sqlite3_step(st);
   if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
     read_failing_ = false;
-    if (rc == SQLITE_DONE) return false;
+    if (rc == SQLITE_DONE) {
+      Remember(key, std::nullopt);
+      return false;
+    }
     *value = sqlite3_column_int(st, 0);
+    Remember(key, *value);
     return true;
   }
   if (!read_failing_) {
@@ -384,7 +414,14 @@ bool SqlitePrefs::Write(std::string_view key, int32_t value, std::string* error)
   int rc = BindKey(st, key);
   if (rc == SQLITE_OK) rc = sqlite3_bind_int(st, 2, value);
   if (rc == SQLITE_OK) rc = sqlite3_step(st);
-  if (rc == SQLITE_DONE) return true;
+  if (rc == SQLITE_DONE) {
+    // Counted like any other write; the cache then stays good unless another store wrote first.
+    const uint64_t before = writes_.fetch_add(1, std::memory_order_relaxed);
+    if (before != cache_writes_) cache_.clear();
+    cache_writes_ = before + 1;
+    Remember(key, value);
+    return true;
+  }
   *error = Describe(db_->handle, rc);
   return false;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -65,6 +66,14 @@ class SqlitePrefs final : public PrefsStore {
   // consistent, and the next successful write retries them.
   std::map<std::string, int32_t, std::less<>> unsaved_;
   mutable bool read_failing_ = false;
+  // What reads and writes through this connection last saw in the file, absent keys as nullopt, so
+  // a read the game repeats every frame does not go to the file each time. The game is the only
+  // writer of its store while it runs; a write through any other store of this process drops the
+  // cache (see writes_ below), and a failed read is never kept.
+  mutable std::map<std::string, std::optional<int32_t>, std::less<>> cache_;
+  mutable uint64_t cache_writes_ = 0;  // the process's write count the cache was filled at
+  void ForgetIfOthersWrote() const;
+  void Remember(std::string_view key, std::optional<int32_t> value) const;
 };
 
 }  // namespace rl
