@@ -29,8 +29,12 @@ void Transform::MarkStale() {
 }
 
 void Transform::Recompute() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(glm::mat4(1.0f), localScale_);
+  // translate * rotate * scale, written out: the rotation's columns scaled, the position last.
+  glm::mat4 local = glm::mat4_cast(localRotation_);
+  local[0] *= localScale_.x;
+  local[1] *= localScale_.y;
+  local[2] *= localScale_.z;
+  local[3] = glm::vec4(localPosition_, 1.0f);
   if (parent_) {
     parent_->Refresh();
     world_ = parent_->world_ * local;
