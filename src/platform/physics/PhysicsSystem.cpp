@@ -109,6 +109,14 @@ struct PhysicsSystem::Impl {
     int child = -1;              // its index among the cluster's children
     Vec3 position{NAN};          // the pose it was placed at (the object's; the shape adds `center`)
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    // What its last Sync read besides the collider's own sizes: with all of it the same, a Sync
+    // would place it exactly where it is.
+    uint64_t seenChanges = 0;
+    Vec3 seenScale{NAN};
+    int seenLayer = 0;
+    const Rigidbody* seenBody = nullptr;
+    bool seenKinematic = false;
+    bool seenTrigger = false;
   };
   // The colliders of one tree (one root, one layer) that no moving body carries, as one compound
   // object: the broadphase holds one leaf per soldier, not one per bone.
@@ -305,10 +313,28 @@ struct PhysicsSystem::Impl {
   ColliderEntry& Entry(const Collider& c) { return *colliders[c.entry_]; }
   BodyEntry& Entry(const Rigidbody& b) { return *bodies[b.entry_]; }
 
+  // True when nothing Sync reads changed since the entry's last Sync: the transform and those above
+  // it (their change count covers moves, turns, scales and re-parenting), the layer, the body it
+  // moves with and the collider's fields.
+  static bool Unchanged(const ColliderEntry& e) {
+    const Collider& c = *e.collider;
+    if (!e.shape || c.transform().changeCount() != e.seenChanges) return false;
+    if (c.gameObject().layer() != e.seenLayer || c.isTrigger != e.seenTrigger || c.body_ != e.seenBody) return false;
+    if (c.body_ && c.body_->isKinematic != e.seenKinematic) return false;
+    return c.SizeAt(e.seenScale) == e.size;
+  }
+
   // Builds or refreshes the collision object from the collider's object; true when it moved.
   bool Sync(ColliderEntry& e, const PhysicsLayers& layers) {
     Collider& c = *e.collider;
-    const Pose pose = PoseOf(c.transform());
+    e.seenChanges = c.transform().changeCount();
+    const Transform& t = c.transform();
+    const Pose pose{t.position(), t.rotation(), t.lossyScale()};  // the engine's cached world pose
+    e.seenScale = pose.scale;
+    e.seenLayer = c.gameObject().layer();
+    e.seenBody = c.body_;
+    e.seenKinematic = c.body_ && c.body_->isKinematic;
+    e.seenTrigger = c.isTrigger;
     ShapeSize size = c.SizeAt(pose.scale);
     int layer = c.gameObject().layer();
     if (layer < 0 || layer >= kLayerCount) layer = 0;  // the engine keeps layers to 0..31; never index past them
@@ -712,7 +738,8 @@ Collider* PhysicsSystem::MainCollider(const Rigidbody& body) const {
 void PhysicsSystem::SyncTransforms() {
   // Each collider and a few ancestors: room for two transforms a collider, the table half full.
   impl_->BeginMemo(impl_->colliders.size() * 2);
-  for (auto& e : impl_->colliders) impl_->Sync(*e, layers_);
+  for (auto& e : impl_->colliders)
+    if (!Impl::Unchanged(*e)) impl_->Sync(*e, layers_);
   impl_->FinishClusters();
   impl_->memo = false;
   // The broadphases' trees are never rebuilt by a pair search here: keep them balanced a little
