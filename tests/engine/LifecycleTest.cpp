@@ -542,6 +542,66 @@ const OrderCase kOrderCases[] = {
       }},
      {"first.Awake", "again", "first.OnEnable", "second.Awake", "second.OnEnable", "first.OnDisable",
       "second.OnDisable", "first.OnEnable", "second.OnEnable"}},
+
+    // A duplicate singleton removes its own object in Awake: neither it nor the other behaviours
+    // of that object start or update; they only hear of their end.
+    {"ObjectDestroyedInAnAwakeNeverStartsOrUpdates",
+     {[](Stage& s) {
+        s.world.BeginBuild();
+        s.Add("dup").On("Awake", [](Recorder& r) { r.world().Destroy(&r.gameObject()); });
+        s.probes["mate"] = s.Object("dup").AddComponent<Recorder>(s.log, "mate");
+        s.Add("kept");
+        s.world.EndBuild();
+      },
+      Frames(2)},
+     {"dup.Awake", "dup.OnEnable", "mate.Awake", "mate.OnEnable", "kept.Awake", "kept.OnEnable", "#1", "kept.Start",
+      "kept.Update", "dup.OnDisable", "mate.OnDisable", "dup.OnDestroy", "mate.OnDestroy", "#2", "kept.Update"}},
+
+    {"BehaviourDestroyedInItsOwnAwakeNeverStartsButItsNeighbourDoes",
+     {[](Stage& s) {
+        s.world.BeginBuild();
+        s.Add("gone").On("Awake", [](Recorder& r) { r.world().Destroy(&r); });
+        s.probes["stays"] = s.Object("gone").AddComponent<Recorder>(s.log, "stays");
+        s.world.EndBuild();
+      },
+      Frames(2)},
+     {"gone.Awake", "gone.OnEnable", "stays.Awake", "stays.OnEnable", "#1", "stays.Start", "stays.Update",
+      "gone.OnDisable", "gone.OnDestroy", "#2", "stays.Update"}},
+
+    // The parent woke before its destruction was asked for, so it has its frame (as any object
+    // destroyed after waking); the child woke with its tree already going.
+    {"ChildThatDestroysItsParentInAwakeGoesUnstarted",
+     {[](Stage& s) {
+        s.world.BeginBuild();
+        s.Add("p");
+        s.Add("c", "p").On("Awake", [](Recorder& r) { r.world().Destroy(&r.transform().parent()->gameObject()); });
+        s.world.EndBuild();
+      },
+      Frames(2)},
+     {"p.Awake", "p.OnEnable", "c.Awake", "c.OnEnable", "#1", "p.Start", "p.Update", "p.OnDisable", "c.OnDisable",
+      "p.OnDestroy", "c.OnDestroy", "#2"}},
+
+    {"ObjectMadeInAStartThatDestroysItselfInAwakeDoesNotStartInThatPass",
+     {[](Stage& s) {
+        s.Add("maker").Once("Start", [&s](Recorder&) {
+          s.world.BeginBuild();
+          s.Add("short").On("Awake", [](Recorder& r) { r.world().Destroy(&r.gameObject()); });
+          s.world.EndBuild();
+        });
+      },
+      Frames(2)},
+     {"maker.Awake", "maker.OnEnable", "#1", "maker.Start", "short.Awake", "short.OnEnable", "maker.Update",
+      "short.OnDisable", "short.OnDestroy", "#2", "maker.Update"}},
+
+    {"BehaviourDisabledInItsOwnAwakeStartsOnlyOnceEnabled",
+     {[](Stage& s) {
+        s.world.BeginBuild();
+        s.Add("a").On("Awake", [](Recorder& r) { r.SetEnabled(false); });
+        s.world.EndBuild();
+      },
+      Frames(1),
+      [](Stage& s) { s["a"].SetEnabled(true); }, Frames(1)},
+     {"a.Awake", "#1", "a.OnEnable", "#2", "a.Start", "a.Update"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, HookOrder, ::testing::ValuesIn(kOrderCases),

@@ -187,7 +187,15 @@ void World::Wake(Component& c) {
     if (!c.behaviour_) return;
     auto& b = static_cast<Behaviour&>(c);
     b.OnEnable();
-    if (!c.started_) pendingStart_.push_back(&b);
+    // A behaviour whose destruction was asked for by the time it woke (in its own Awake, most
+    // often, as a duplicate singleton does) never starts: it goes at the end of the frame.
+    auto destroyAsked = [&c] {
+      if (c.destroyPending_) return true;
+      for (const Transform* t = &c.owner_->transform(); t; t = t->parent())
+        if (t->gameObject().destroyPending()) return true;
+      return false;
+    };
+    if (!c.started_ && !destroyAsked()) pendingStart_.push_back(&b);
   }
 }
 
