@@ -85,7 +85,7 @@ void BM_AnimationFrame100HumanBodies(benchmark::State& state) {
   World world;
   AnimationSystem system(world);
   AssetLibrary assets(RIDGELINE_ASSETS, types);
-  world.SetSceneSource(&assets);
+  world.scenes().SetSceneSource(&assets);
   std::vector<Animation*> players;
   for (int i = 0; i < 100; ++i) {
     GameObject* body = world.Instantiate("HumanBody", Vec3(static_cast<float>(i % 10) * 2.0f, 0.0f, static_cast<float>(i / 10) * 2.0f), IdentityQuat());

@@ -130,8 +130,8 @@ void BM_FullSceneLoad(benchmark::State& state) {
   for (auto _ : state) {
     auto world = std::make_unique<rl::World>();
     rl::AssetLibrary library(root, Types());
-    world->SetSceneSource(&library);
-    if (!world->LoadSceneNow("Bench")) {
+    world->scenes().SetSceneSource(&library);
+    if (!world->scenes().LoadSceneNow("Bench")) {
       state.SkipWithError("the scene did not load");
       break;
     }

@@ -211,11 +211,11 @@ int RunWithFrontend(const RunOptions& o, Frontend& frontend, const char* command
   world = &platform->world();
   live = world;
   services.Attach(*world);
-  world->SetSceneSource(&assets);
+  world->scenes().SetSceneSource(&assets);
   world->SetTypes(&types);
   world->random().Seed(o.seed);
   world->clock().SetStart(o.now ? *o.now : DeviceClock().Now());
-  world->SetSceneLoadedListener([&](const std::string& name) { trace.WriteScene(frame(), name); });
+  world->scenes().SetSceneLoadedListener([&](const std::string& name) { trace.WriteScene(frame(), name); });
   // Physics and sound go before the world does: its last objects still leave them.
   auto physics = std::make_unique<PhysicsSystem>(*world, PhysicsLayers::LoadOrDefault(o.assets / "config" / "physics.json"));
 
@@ -246,7 +246,7 @@ int RunWithFrontend(const RunOptions& o, Frontend& frontend, const char* command
     if (!added) return finish(kRunSceneFailed);
     scene = *added;
   }
-  if (!world->LoadSceneNow(scene)) return finish(kRunSceneFailed);
+  if (!world->scenes().LoadSceneNow(scene)) return finish(kRunSceneFailed);
 
   while ((!o.frames || world->time().frameCount < *o.frames) && !stopSignal) {
     std::optional<float> dt = frontend.BeginFrame(*world);

@@ -294,7 +294,7 @@ void ScriptPlayer::Print(World& world, const ScriptLine& line) {
         trace_.WriteValue(frame, t.text, static_cast<int64_t>(t.name.empty() ? sound->playCount() : sound->playCount(t.name)));
       else Report(world, line, "no sound system in this run");
       return;
-    case Target::Kind::SceneName: trace_.WriteValue(frame, t.text, world.sceneName()); return;
+    case Target::Kind::SceneName: trace_.WriteValue(frame, t.text, world.scenes().sceneName()); return;
   }
 }
 

@@ -57,8 +57,8 @@ TEST_F(BackgroundLoadTest, TheWorldSwitchesWhenThePreparationIsDone) {
   assets_.Write("scenes/Big.json", ChainScene(300));
   AssetLibrary library(assets_.root(), DataTestTypes());
   World world;
-  world.SetSceneSource(&library);
-  std::shared_ptr<const AsyncLoad> load = world.LoadSceneAsync("Big");
+  world.scenes().SetSceneSource(&library);
+  std::shared_ptr<const AsyncLoad> load = world.scenes().LoadSceneAsync("Big");
   std::vector<float> seen;
   int frames = 0;
   while (!load->isDone && !load->failed && frames < 100) {
@@ -69,7 +69,7 @@ TEST_F(BackgroundLoadTest, TheWorldSwitchesWhenThePreparationIsDone) {
   EXPECT_TRUE(load->isDone);
   EXPECT_GT(frames, 3);
   EXPECT_LT(seen.front(), 1.0f);
-  EXPECT_EQ(world.sceneName(), "Big");
+  EXPECT_EQ(world.scenes().sceneName(), "Big");
   EXPECT_EQ(world.objectCount(), 300u);
 }
 
@@ -102,14 +102,14 @@ TEST_F(BackgroundLoadTest, ABrokenSceneFailsWithItsProblemsAndMakesNothing) {
   assets_.Write("scenes/Bad.json", text);
   AssetLibrary library(assets_.root(), DataTestTypes());
   World world;
-  world.SetSceneSource(&library);
+  world.scenes().SetSceneSource(&library);
   Waker::awakened = 0;
-  std::shared_ptr<const AsyncLoad> load = world.LoadSceneAsync("Bad");
+  std::shared_ptr<const AsyncLoad> load = world.scenes().LoadSceneAsync("Bad");
   for (int frames = 0; !load->isDone && !load->failed && frames < 100; ++frames) world.RunFrame(0.02f);
   EXPECT_TRUE(load->failed);
   EXPECT_FALSE(load->isDone);
   EXPECT_EQ(world.objectCount(), 0u);
-  EXPECT_EQ(world.sceneName(), "");
+  EXPECT_EQ(world.scenes().sceneName(), "");
   ASSERT_EQ(log_.lines.size(), 1u);
   EXPECT_EQ(log_.lines[0].text,
             assets_.Expand("{root}/scenes/Bad.json:9: /objects/7/components/0/fields/count: expected an integer, got a string"));

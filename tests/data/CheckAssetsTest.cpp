@@ -87,8 +87,8 @@ TEST(CheckAssets, WarningsAreListedApartAndTheFileStillLoads) {
 
   AssetLibrary library(assets.root(), registry);
   World world;
-  world.SetSceneSource(&library);
-  ASSERT_TRUE(world.LoadSceneNow("High")) << "a warning does not stop the load";
+  world.scenes().SetSceneSource(&library);
+  ASSERT_TRUE(world.scenes().LoadSceneNow("High")) << "a warning does not stop the load";
   ASSERT_NE(world.FindPath("g"), nullptr);
   EXPECT_EQ(world.FindPath("g")->GetComponent<Gauge>()->level, 9);
 }

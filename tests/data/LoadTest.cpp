@@ -20,7 +20,7 @@ void ExpectRotation(Quat got, Vec3 eulerDegrees) {
 class SceneLoadTest : public testing::Test {
  protected:
   void SetUp() override {
-    world_.SetSceneSource(&library_);
+    world_.scenes().SetSceneSource(&library_);
     Waker::awakened = 0;
   }
   GameObject& At(std::string_view path) {
@@ -37,9 +37,9 @@ class SceneLoadTest : public testing::Test {
 };
 
 TEST_F(SceneLoadTest, ObjectKeysAreSetAsWritten) {
-  ASSERT_TRUE(world_.LoadSceneNow("Fields"));
+  ASSERT_TRUE(world_.scenes().LoadSceneNow("Fields"));
   EXPECT_TRUE(log_.lines.empty());
-  EXPECT_EQ(world_.sceneName(), "Fields");
+  EXPECT_EQ(world_.scenes().sceneName(), "Fields");
   GameObject& holder = At("Holder");
   EXPECT_EQ(holder.tag(), "Player");
   EXPECT_EQ(holder.layer(), 3);
@@ -59,7 +59,7 @@ TEST_F(SceneLoadTest, ObjectKeysAreSetAsWritten) {
 }
 
 TEST_F(SceneLoadTest, FieldsOfEveryKindAreSetAsWritten) {
-  ASSERT_TRUE(world_.LoadSceneNow("Fields"));
+  ASSERT_TRUE(world_.scenes().LoadSceneNow("Fields"));
   const Probe& p = *At("Holder").GetComponent<Probe>();
   EXPECT_EQ(p.count, 7);
   EXPECT_FLOAT_EQ(p.speed, 0.1f);
@@ -85,7 +85,7 @@ TEST_F(SceneLoadTest, FieldsOfEveryKindAreSetAsWritten) {
 
 // The example of docs/scene-format.md.
 TEST_F(SceneLoadTest, TheDocumentedExampleLoads) {
-  ASSERT_TRUE(world_.LoadSceneNow("Outpost"));
+  ASSERT_TRUE(world_.scenes().LoadSceneNow("Outpost"));
   EXPECT_TRUE(log_.lines.empty());
   const Probe& tower = *At("Tower").GetComponent<Probe>();
   EXPECT_EQ(tower.target.get(), &At("Gate/Post"));
@@ -102,10 +102,10 @@ TEST_F(SceneLoadTest, TheDocumentedExampleLoads) {
 }
 
 TEST_F(SceneLoadTest, PersistentRootsSurviveTheNextLoad) {
-  ASSERT_TRUE(world_.LoadSceneNow("Fields"));
+  ASSERT_TRUE(world_.scenes().LoadSceneNow("Fields"));
   GameObject* keeper = world_.FindPath("Keeper");
   ASSERT_TRUE(keeper);
-  ASSERT_TRUE(world_.LoadSceneNow("Patrol"));
+  ASSERT_TRUE(world_.scenes().LoadSceneNow("Patrol"));
   EXPECT_EQ(world_.FindPath("Keeper"), keeper);
   EXPECT_FALSE(world_.FindPath("Holder"));
 }
@@ -125,8 +125,8 @@ TEST_F(SceneLoadTest, TheTreeWakesOnceWithItsReferencesSet) {
       { "name": "Second", "active": false, "components": [ { "type": "Reader", "fields": { "target": "First" } } ] } ] })");
   AssetLibrary library(assets.root(), registry);
   World world;
-  world.SetSceneSource(&library);
-  ASSERT_TRUE(world.LoadSceneNow("S"));
+  world.scenes().SetSceneSource(&library);
+  ASSERT_TRUE(world.scenes().LoadSceneNow("S"));
   EXPECT_EQ(world.FindPath("First")->GetComponent<Reader>()->seen, "Second");
   EXPECT_EQ(world.FindPath("Second")->GetComponent<Reader>()->seen, "");  // inactive: not awake
 }
@@ -137,7 +137,7 @@ TEST_F(SceneLoadTest, AFileOutsideTheScenesFolderLoadsByItsSceneName) {
   std::optional<std::string> name = library_.AddSceneFile(file);
   ASSERT_EQ(name, "Elsewhere");
   EXPECT_TRUE(library_.HasScene("Elsewhere"));
-  ASSERT_TRUE(world_.LoadSceneNow("Elsewhere"));
+  ASSERT_TRUE(world_.scenes().LoadSceneNow("Elsewhere"));
   EXPECT_TRUE(world_.FindPath("Only"));
 }
 

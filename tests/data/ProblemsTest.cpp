@@ -290,12 +290,12 @@ TEST_P(BrokenFileTest, LoadLogsTheSameProblemsAndCreatesNothing) {
   const std::string name = file.stem().string();
   AssetLibrary library(assets_.root(), DataTestTypes());
   World world;
-  world.SetSceneSource(&library);
+  world.scenes().SetSceneSource(&library);
   CaptureLogSink log;
   ScopedLogSink scoped(&log);
   std::vector<std::string> expected = Expected();
   if (file.parent_path().filename() == "scenes") {
-    EXPECT_FALSE(world.LoadSceneNow(name));
+    EXPECT_FALSE(world.scenes().LoadSceneNow(name));
   } else {
     // A template made at run time says one line: its first problem.
     EXPECT_EQ(world.Instantiate(name, {0, 0, 0}, IdentityQuat()), nullptr);

@@ -22,7 +22,7 @@ std::vector<std::string> ChildNames(const GameObject& o) {
 class TemplateTest : public testing::Test {
  protected:
   void SetUp() override {
-    world_.SetSceneSource(&library_);
+    world_.scenes().SetSceneSource(&library_);
   }
   GameObject& At(std::string_view path) {
     GameObject* o = world_.FindPath(path);
@@ -43,7 +43,7 @@ class TemplateTest : public testing::Test {
 };
 
 TEST_F(TemplateTest, InstanceRootKeysAndComponentsOverrideTheTemplate) {
-  ASSERT_TRUE(world_.LoadSceneNow("Patrol"));
+  ASSERT_TRUE(world_.scenes().LoadSceneNow("Patrol"));
   EXPECT_TRUE(Errors().empty());
   GameObject& s1 = At("Soldier 1");
   EXPECT_EQ(s1.tag(), "Boss");
@@ -70,7 +70,7 @@ TEST_F(TemplateTest, InstanceRootKeysAndComponentsOverrideTheTemplate) {
 }
 
 TEST_F(TemplateTest, DeepOverridesChangeObjectsBelowTheInstance) {
-  ASSERT_TRUE(world_.LoadSceneNow("Patrol"));
+  ASSERT_TRUE(world_.scenes().LoadSceneNow("Patrol"));
   GameObject& gun = At("Soldier 1/Body/Gun");
   EXPECT_FALSE(gun.activeSelf());
   EXPECT_EQ(gun.GetComponent<Probe>()->count, 9);
@@ -82,7 +82,7 @@ TEST_F(TemplateTest, DeepOverridesChangeObjectsBelowTheInstance) {
 }
 
 TEST_F(TemplateTest, ReferencesInsideATemplateResolveWithinEachInstance) {
-  ASSERT_TRUE(world_.LoadSceneNow("Patrol"));
+  ASSERT_TRUE(world_.scenes().LoadSceneNow("Patrol"));
   for (std::string soldier : {"Soldier 1", "Soldier 2"}) {
     const Probe& p = *At(soldier).GetComponent<Probe>();
     EXPECT_EQ(p.target.get(), &At(soldier + "/Body/Gun/Muzzle")) << soldier;  // through the nested template
@@ -98,7 +98,7 @@ TEST_F(TemplateTest, ReferencesInsideATemplateResolveWithinEachInstance) {
 }
 
 TEST_F(TemplateTest, ScenePathsReachIntoInstances) {
-  ASSERT_TRUE(world_.LoadSceneNow("Patrol"));
+  ASSERT_TRUE(world_.scenes().LoadSceneNow("Patrol"));
   const Probe& w = *At("Watcher").GetComponent<Probe>();
   EXPECT_EQ(w.partner.get(), At("Soldier 2").GetComponent<Probe>());
   EXPECT_EQ(w.target.get(), &At("Soldier 1/Point B/Flag"));
@@ -166,7 +166,7 @@ TEST(TemplateProblems, ABrokenTemplateIsOneErrorLineAndNothingMade) {
   "object": { "name": "Crate", "colour": "red", "children": [ { "name": "Lid", "tag": 1 } ] } })");
   AssetLibrary library(assets.root(), DataTestTypes());
   World world;
-  world.SetSceneSource(&library);
+  world.scenes().SetSceneSource(&library);
   CaptureLogSink log;
   ScopedLogSink scoped(&log);
   for (int attempt = 0; attempt < 2; ++attempt) {

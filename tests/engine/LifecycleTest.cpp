@@ -639,10 +639,10 @@ TEST(FramePhases, RunInTheirNumberedOrderWithTheScaledFrameTimeAndALoadFirst) {
   world.AddSystem(SystemPhase::Physics, &physics);
   FakeScenes scenes;
   scenes.Add("Next", [&](World& w) { AddRecorded(w, log, "fresh"); });
-  world.SetSceneSource(&scenes);
+  world.scenes().SetSceneSource(&scenes);
   AddRecorded(world, log, "old")->On("Update", [&](Recorder& r) {
     if (r.world().time().frameCount != 1) return;
-    r.world().LoadScene("Next");
+    r.world().scenes().LoadScene("Next");
     r.world().StartTimer(&r, 0.0f, [&] { log.push_back("timer"); });
   });
   log.clear();

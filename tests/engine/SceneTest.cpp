@@ -20,9 +20,9 @@ class Scenes : public ::testing::Test {
     scenes_.Add("B", [this](World& w) { AddRecorded(w, log_, "b1"); });
     scenes_.Add("Slow", [this](World& w) { AddRecorded(w, log_, "slow1"); }, 4);
     scenes_.AddBroken("Broken", nullptr);
-    world_.SetSceneSource(&scenes_);
-    world_.SetSceneLoadedListener([this](const std::string& name) { log_.push_back("loaded " + name); });
-    ASSERT_TRUE(world_.LoadSceneNow("A"));
+    world_.scenes().SetSceneSource(&scenes_);
+    world_.scenes().SetSceneLoadedListener([this](const std::string& name) { log_.push_back("loaded " + name); });
+    ASSERT_TRUE(world_.scenes().LoadSceneNow("A"));
     world_.RunFrame(kFrame);
     log_.clear();
   }
@@ -35,28 +35,28 @@ class Scenes : public ::testing::Test {
 };
 
 TEST_F(Scenes, LoadTakesEffectAtTheStartOfTheNextFrame) {
-  Get("a1")->Once("Update", [](Recorder& r) { r.world().LoadScene("B"); });
+  Get("a1")->Once("Update", [](Recorder& r) { r.world().scenes().LoadScene("B"); });
   world_.StartTimer(nullptr, 0.0f, [this] { log_.push_back("timer"); });
   world_.RunFrame(kFrame, &hooks_);
   EXPECT_EQ(log_, (HookLog{"hooks.SampleInput", "a1.Update", "a2.Update", "timer", "hooks.EndOfFrame"}))
       << "the rest of the frame still runs";
-  EXPECT_EQ(world_.sceneName(), "A");
+  EXPECT_EQ(world_.scenes().sceneName(), "A");
 
   log_.clear();
   world_.RunFrame(kFrame, &hooks_);
   EXPECT_EQ(log_, (HookLog{"a1.OnDisable", "a1.OnDestroy", "a2.OnDisable", "a2.OnDestroy", "b1.Awake", "b1.OnEnable",
                            "loaded B", "hooks.SampleInput", "b1.Start", "b1.Update", "hooks.EndOfFrame"}));
-  EXPECT_EQ(world_.sceneName(), "B");
+  EXPECT_EQ(world_.scenes().sceneName(), "B");
   EXPECT_EQ(world_.objectCount(), 1u);
 }
 
 TEST_F(Scenes, ReloadBuildsTheSceneAfresh) {
   Ref<GameObject> old(world_.Find("a1"));
-  world_.ReloadScene();
+  world_.scenes().ReloadScene();
   world_.RunFrame(kFrame);
   EXPECT_FALSE(old);
   EXPECT_NE(world_.Find("a1"), nullptr);
-  EXPECT_EQ(world_.sceneName(), "A");
+  EXPECT_EQ(world_.scenes().sceneName(), "A");
   EXPECT_EQ(Only(log_, "Awake"), (HookLog{"a1.Awake", "a2.Awake"}));
   EXPECT_EQ(Only(log_, "OnDestroy"), (HookLog{"a1.OnDestroy", "a2.OnDestroy"}));
   EXPECT_EQ(world_.objectCount(), 2u);
@@ -72,9 +72,9 @@ TEST_F(Scenes, PersistentObjectsAndTheirChildrenSurviveLoads) {
   world_.RunFrame(kFrame);
   log_.clear();
 
-  world_.LoadScene("B");
+  world_.scenes().LoadScene("B");
   world_.RunFrame(kFrame);
-  world_.LoadScene("A");
+  world_.scenes().LoadScene("A");
   world_.RunFrame(kFrame);
   EXPECT_TRUE(keeperRef);
   EXPECT_TRUE(keptRef);
@@ -102,18 +102,18 @@ TEST_F(Scenes, PersistenceFollowsAnObjectMovedBetweenTrees) {
   drifter->transform().SetParent(&Get("a2")->transform());
   log_.clear();
 
-  world_.LoadScene("B");
+  world_.scenes().LoadScene("B");
   world_.RunFrame(kFrame);
   EXPECT_EQ(Only(log_, "OnDestroy"), (HookLog{"a1.OnDestroy", "a2.OnDestroy", "drifter.OnDestroy"}));
   EXPECT_NE(world_.Find("leaver"), nullptr);
-  world_.LoadScene("A");
+  world_.scenes().LoadScene("A");
   world_.RunFrame(kFrame);
   EXPECT_NE(world_.Find("leaver"), nullptr) << "and it survives every later load";
   EXPECT_NE(world_.Find("keeper"), nullptr);
 }
 
 TEST_F(Scenes, BackgroundLoadReportsProgressThenSwitches) {
-  std::shared_ptr<const AsyncLoad> load = world_.LoadSceneAsync("Slow");
+  std::shared_ptr<const AsyncLoad> load = world_.scenes().LoadSceneAsync("Slow");
   ASSERT_NE(load, nullptr);
   EXPECT_EQ(load->progress, 0.0f);
   EXPECT_FALSE(load->isDone);
@@ -122,7 +122,7 @@ TEST_F(Scenes, BackgroundLoadReportsProgressThenSwitches) {
     world_.RunFrame(kFrame);
     progress.push_back(load->progress);
     EXPECT_FALSE(load->isDone);
-    EXPECT_EQ(world_.sceneName(), "A") << "the current scene runs on while the next one is prepared";
+    EXPECT_EQ(world_.scenes().sceneName(), "A") << "the current scene runs on while the next one is prepared";
   }
   EXPECT_EQ(progress, (std::vector<float>{0.25f, 0.5f, 0.75f}));
   EXPECT_EQ(Count(log_, "a1.Update"), 3);
@@ -130,68 +130,112 @@ TEST_F(Scenes, BackgroundLoadReportsProgressThenSwitches) {
   EXPECT_EQ(load->progress, 1.0f);
   EXPECT_TRUE(load->isDone);
   EXPECT_FALSE(load->failed);
-  EXPECT_EQ(world_.sceneName(), "Slow");
+  EXPECT_EQ(world_.scenes().sceneName(), "Slow");
   EXPECT_NE(world_.Find("slow1"), nullptr);
   EXPECT_EQ(world_.Find("a1"), nullptr);
 }
 
 TEST_F(Scenes, NewerBackgroundLoadReplacesAnUnfinishedOne) {
-  auto first = world_.LoadSceneAsync("Slow");
+  auto first = world_.scenes().LoadSceneAsync("Slow");
   world_.RunFrame(kFrame);
-  auto second = world_.LoadSceneAsync("B");
+  auto second = world_.scenes().LoadSceneAsync("B");
   EXPECT_TRUE(first->failed);
   world_.RunFrame(kFrame);
   EXPECT_TRUE(second->isDone);
   EXPECT_FALSE(first->isDone);
-  EXPECT_EQ(world_.sceneName(), "B");
+  EXPECT_EQ(world_.scenes().sceneName(), "B");
 }
 
 TEST_F(Scenes, DirectLoadWinsOverABackgroundLoadUnderWay) {
-  std::shared_ptr<const AsyncLoad> load = world_.LoadSceneAsync("Slow");
+  std::shared_ptr<const AsyncLoad> load = world_.scenes().LoadSceneAsync("Slow");
   world_.RunFrame(kFrame);
-  world_.LoadScene("B");
+  world_.scenes().LoadScene("B");
   for (int i = 0; i < 5; ++i) world_.RunFrame(kFrame);
   EXPECT_TRUE(load->failed);
   EXPECT_FALSE(load->isDone);
-  EXPECT_EQ(world_.sceneName(), "B");
+  EXPECT_EQ(world_.scenes().sceneName(), "B");
   EXPECT_EQ(world_.Find("slow1"), nullptr);
 }
 
 TEST_F(Scenes, UnknownSceneLogsOneLineAndTheCurrentSceneStays) {
   CapturedLog captured;
-  world_.LoadScene("Nowhere");
+  world_.scenes().LoadScene("Nowhere");
   world_.RunFrame(kFrame);
   EXPECT_EQ(captured.errors(), 1u);
-  EXPECT_FALSE(world_.LoadSceneNow("Nowhere"));
+  EXPECT_FALSE(world_.scenes().LoadSceneNow("Nowhere"));
   EXPECT_EQ(captured.errors(), 2u);
-  auto load = world_.LoadSceneAsync("Nowhere");
+  auto load = world_.scenes().LoadSceneAsync("Nowhere");
   EXPECT_TRUE(load->failed);
   EXPECT_EQ(captured.errors(), 3u);
-  world_.LoadScene("a");
+  world_.scenes().LoadScene("a");
   world_.RunFrame(kFrame);
   EXPECT_EQ(captured.errors(), 4u) << "scene names compare exactly";
-  EXPECT_EQ(world_.sceneName(), "A");
+  EXPECT_EQ(world_.scenes().sceneName(), "A");
   EXPECT_NE(world_.Find("a1"), nullptr);
   EXPECT_TRUE(Only(log_, "OnDestroy").empty());
 }
 
 TEST_F(Scenes, SceneThatFailsToBuildLeavesTheCurrentSceneAsItWas) {
   CapturedLog captured;
-  EXPECT_FALSE(world_.LoadSceneNow("Broken"));
+  EXPECT_FALSE(world_.scenes().LoadSceneNow("Broken"));
   world_.RunFrame(kFrame);
-  auto load = world_.LoadSceneAsync("Broken");
+  auto load = world_.scenes().LoadSceneAsync("Broken");
   world_.RunFrame(kFrame);
   EXPECT_TRUE(load->failed);
   EXPECT_FALSE(load->isDone);
-  world_.LoadScene("Broken");
+  world_.scenes().LoadScene("Broken");
   world_.RunFrame(kFrame);
 
-  EXPECT_EQ(world_.sceneName(), "A");
+  EXPECT_EQ(world_.scenes().sceneName(), "A");
   EXPECT_NE(world_.Find("a1"), nullptr);
   EXPECT_EQ(world_.Find("HalfBuilt"), nullptr) << "no half-built scene";
   EXPECT_EQ(world_.objectCount(), 2u);
   EXPECT_TRUE(Only(log_, "OnDestroy").empty());
   EXPECT_EQ(captured.errors(), 3u) << "the source's one line per attempt";
+}
+
+TEST_F(Scenes, ObjectsOfAFailedBuildNeverWakeAndTheListenerHearsNothing) {
+  CapturedLog captured;
+  scenes_.AddBroken("BrokenLate", [this](World& w) {
+    Recorder* half = AddRecorded(w, log_, "half");
+    AddRecorded(w, log_, "halfChild", &half->transform());
+  });
+  EXPECT_FALSE(world_.scenes().LoadSceneNow("BrokenLate"));
+  auto load = world_.scenes().LoadSceneAsync("BrokenLate");
+  world_.RunFrame(kFrame);
+  EXPECT_TRUE(load->failed);
+  world_.scenes().LoadScene("BrokenLate");
+  world_.RunFrame(kFrame);
+
+  EXPECT_EQ(world_.scenes().sceneName(), "A");
+  EXPECT_EQ(world_.objectCount(), 2u) << "a1 and a2 only";
+  EXPECT_EQ(world_.Find("half"), nullptr);
+  EXPECT_EQ(Count(log_, "half.Awake") + Count(log_, "halfChild.Awake"), 0) << "no hook of the failed scene runs";
+  EXPECT_EQ(Count(log_, "half.OnDestroy"), 0);
+  EXPECT_EQ(Count(log_, "loaded BrokenLate"), 0);
+  EXPECT_EQ(Count(log_, "a1.Update"), 2) << "the current scene ran on";
+  EXPECT_EQ(captured.errors(), 3u);
+  ASSERT_TRUE(world_.scenes().LoadSceneNow("B"));
+  EXPECT_EQ(Count(log_, "loaded B"), 1) << "the next good load is heard once";
+}
+
+TEST_F(Scenes, BackgroundLoadAskedForByTheSceneBeingSwitchedToGoesOn) {
+  std::shared_ptr<const AsyncLoad> next;
+  scenes_.Add("Relay", [&](World& w) {
+    AddRecorded(w, log_, "relay")->On("Awake", [&](Recorder& r) { next = r.world().scenes().LoadSceneAsync("B"); });
+  });
+  std::shared_ptr<const AsyncLoad> first = world_.scenes().LoadSceneAsync("Relay");
+  world_.RunFrame(kFrame);
+  EXPECT_TRUE(first->isDone);
+  EXPECT_EQ(world_.scenes().sceneName(), "Relay");
+  ASSERT_NE(next, nullptr);
+  EXPECT_FALSE(next->failed) << "the finished load does not cancel the one its scene asked for";
+  world_.RunFrame(kFrame);
+  EXPECT_TRUE(next->isDone);
+  EXPECT_EQ(world_.scenes().sceneName(), "B");
+  EXPECT_EQ(log_, (HookLog{"a1.OnDisable", "a1.OnDestroy", "a2.OnDisable", "a2.OnDestroy", "relay.Awake",
+                           "relay.OnEnable", "loaded Relay", "relay.Start", "relay.Update", "relay.OnDisable",
+                           "relay.OnDestroy", "b1.Awake", "b1.OnEnable", "loaded B", "b1.Start", "b1.Update"}));
 }
 
 TEST_F(Scenes, DestructionsAskedForJustBeforeADirectLoadGoWithTheOldScene) {
@@ -200,7 +244,7 @@ TEST_F(Scenes, DestructionsAskedForJustBeforeADirectLoadGoWithTheOldScene) {
   Recorder* keeper = AddRecorded(world_, log_, "keeper");
   world_.DontDestroyOnLoad(&keeper->gameObject());
   world_.Destroy(keeper);  // a behaviour of a surviving object
-  ASSERT_TRUE(world_.LoadSceneNow("B"));
+  ASSERT_TRUE(world_.scenes().LoadSceneNow("B"));
   world_.RunFrame(kFrame);
   EXPECT_EQ(world_.objectCount(), 2u);
   EXPECT_EQ(Only(log_, "OnDestroy"), (HookLog{"a1.OnDestroy", "a2.OnDestroy", "keeper.OnDestroy"})) << "each once";
@@ -211,26 +255,26 @@ TEST_F(Scenes, DestructionsAskedForJustBeforeADirectLoadGoWithTheOldScene) {
 TEST_F(Scenes, DirectLoadAskedForInsideTheFrameWaitsForTheNextFrame) {
   CapturedLog captured;
   bool accepted = false;
-  Get("a1")->Once("Update", [&](Recorder& r) { accepted = r.world().LoadSceneNow("B"); });
+  Get("a1")->Once("Update", [&](Recorder& r) { accepted = r.world().scenes().LoadSceneNow("B"); });
   world_.RunFrame(kFrame);
   EXPECT_TRUE(accepted);
   EXPECT_EQ(captured.errors(), 1u) << "one line saying it waits";
   EXPECT_EQ(Only(log_, "Update"), (HookLog{"a1.Update", "a2.Update"}));
-  EXPECT_EQ(world_.sceneName(), "A");
+  EXPECT_EQ(world_.scenes().sceneName(), "A");
   world_.RunFrame(kFrame);
-  EXPECT_EQ(world_.sceneName(), "B");
+  EXPECT_EQ(world_.scenes().sceneName(), "B");
 }
 
 TEST_F(Scenes, DirectLoadFromTheAwakeOfTheSceneBeingLoadedWaitsForTheNextFrame) {
   CapturedLog captured;
   scenes_.Add("Relay", [this](World& w) {
-    AddRecorded(w, log_, "relay")->On("Awake", [](Recorder& r) { r.world().LoadSceneNow("B"); });
+    AddRecorded(w, log_, "relay")->On("Awake", [](Recorder& r) { r.world().scenes().LoadSceneNow("B"); });
   });
-  EXPECT_TRUE(world_.LoadSceneNow("Relay"));
-  EXPECT_EQ(world_.sceneName(), "Relay");
+  EXPECT_TRUE(world_.scenes().LoadSceneNow("Relay"));
+  EXPECT_EQ(world_.scenes().sceneName(), "Relay");
   EXPECT_EQ(captured.errors(), 1u);
   world_.RunFrame(kFrame);
-  EXPECT_EQ(world_.sceneName(), "B");
+  EXPECT_EQ(world_.scenes().sceneName(), "B");
 }
 
 TEST_F(Scenes, TemplatesAreInstantiatedAtAPlaceAndWakeWhole) {
@@ -264,10 +308,10 @@ TEST_F(Scenes, QuitIsRecordedAndTheFrameLoopLeavesItToTheFrontend) {
 TEST(NoSceneSource, LoadsFailWithOneLine) {
   World world;
   CapturedLog captured;
-  EXPECT_FALSE(world.LoadSceneNow("A"));
-  world.LoadScene("A");
+  EXPECT_FALSE(world.scenes().LoadSceneNow("A"));
+  world.scenes().LoadScene("A");
   world.RunFrame(kFrame);
-  EXPECT_TRUE(world.LoadSceneAsync("A")->failed);
+  EXPECT_TRUE(world.scenes().LoadSceneAsync("A")->failed);
   EXPECT_EQ(captured.errors(), 3u);
 }
 

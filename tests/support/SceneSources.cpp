@@ -19,6 +19,7 @@ class FakePreparation final : public ScenePreparation {
     world.BeginBuild();
     if (def_.breaks) {
       // Half a scene, then a problem: the world must not keep any of it.
+      if (def_.build) def_.build(world);
       world.CreateObject("HalfBuilt");
       world.EndBuild();
       Log::Error("broken scene: /objects/1: unknown component");

@@ -21,7 +21,7 @@ class FakeScenes : public SceneSource {
   struct SceneDef {
     Builder build;
     int steps = 1;        // Advance calls until the preparation is complete
-    bool breaks = false;  // Build creates a first object, then reports a problem
+    bool breaks = false;  // Build makes `build`'s objects and one more, then reports a problem
   };
 
   void Add(std::string name, Builder build, int steps = 1) { scenes_[std::move(name)] = {std::move(build), steps, false}; }

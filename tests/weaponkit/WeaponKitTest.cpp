@@ -62,7 +62,7 @@ struct KitWorld : ::testing::Test {
   Rifle* rifle = nullptr;
 
   void SetUp() override {
-    world.SetSceneSource(&templates);
+    world.scenes().SetSceneSource(&templates);
     view = world.CreateObject("View");
     rifle = view->AddComponent<Rifle>();
   }

@@ -76,7 +76,7 @@ bool DesktopFrontend::SettingsButtonShown(World& world) const {
     const GameObject* o = world.FindPath(path);
     return o && o->activeInHierarchy();
   };
-  if (world.sceneName() == "MainMenu") return shown("Canvas/MainPanel") && !shown("Canvas/ExitPanel");
+  if (world.scenes().sceneName() == "MainMenu") return shown("Canvas/MainPanel") && !shown("Canvas/ExitPanel");
   return world.time().timeScale == 0.0f && shown("Canvas/PausePanel");
 }
 

@@ -73,8 +73,8 @@ void FunctionScript::StopClock() {
 
 void FunctionScript::Leave(std::string_view scene) {
   // The engine refuses, with its own error line, a scene it does not have; this scene then stays.
-  const SceneSource* source = world().sceneSource();
-  world().LoadScene(scene);
+  const SceneSource* source = world().scenes().sceneSource();
+  world().scenes().LoadScene(scene);
   if (source && source->HasScene(scene)) leaving_ = true;
 }
 
@@ -132,7 +132,7 @@ void FunctionScript::Resume() {
 
 void FunctionScript::Restart() {
   world().SetTimeScale(1.0f);
-  Leave(world().sceneName());
+  Leave(world().scenes().sceneName());
 }
 
 void FunctionScript::Menu() {

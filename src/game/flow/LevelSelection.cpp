@@ -66,7 +66,7 @@ void LevelSelection::Update() {
     if (GameObject* bar = LoadingBar.get())
       if (Image* image = bar->GetComponent<Image>()) image->SetFill(op->progress);
   }
-  if (world().input().GetKeyDown(KeyCode::Escape)) world().LoadScene(scenes::kMainMenu);
+  if (world().input().GetKeyDown(KeyCode::Escape)) world().scenes().LoadScene(scenes::kMainMenu);
   ShowCovers();
 }
 
@@ -108,7 +108,7 @@ void LevelSelection::DescriptionSetter() {
 }
 
 void LevelSelection::PlayFromDescription() {
-  op = world().LoadSceneAsync(scenes::kGame);
+  op = world().scenes().LoadSceneAsync(scenes::kGame);
   SetActive(playButton, false);
   SetActive(backButton, false);
   SetActive(LoadingPanel, true);
@@ -119,7 +119,7 @@ void LevelSelection::BackFromDescription() {
   SetActive(DescriptionScreen, false);
 }
 
-void LevelSelection::Back() { world().LoadScene(scenes::kMainMenu); }
+void LevelSelection::Back() { world().scenes().LoadScene(scenes::kMainMenu); }
 
 void LevelSelection::Register(TypeRegistry& registry) {
   TypeBuilder<LevelSelection> type = registry.Add<LevelSelection>("LevelSelection");

@@ -58,7 +58,7 @@ void MainMenuScript::OpenPage(std::string StoreLinks::*page) {
   OpenStoreLink(world(), links->*page);
 }
 
-void MainMenuScript::Play() { world().LoadScene(scenes::kLevelSelection); }
+void MainMenuScript::Play() { world().scenes().LoadScene(scenes::kLevelSelection); }
 
 void MainMenuScript::moreGames() { OpenPage(&StoreLinks::makerStorePage); }
 

@@ -5,7 +5,7 @@
 
 namespace rl {
 
-void SplashScript::Start() { world().LoadScene(scenes::kMainMenu); }
+void SplashScript::Start() { world().scenes().LoadScene(scenes::kMainMenu); }
 
 void SplashScript::Register(TypeRegistry& registry) { registry.Add<SplashScript>("SplashScript"); }
 

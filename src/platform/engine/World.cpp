@@ -94,11 +94,18 @@ void World::DontDestroyOnLoad(GameObject* object) {
 }
 
 GameObject* World::Instantiate(std::string_view templateName, Vec3 position, Quat rotation) {
-  if (!source_) {
+  SceneSource* source = scenes_.sceneSource();
+  if (!source) {
     Log::Error(fmt::format("template \"{}\" not found: no resources are loaded", templateName));
     return nullptr;
   }
-  return source_->InstantiateTemplate(*this, templateName, position, rotation);
+  return source->InstantiateTemplate(*this, templateName, position, rotation);
+}
+
+std::vector<GameObject*> World::SceneRoots() const {
+  std::vector<GameObject*> roots = Roots();
+  roots.erase(std::remove_if(roots.begin(), roots.end(), [](GameObject* o) { return o->persistent_; }), roots.end());
+  return roots;
 }
 
 void World::EndBuild() {
@@ -446,8 +453,8 @@ void World::RunFrame(float realDeltaTime, FrameHooks* hooks) {
   time_.time += time_.deltaTime;
   clock_.Advance(realDeltaTime);
 
-  // 1. A scene load asked for during the previous frame.
-  ApplyPendingLoad();
+  // 1. A scene load asked for during the previous frame, or the background load's share of work.
+  scenes_.ApplyPendingLoad();
 
   // 2. Input for this frame (on top of what arrived since the last frame ended).
   if (hooks) hooks->SampleInput(*this);

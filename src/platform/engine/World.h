@@ -1,10 +1,13 @@
 #pragma once
-// The world: every live object, the frame loop, time, timers, lookups, scenes, input, random and
-// the device clock. What the frontend gives the game beyond that (saved keys, audio, the screens'
-// calls, the service stand-ins) is the platform set that owns the world (see PlatformBase).
+// The world: every live object, the frame loop, time, timers, lookups, input, random and the
+// device clock. Its scene switcher (scenes(), SceneSwitcher.h) loads the scenes, and its timer
+// queue (TimerQueue.h) keeps the timed work. What the frontend gives the game beyond that (saved
+// keys, audio, the screens' calls, the service stand-ins) is the platform set that owns the
+// world (see PlatformBase).
 //
 // The frame (RunFrame, one function, each phase a commented block):
-//   1. a scene load asked for during the previous frame (or a finished background load);
+//   1. the scene switcher's turn: a scene load asked for during the previous frame, or the
+//      background load's share of work (and its switch, once the scene is ready);
 //   2. input for the frame (the frontend's FrameHooks::SampleInput), then the services systems'
 //      step: the phone services' answers and events, which run game code as input does, so
 //      the world is not locked for them;
@@ -55,6 +58,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/SceneSwitcher.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/TimerQueue.h"
 
@@ -213,19 +217,9 @@ class World {
   void CancelTimers(const Component* owner);
 
   // --- Scenes ------------------------------------------------------------------------------
-  void SetSceneSource(SceneSource* source) { source_ = source; }
-  SceneSource* sceneSource() const { return source_; }
-  // Loads at once (outside the frame loop: the runner's and the game's first scene). Called
-  // from inside a frame, a scene switch or a build's wake-up, it logs an error and acts as
-  // LoadScene, since unloading there would delete objects whose hooks are running.
-  bool LoadSceneNow(std::string_view name);
-  // Takes effect at the start of the next frame; the current frame runs to its end.
-  void LoadScene(std::string_view name);
-  void ReloadScene() { LoadScene(sceneName_); }
-  // Prepares the scene over the coming frames and switches to it when ready.
-  std::shared_ptr<const AsyncLoad> LoadSceneAsync(std::string_view name);
-  const std::string& sceneName() const { return sceneName_; }
-  void SetSceneLoadedListener(std::function<void(const std::string&)> fn) { sceneLoaded_ = std::move(fn); }
+  // The scene source, the loaded scene and the loads: world.scenes().LoadScene("MainMenu").
+  SceneSwitcher& scenes() { return scenes_; }
+  const SceneSwitcher& scenes() const { return scenes_; }
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
@@ -263,6 +257,7 @@ class World {
  private:
   friend class GameObject;
   friend class Component;
+  friend class SceneSwitchAccess;  // the few operations a scene switch needs (SceneSwitcher.cpp)
 
   using TagBucket = std::vector<GameObject*>;
 
@@ -279,9 +274,7 @@ class World {
   void UnindexTag(GameObject& object);
   void RemoveFromBucket(GameObject& object, const std::string& tag);  // `tag`: the bucket it is in
 
-  bool LoadNow(std::string_view name);
-  void ApplyPendingLoad();
-  bool SwitchTo(ScenePreparation& prep, const std::string& name);
+  std::vector<GameObject*> SceneRoots() const;  // the roots a switch unloads: not persistent
   void StepSystems(const std::vector<WorldSystem*>& systems);
   void Unlock();
   void DispatchCollisions();
@@ -316,13 +309,7 @@ class World {
   Random random_;
   DeviceClock clock_;
 
-  SceneSource* source_ = nullptr;
-  std::string sceneName_;
-  std::string pendingLoad_;
-  bool hasPendingLoad_ = false;
-  std::shared_ptr<AsyncLoad> asyncLoad_;
-  std::unique_ptr<ScenePreparation> asyncPrep_;
-  std::function<void(const std::string&)> sceneLoaded_;
+  SceneSwitcher scenes_{*this};
   bool quitRequested_ = false;
 
   struct PendingContact {

@@ -7,7 +7,7 @@
 //   parts.screenCalls = PlatformPart<ScreenCalls>::Lent(recordingCalls);
 //   Platform platform(std::move(parts));
 //   platform.AddSystem<AnimationSystem>();
-//   platform.world().LoadSceneNow("Splash");
+//   platform.world().scenes().LoadSceneNow("Splash");
 //
 // Order of life: the parts are made first, then the world, then its systems; they go in the
 // reverse order, so behaviours can still use every part while the world is torn down. A part

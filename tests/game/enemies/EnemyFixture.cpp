@@ -46,7 +46,7 @@ std::vector<ClipHandle> SoldierClips() {
 
 EnemyTest::EnemyTest() : assets(std::filesystem::path(RIDGELINE_ASSETS), AllTypes()) {
   world = std::make_unique<World>();
-  world->SetSceneSource(&source);
+  world->scenes().SetSceneSource(&source);
   world->SetTypes(&AllTypes());
   PlatformParts parts;
   parts.store = PlatformPart<PrefsStore>::Lent(prefs);

@@ -61,7 +61,7 @@ TEST(TemplateCheck, TheShippedEnemyTemplatesAreSound) {
 TEST(TemplateCheck, TheHumanBodysBoneTagsLieAtTheirTableDepths) {
   World world;
   AssetLibrary assets(RIDGELINE_ASSETS, AllTypes());
-  world.SetSceneSource(&assets);
+  world.scenes().SetSceneSource(&assets);
   GameObject* body = world.Instantiate("HumanBody", Vec3(0.0f), IdentityQuat());
   ASSERT_TRUE(body);
   std::vector<GameObject*> stack{body};

@@ -142,7 +142,7 @@ PlatformParts LentStore(PrefsStore& prefs) {
 
 FlowTest::FlowTest() {
   world.SetTypes(&FlowTestTypes());
-  world.SetSceneSource(&scenes);
+  world.scenes().SetSceneSource(&scenes);
   scenes.Add("MainGameScene", BuildGameScene);
   scenes.Add("MainMenu", nullptr);
   scenes.Add("LevelSelection", nullptr);
@@ -150,7 +150,7 @@ FlowTest::FlowTest() {
 
 void FlowTest::LoadGame(int32_t level, bool writeKey) {
   if (writeKey) prefs.SetInt("LevelDescription", level);
-  ASSERT_TRUE(world.LoadSceneNow("MainGameScene"));
+  ASSERT_TRUE(world.scenes().LoadSceneNow("MainGameScene"));
   scene = GameScene::Find(world);
   ASSERT_NE(scene.panel, nullptr);
 }

@@ -25,10 +25,10 @@ class ShippedMenus : public ::testing::Test {
  protected:
   ShippedMenus() : assets(RIDGELINE_ASSETS, test::FlowTestTypes()) {
     Platform::Attach(world, test::LentParts(prefs, calls));
-    world.SetSceneSource(&assets);
+    world.scenes().SetSceneSource(&assets);
   }
   void Load(const char* scene) {
-    ASSERT_TRUE(world.LoadSceneNow(scene));
+    ASSERT_TRUE(world.scenes().LoadSceneNow(scene));
     world.RunFrame(0.02f);
   }
   GameObject* At(const std::string& path) {

@@ -137,7 +137,7 @@ TEST_F(Panel, LevelTenHidesNextThroughoutAndWritesNoKeyButStillPostsTheScore) {
   EXPECT_EQ(calls.calls.front(), "postScore(0)");
   Press("Canvas/CompletePanel/Next");
   Frames(1);
-  EXPECT_EQ(world.sceneName(), "MainGameScene") << "a hidden button cannot be pressed";
+  EXPECT_EQ(world.scenes().sceneName(), "MainGameScene") << "a hidden button cannot be pressed";
 }
 
 TEST_F(Panel, LosingShowsTheFailScreenAndRunsOnlyTheAdStepOnce) {
@@ -217,7 +217,7 @@ TEST_F(Panel, RestartAfterAGameOverReplaysTheSameLevelWithFullHealth) {
   EXPECT_EQ(world.time().timeScale, 1.0f);
   Frames(1);  // the reload happens at the start of this frame
   scene = test::GameScene::Find(world);
-  EXPECT_EQ(world.sceneName(), "MainGameScene");
+  EXPECT_EQ(world.scenes().sceneName(), "MainGameScene");
   EXPECT_EQ(scene.gameMaster->totalHealthBarLength, 100);
   EXPECT_FALSE(scene.panel->isGameOver);
   EXPECT_EQ(scene.panel->abAds, 1);
@@ -236,7 +236,7 @@ TEST_F(Panel, MenuFromThePauseScreenLeavesTheVolumeAtZero) {
   EXPECT_EQ(world.time().timeScale, 1.0f);
   EXPECT_EQ(calls.calls, Calls{"ShowSequence(3)"});
   Frames(1);
-  EXPECT_EQ(world.sceneName(), "MainMenu");
+  EXPECT_EQ(world.scenes().sceneName(), "MainMenu");
   EXPECT_EQ(platform.volume().volume(), 0.0f);
   EXPECT_EQ(world.time().timeScale, 1.0f) << "the pause screen's last frame does not stop the clock again";
 }
@@ -255,7 +255,7 @@ TEST_F(Panel, EveryWayOutOfAFrozenLevelOpensTheNextSceneRunning) {
     Frames(1);  // this frame still shows the fail screen; the load comes at the start of the next
     EXPECT_EQ(world.time().timeScale, 1.0f);
     Frames(1);
-    EXPECT_EQ(world.sceneName(), c.scene);
+    EXPECT_EQ(world.scenes().sceneName(), c.scene);
     EXPECT_EQ(world.time().timeScale, 1.0f);
   }
 }
@@ -265,10 +265,10 @@ TEST_F(Panel, ASceneThatCannotBeLoadedLeavesTheLevelAsItWas) {
   Win();
   test::FakeScenes onlyThisOne;
   onlyThisOne.Add("MainGameScene", test::BuildGameScene);
-  world.SetSceneSource(&onlyThisOne);
+  world.scenes().SetSceneSource(&onlyThisOne);
   Press("Canvas/CompletePanel/Next");
   Frames(2);
-  EXPECT_EQ(world.sceneName(), "MainGameScene");
+  EXPECT_EQ(world.scenes().sceneName(), "MainGameScene");
   EXPECT_TRUE(Active(scene.completePanel));
   EXPECT_EQ(world.time().timeScale, 0.0f) << "still frozen on the complete screen";
   EXPECT_EQ(ErrorLines(), std::vector<std::string>{"scene \"LevelSelection\" cannot be loaded: no such scene"});
@@ -282,7 +282,7 @@ TEST_F(Panel, NextLoadsTheLevelSelectionAndYesQuits) {
   EXPECT_EQ(world.time().timeScale, 1.0f);
   EXPECT_EQ(calls.calls, before) << "Next makes no call of its own";
   Frames(1);
-  EXPECT_EQ(world.sceneName(), "LevelSelection");
+  EXPECT_EQ(world.scenes().sceneName(), "LevelSelection");
   EXPECT_FALSE(world.quitRequested());
   Play(1);
   scene.panel->Yes();

@@ -150,8 +150,8 @@ TEST(GameSceneDamage, EveryDamagedCopyLoadsWholeOrNotAtAll) {
     const std::vector<std::string> problems = CheckFile(file, root, test::FlowTestTypes());
     AssetLibrary library(root, test::FlowTestTypes());
     World world;
-    world.SetSceneSource(&library);
-    const bool loaded = world.LoadSceneNow("MainGameScene");
+    world.scenes().SetSceneSource(&library);
+    const bool loaded = world.scenes().LoadSceneNow("MainGameScene");
     SCOPED_TRACE(problems.empty() ? std::string("no problems") : problems.front());
     EXPECT_EQ(loaded, problems.empty()) << "copy " << copy;
     if (loaded) {

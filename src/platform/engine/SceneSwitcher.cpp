@@ -1,8 +1,7 @@
-// The world's scene switching: loads now and at the start of the next frame, background loads
-// prepared over frames, and the switch itself, which builds the new scene before the old one
-// goes so that a scene that fails to build leaves the current one as it was.
+#include "platform/engine/SceneSwitcher.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -11,10 +10,36 @@
 
 namespace rl {
 
-// --- Scenes ----------------------------------------------------------------------------------
+// The world internals a switch needs, each by name, and no others: World befriends this class
+// alone, and only this file sees it.
+class SceneSwitchAccess {
+ public:
+  // Inside a frame, a switch or a build's wake-up: hooks are on the stack.
+  static bool Busy(const World& w) { return w.busy_ > 0; }
+  // A switch counts as busy while it runs, so that a direct load asked for by the hooks it runs
+  // waits for the next frame.
+  static void Enter(World& w) { ++w.busy_; }
+  static void Leave(World& w) { --w.busy_; }
+  // The roots a switch unloads: the loaded scene's, the persistent ones left out.
+  static std::vector<GameObject*> SceneRoots(const World& w) { return w.SceneRoots(); }
+  // Where the objects made from now on begin in the world's list (scene order).
+  static size_t ObjectMark(const World& w) { return w.objects_.size(); }
+  static std::vector<GameObject*> ObjectsSince(const World& w, size_t mark) {
+    std::vector<GameObject*> made;
+    for (size_t i = mark; i < w.objects_.size(); ++i)
+      if (w.objects_[i]) made.push_back(w.objects_[i].get());
+    return made;
+  }
+  // The objects and their trees go at once (OnDisable, OnDestroy of what woke), and everything
+  // dead is deleted, as at the end of a frame.
+  static void DestroyNow(World& w, const std::vector<GameObject*>& objects) {
+    for (GameObject* o : objects) w.DestroyTree(*o);
+    w.DeleteDead();
+  }
+};
 
-bool World::LoadSceneNow(std::string_view name) {
-  if (busy_ > 0) {
+bool SceneSwitcher::LoadSceneNow(std::string_view name) {
+  if (SceneSwitchAccess::Busy(world_)) {
     // Unloading now would delete objects whose hooks are still running.
     Log::Error(fmt::format("scene \"{}\" loads at the start of the next frame: LoadSceneNow was called during a frame",
                            name));
@@ -24,7 +49,7 @@ bool World::LoadSceneNow(std::string_view name) {
   return LoadNow(name);
 }
 
-bool World::LoadNow(std::string_view name) {
+bool SceneSwitcher::LoadNow(std::string_view name) {
   if (!source_) {
     Log::Error(fmt::format("scene \"{}\" cannot be loaded: no scenes are available", name));
     return false;
@@ -36,7 +61,7 @@ bool World::LoadNow(std::string_view name) {
   return SwitchTo(*prep, std::string(name));
 }
 
-void World::LoadScene(std::string_view name) {
+void SceneSwitcher::LoadScene(std::string_view name) {
   if (source_ && !source_->HasScene(name)) {
     Log::Error(fmt::format("scene \"{}\" cannot be loaded: no such scene", name));
     return;
@@ -45,7 +70,7 @@ void World::LoadScene(std::string_view name) {
   hasPendingLoad_ = true;
 }
 
-std::shared_ptr<const AsyncLoad> World::LoadSceneAsync(std::string_view name) {
+std::shared_ptr<const AsyncLoad> SceneSwitcher::LoadSceneAsync(std::string_view name) {
   auto load = std::make_shared<AsyncLoad>();
   load->scene = std::string(name);
   std::unique_ptr<ScenePreparation> prep = source_ ? source_->PrepareScene(name) : nullptr;
@@ -60,7 +85,7 @@ std::shared_ptr<const AsyncLoad> World::LoadSceneAsync(std::string_view name) {
   return load;
 }
 
-void World::ApplyPendingLoad() {
+void SceneSwitcher::ApplyPendingLoad() {
   if (hasPendingLoad_) {
     hasPendingLoad_ = false;
     // A direct load wins over a background one still under way.
@@ -73,6 +98,7 @@ void World::ApplyPendingLoad() {
   if (asyncLoad_) {
     asyncLoad_->progress = std::min(1.0f, asyncPrep_->Advance());
     if (asyncLoad_->progress < 1.0f) return;
+    // Taken out first: the new scene's hooks may ask for the next background load.
     std::shared_ptr<AsyncLoad> load = std::move(asyncLoad_);
     std::unique_ptr<ScenePreparation> prep = std::move(asyncPrep_);
     if (SwitchTo(*prep, load->scene)) load->isDone = true;
@@ -80,27 +106,17 @@ void World::ApplyPendingLoad() {
   }
 }
 
-bool World::SwitchTo(ScenePreparation& prep, const std::string& name) {
+bool SceneSwitcher::SwitchTo(ScenePreparation& prep, const std::string& name) {
   // The new scene is built first and sleeps until the old one is gone, so that a scene that
   // fails to build leaves the current one as it was (and none of its own objects behind).
-  ++busy_;
-  std::vector<GameObject*> old;
-  for (GameObject* root : Roots())
-    if (!root->persistent_) old.push_back(root);
-  const size_t firstNew = objects_.size();
-  BeginBuild();
-  const bool built = prep.Build(*this);
-  std::vector<GameObject*> doomed;
-  if (built) {
-    doomed = std::move(old);
-  } else {
-    for (size_t i = firstNew; i < objects_.size(); ++i)
-      if (objects_[i]) doomed.push_back(objects_[i].get());
-  }
-  for (GameObject* o : doomed) DestroyTree(*o);
-  DeleteDead();
-  EndBuild();
-  --busy_;
+  SceneSwitchAccess::Enter(world_);
+  std::vector<GameObject*> old = SceneSwitchAccess::SceneRoots(world_);
+  const size_t firstNew = SceneSwitchAccess::ObjectMark(world_);
+  world_.BeginBuild();
+  const bool built = prep.Build(world_);
+  SceneSwitchAccess::DestroyNow(world_, built ? old : SceneSwitchAccess::ObjectsSince(world_, firstNew));
+  world_.EndBuild();
+  SceneSwitchAccess::Leave(world_);
   if (!built) return false;
   sceneName_ = name;
   if (sceneLoaded_) sceneLoaded_(sceneName_);
