@@ -104,6 +104,28 @@ TEST_F(AudioWorld, PlayOnAwake) {
   EXPECT_EQ(backend.plays.size(), 1u);
 }
 
+TEST_F(AudioWorld, AWorldWhoseSoundSystemIsRemovedOrGoneFindsNone) {
+  GameObject* o = world.CreateObject("Gun");
+  auto* source = o->AddComponent<AudioSource>();
+  EXPECT_EQ(SoundSystem::Of(world), sound.get());
+  world.RemoveSystem(sound.get());
+  EXPECT_EQ(SoundSystem::Of(world), nullptr);
+  source->PlayOneShot(AudioClip("FireSound"));
+  EXPECT_TRUE(AudioClip::Load(world, "FireSound").empty());
+  EXPECT_TRUE(backend.plays.empty());
+  EXPECT_EQ(sound->playCount(), 0u);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0].text, "audio clip \"FireSound\" cannot be loaded: no sound system");
+
+  world.AddSystem(SystemPhase::Render, sound.get());
+  source->PlayOneShot(AudioClip("FireSound"));
+  EXPECT_EQ(backend.plays.size(), 1u);
+  sound.reset();
+  EXPECT_EQ(SoundSystem::Of(world), nullptr) << "a sound system that is gone leaves its world";
+  source->PlayOneShot(AudioClip("FireSound"));
+  EXPECT_EQ(backend.plays.size(), 1u);
+}
+
 TEST_F(AudioWorld, CheckNamesEveryUnreadableFileAndDuplicateName) {
   fs::copy_file(folder / "FireSound.wav", folder / "deep/FireSound.wav");
   std::vector<std::string> problems = CheckClips(folder);

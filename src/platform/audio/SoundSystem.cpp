@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <system_error>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Log.h"
@@ -12,12 +12,6 @@
 
 namespace rl {
 namespace {
-
-// Each world's sound system; main thread only.
-std::unordered_map<const World*, SoundSystem*>& Systems() {
-  static std::unordered_map<const World*, SoundSystem*> systems;
-  return systems;
-}
 
 std::optional<std::filesystem::path> FindWav(const std::filesystem::path& root, std::string_view name) {
   std::error_code ec;
@@ -36,17 +30,10 @@ std::optional<std::filesystem::path> FindWav(const std::filesystem::path& root, 
 SoundSystem::SoundSystem(World& world, std::filesystem::path resources, AudioBackend& backend,
                          const GlobalVolume& volume)
     : world_(world), resources_(std::move(resources)), backend_(backend), volume_(volume) {
-  Systems()[&world_] = this;
+  world_.AddSystem(SystemPhase::Render, this);
 }
 
-SoundSystem::~SoundSystem() {
-  if (auto it = Systems().find(&world_); it != Systems().end() && it->second == this) Systems().erase(it);
-}
-
-SoundSystem* SoundSystem::Of(const World& world) {
-  auto it = Systems().find(&world);
-  return it == Systems().end() ? nullptr : it->second;
-}
+SoundSystem::~SoundSystem() { world_.RemoveSystem(this); }
 
 const ClipData* SoundSystem::Find(std::string_view name) {
   if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();

@@ -5,6 +5,8 @@
 //   NullAudioBackend backend;
 //   SoundSystem sound(world, assets / "resources", backend, platform.volume());
 //
+// It registers itself with its world (a system with nothing to step: plays go out at once), so
+// code finds it with SoundSystem::Of(world); removed from the world, or gone, it is found no more.
 // Counts every play by clip name (for the headless runner's audio:plays targets).
 
 #include <filesystem>
@@ -16,19 +18,23 @@
 #include "platform/audio/AudioBackend.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/GlobalVolume.h"
+#include "platform/engine/World.h"
 
 namespace rl {
 
-class SoundSystem {
+class SoundSystem final : public WorldSystem {
  public:
-  // `volume` is the platform's global volume; it outlives the system.
+  // `volume` is the platform's global volume; it outlives the system. The system goes before
+  // its world (as every system does).
   SoundSystem(World& world, std::filesystem::path resources, AudioBackend& backend, const GlobalVolume& volume);
-  ~SoundSystem();
+  ~SoundSystem() override;
   SoundSystem(const SoundSystem&) = delete;
   SoundSystem& operator=(const SoundSystem&) = delete;
 
   // The world's sound system, or null.
-  static SoundSystem* Of(const World& world);
+  static SoundSystem* Of(const World& world) { return world.FindSystem<SoundSystem>(); }
+
+  void Step(World&, float) override {}
 
   // The decoded clip, read on first use; null when the name has no readable file. A missing or
   // unreadable clip logs one error line the first time it is asked for.

@@ -229,6 +229,14 @@ class World {
   // destruction still reports the objects it deletes to its systems). At most 32 at a time.
   void AddSystem(SystemPhase phase, WorldSystem* system);
   void RemoveSystem(WorldSystem* system);
+  // The registered system of type S, or null: how code finds its world's physics or sound (one
+  // of each kind per world).
+  template <class S>
+  S* FindSystem() const {
+    for (WorldSystem* s : systemSlots_)
+      if (auto* t = dynamic_cast<S*>(s)) return t;
+    return nullptr;
+  }
   // True during a system's step (see the top comment).
   bool locked() const { return locked_; }
   // A contact that began between `a` and `b`. Collected, and dispatched after the step (or, from

@@ -20,12 +20,6 @@
 namespace rl {
 namespace {
 
-// Each world's physics system; main thread only.
-std::unordered_map<const World*, PhysicsSystem*>& Systems() {
-  static std::unordered_map<const World*, PhysicsSystem*> systems;
-  return systems;
-}
-
 btVector3 Bt(Vec3 v) { return {v.x, v.y, v.z}; }
 Vec3 Gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 btQuaternion Bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
@@ -639,7 +633,6 @@ class PhysicsSystem::SyncPhase final : public WorldSystem {
 PhysicsSystem::PhysicsSystem(World& world, PhysicsLayers layers)
     : world_(world), layers_(std::move(layers)), impl_(std::make_unique<Impl>()),
       syncPhase_(std::make_unique<SyncPhase>(*this)) {
-  Systems()[&world_] = this;
   world_.AddSystem(SystemPhase::Physics, this);
   world_.AddSystem(SystemPhase::Animation, syncPhase_.get());
 }
@@ -647,7 +640,6 @@ PhysicsSystem::PhysicsSystem(World& world, PhysicsLayers layers)
 PhysicsSystem::~PhysicsSystem() {
   world_.RemoveSystem(syncPhase_.get());
   world_.RemoveSystem(this);
-  if (auto it = Systems().find(&world_); it != Systems().end() && it->second == this) Systems().erase(it);
   for (auto& e : impl_->colliders) {
     impl_->Unplace(*e);
     e->collider->system_ = nullptr;
@@ -660,10 +652,7 @@ PhysicsSystem::~PhysicsSystem() {
   }
 }
 
-PhysicsSystem* PhysicsSystem::Of(const World& world) {
-  auto it = Systems().find(&world);
-  return it == Systems().end() ? nullptr : it->second;
-}
+PhysicsSystem* PhysicsSystem::Of(const World& world) { return world.FindSystem<PhysicsSystem>(); }
 
 size_t PhysicsSystem::colliderCount() const { return impl_->colliders.size(); }
 size_t PhysicsSystem::bodyCount() const { return impl_->bodies.size(); }

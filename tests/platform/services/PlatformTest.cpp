@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/SoundSystem.h"
 #include "platform/engine/Log.h"
 #include "platform/services/NoAdServices.h"
 #include "platform/services/Platform.h"
@@ -96,6 +98,27 @@ TEST(Platform, TheVolumeStaysWithinZeroToOne) {
     v.SetVolume(c.set);
     EXPECT_EQ(v.volume(), c.reads) << c.set;
   }
+}
+
+TEST(Platform, TwoPlatformsInOneProcessHaveSoundSystemsOfTheirOwn) {
+  const std::string resources = std::string(RIDGELINE_ASSETS) + "/resources";
+  NullAudioBackend outA, outB;
+  Platform a, b;
+  SoundSystem& soundA = a.AddSystem<SoundSystem>(resources, outA, a.volume());
+  EXPECT_EQ(SoundSystem::Of(b.world()), nullptr) << "one platform's sound is not another's";
+  SoundSystem& soundB = b.AddSystem<SoundSystem>(resources, outB, b.volume());
+  EXPECT_EQ(SoundSystem::Of(a.world()), &soundA);
+  EXPECT_EQ(SoundSystem::Of(b.world()), &soundB);
+  b.volume().SetVolume(0.5f);
+  a.world().CreateObject("Gun")->AddComponent<AudioSource>()->PlayOneShot(AudioClip("FireSound"));
+  b.world().CreateObject("Gun")->AddComponent<AudioSource>()->PlayOneShot(AudioClip("HitSound"));
+  ASSERT_EQ(outA.plays.size(), 1u);
+  ASSERT_EQ(outB.plays.size(), 1u);
+  EXPECT_FLOAT_EQ(outA.plays[0].volume, 1.0f);
+  EXPECT_FLOAT_EQ(outB.plays[0].volume, 0.5f) << "each at its own platform's volume";
+  EXPECT_EQ(soundA.playCount("FireSound"), 1u);
+  EXPECT_EQ(soundA.playCount("HitSound"), 0u);
+  EXPECT_EQ(soundB.playCount("HitSound"), 1u);
 }
 
 }  // namespace
