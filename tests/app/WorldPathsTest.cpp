@@ -28,7 +28,7 @@ TEST_F(WorldPathsTest, IndexesOnlyRepeatedNamesAndResolvesBack) {
   };
   for (const Case& c : {Case{group0, "Group"}, Case{group1, "Group[1]"}, Case{door0, "Group[1]/Door"},
                         Case{door1, "Group[1]/Door[1]"}, Case{handle, "Group[1]/Door[1]/Handle"}}) {
-    EXPECT_EQ(PathInWorld(world, *c.object), c.path);
+    EXPECT_EQ(c.object->path(), c.path);
     EXPECT_EQ(world.FindPath(c.path), c.object) << c.path;
   }
 }

@@ -1,9 +1,8 @@
 #include "platform/data/Plan.h"
 
-
 #include <fmt/format.h>
 
-#include "platform/engine/World.h"
+#include "platform/engine/ObjectPath.h"
 
 namespace rl {
 namespace {
@@ -22,37 +21,22 @@ struct Origin {
   int32_t standIn = -1;
 };
 
-
 // Sibling lists shorter than this are searched one by one.
 constexpr size_t kIndexedSiblings = 16;
 
+const std::string& NameIn(const Plan& plan, int32_t object) { return *plan.objects[static_cast<size_t>(object)].name; }
+
 // The candidate named by one path part, as World::FindPath picks it.
-int32_t PickNamed(const Plan& plan, int32_t parent, const std::vector<int32_t>& candidates, std::string_view part) {
-  auto [name, index] = SplitIndexedName(part);
-  if (auto byName = plan.siblingsByName.find(parent); byName != plan.siblingsByName.end()) {
-    auto it = byName->second.find(name);
-    if (it != byName->second.end() && index < it->second.size()) return it->second[index];
-    if (name.size() == part.size()) return -1;
-    it = byName->second.find(part);
-    return it == byName->second.end() ? -1 : it->second.front();
-  }
-  size_t seen = 0;
-  for (int32_t c : candidates)
-    if (*plan.objects[static_cast<size_t>(c)].name == name) {
-      if (seen == index) return c;
-      ++seen;
-    }
-  // A literal name that merely looks indexed ("gun[2]") still matches as written.
-  if (name.size() != part.size())
-    for (int32_t c : candidates)
-      if (*plan.objects[static_cast<size_t>(c)].name == part) return c;
-  return -1;
+int32_t PickChild(const Plan& plan, int32_t parent, const std::vector<int32_t>& candidates, std::string_view part) {
+  if (auto indexed = plan.siblingsByName.find(parent); indexed != plan.siblingsByName.end())
+    return indexed->second.Pick(part, -1);
+  return PickNamed(candidates, part, [&](int32_t c) -> const std::string& { return NameIn(plan, c); }, -1);
 }
 
 void IndexSiblings(Plan& plan, int32_t parent, const std::vector<int32_t>& siblings) {
   if (siblings.size() < kIndexedSiblings) return;
-  auto& byName = plan.siblingsByName[parent];
-  for (int32_t s : siblings) byName[*plan.objects[static_cast<size_t>(s)].name].push_back(s);
+  plan.siblingsByName.emplace(
+      parent, SiblingIndex<int32_t>(siblings, [&](int32_t s) -> const std::string& { return NameIn(plan, s); }));
 }
 
 class Expander {
@@ -227,24 +211,6 @@ class Expander {
   DataFile& file_;
 };
 
-// Names from just below `top` down to `object`, with "[i]" where an earlier sibling shares the name.
-std::string RelativePath(const Plan& plan, int32_t object, int32_t top) {
-  std::vector<std::string> parts;
-  for (int32_t i = object; i >= 0 && i != top; i = plan.objects[static_cast<size_t>(i)].parent) {
-    const PlanObject& o = plan.objects[static_cast<size_t>(i)];
-    size_t earlier = 0;
-    if (o.parent >= 0)
-      for (int32_t sibling : plan.objects[static_cast<size_t>(o.parent)].children) {
-        if (sibling == i) break;
-        if (*plan.objects[static_cast<size_t>(sibling)].name == *o.name) ++earlier;
-      }
-    parts.push_back(earlier ? fmt::format("{}[{}]", *o.name, earlier) : *o.name);
-  }
-  std::string out;
-  for (auto it = parts.rbegin(); it != parts.rend(); ++it) out += (out.empty() ? "" : "/") + *it;
-  return out;
-}
-
 }  // namespace
 
 void ExpandBlueprint(const FileBlueprint& blueprint, TemplateProvider& templates, Plan& plan) {
@@ -260,24 +226,28 @@ int32_t ResolvePath(const Plan& plan, int32_t scope, std::string_view path, bool
     if (path == ".") return scope;
     if (path.substr(0, 2) == "./") path.remove_prefix(2);
   }
-  if (path.empty()) return -1;
-  int32_t current = scope;
-  while (true) {
-    size_t slash = path.find('/');
-    std::string_view part = path.substr(0, slash);
+  return WalkPath(scope, path, -1, [&](int32_t current, std::string_view part) {
     const std::vector<int32_t>& candidates =
         current >= 0 ? plan.objects[static_cast<size_t>(current)].children : plan.roots;
-    current = part.empty() ? -1 : PickNamed(plan, current, candidates, part);
-    if (current < 0) return -1;
-    touch(current);
-    if (slash == std::string_view::npos) return current;
-    path.remove_prefix(slash + 1);
-  }
+    const int32_t next = PickChild(plan, current, candidates, part);
+    touch(next);
+    return next;
+  });
+}
+
+std::string PathInPlan(const Plan& plan, int32_t object, int32_t scope) {
+  auto name = [&](int32_t o) -> const std::string& { return NameIn(plan, o); };
+  auto parentOf = [&](int32_t o) { return plan.objects[static_cast<size_t>(o)].parent; };
+  auto stepOf = [&](int32_t o) {
+    const int32_t parent = parentOf(o);
+    return StepAmong(parent >= 0 ? plan.objects[static_cast<size_t>(parent)].children : plan.roots, o, name);
+  };
+  return WritePath(object, scope, -1, parentOf, stepOf);
 }
 
 void ReportObjectProblem(Plan& plan, int32_t object, std::string message, bool warning) {
   const PlanObject& o = plan.objects[static_cast<size_t>(object)];
-  if (o.standIn >= 0 && o.standIn != object) message = RelativePath(plan, object, o.standIn) + ": " + message;
+  if (o.standIn >= 0 && o.standIn != object) message = PathInPlan(plan, object, o.standIn) + ": " + message;
   plan.file->AddProblem(o.loc, std::move(message), warning);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/data/Blueprint.h"
+#include "platform/engine/ObjectPath.h"
 
 namespace rl {
 
@@ -64,7 +65,7 @@ struct Plan {
   std::vector<int32_t> roots;
   // Long sibling lists (by parent index, kSceneRoots for the roots) indexed by name, so that
   // resolving the paths of a scene with thousands of roots stays linear.
-  std::unordered_map<int32_t, std::unordered_map<std::string_view, std::vector<int32_t>>> siblingsByName;
+  std::unordered_map<int32_t, SiblingIndex<int32_t>> siblingsByName;
 };
 
 // What expanding an instance needs to know about the template it names.
@@ -90,6 +91,9 @@ void ExpandBlueprint(const FileBlueprint& blueprint, TemplateProvider& templates
 // "name[i]" the i-th sibling of that name from 0, "." the scope object itself. -1 when nothing is
 // there. `touchedIncomplete` is set when the walk went through an incomplete object.
 int32_t ResolvePath(const Plan& plan, int32_t scope, std::string_view path, bool* touchedIncomplete = nullptr);
+// The path ResolvePath reads back to `object` from `scope` (an object above it, or kSceneRoots),
+// with "[i]" where earlier siblings share a name.
+std::string PathInPlan(const Plan& plan, int32_t object, int32_t scope = kSceneRoots);
 
 // Reports a problem about an object, or about one of its components' fields (an empty `field`
 // for the component as a whole), at the best place the plan's file has for it.

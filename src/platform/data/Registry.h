@@ -38,6 +38,8 @@ class RefContext {
   const TypeRegistry* registry() const { return registry_; }
   // The object at `path`, or nullptr.
   virtual GameObject* Resolve(std::string_view path) const = 0;
+  // The path written for a reference to `object`; by default the world's path, read back by
+  // World::FindPath.
   virtual std::string PathOf(const GameObject& object) const { return object.path(); }
 
  private:

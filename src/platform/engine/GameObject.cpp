@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/ObjectPath.h"
 #include "platform/engine/World.h"
 
 namespace rl {
@@ -132,21 +133,10 @@ Transform* Transform::root() {
 }
 
 Transform* Transform::Find(std::string_view path) const {
-  const Transform* t = this;
-  while (!path.empty()) {
-    size_t slash = path.find('/');
-    std::string_view part = path.substr(0, slash);
-    const Transform* next = nullptr;
-    for (Transform* c : t->children_)
-      if (c->owner_->name() == part) {
-        next = c;
-        break;
-      }
-    if (!next) return nullptr;
-    t = next;
-    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-  }
-  return t == this ? nullptr : const_cast<Transform*>(t);
+  auto name = [](const Transform* t) -> const std::string& { return t->owner_->name_; };
+  return WalkPath(const_cast<Transform*>(this), path, nullptr, [&](Transform* current, std::string_view part) {
+    return PickNamed(current->children_, part, name, nullptr);
+  });
 }
 
 bool Transform::IsChildOf(const Transform& other) const {
@@ -190,9 +180,12 @@ void GameObject::RefreshActiveInHierarchy() {
 }
 
 std::string GameObject::path() const {
-  std::string out = name_;
-  for (const Transform* t = transform_.parent(); t; t = t->parent()) out = t->gameObject().name() + "/" + out;
-  return out;
+  auto name = [](const Transform* t) -> const std::string& { return t->owner_->name_; };
+  auto stepOf = [&](const Transform* t) {
+    if (t->parent_) return StepAmong(t->parent_->children_, t, name);
+    return StepAmong(world_->Roots(), t->owner_, [](const GameObject* o) -> const std::string& { return o->name_; });
+  };
+  return WritePath(&transform_, nullptr, nullptr, [](const Transform* t) { return t->parent_; }, stepOf);
 }
 
 Component* GameObject::AddComponent(std::unique_ptr<Component> component) {

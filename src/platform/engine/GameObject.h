@@ -82,7 +82,8 @@ class Transform {
   size_t childCount() const { return children_.size(); }
   Transform* GetChild(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
   const std::vector<Transform*>& children() const { return children_; }
-  // A direct child by name, or a "/"-separated path of names below this transform.
+  // A direct child by name, or a "/"-separated path of names below this transform; "name[i]"
+  // picks the i-th of the children with that name, as World::FindPath does.
   Transform* Find(std::string_view path) const;
   bool IsChildOf(const Transform& other) const;
 
@@ -136,7 +137,8 @@ class GameObject : public Referable {
   World& world() const { return *world_; }
   // True once destruction has been asked for (it happens at the end of the frame).
   bool destroyPending() const { return destroyPending_; }
-  // Object names from the root down, "/"-separated.
+  // The path World::FindPath resolves back to this object: names from its root down,
+  // "/"-separated, with "[i]" where earlier siblings share the name ("Patrol/Soldier[1]").
   std::string path() const;
 
   template <class T, class... Args>

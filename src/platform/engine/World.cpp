@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <bit>
-#include <charconv>
 #include <cmath>
 
 #include <fmt/format.h>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/ObjectPath.h"
 
 namespace rl {
 namespace {
@@ -252,20 +252,6 @@ void World::RemoveFromBucket(GameObject& object, const std::string& tag) {
 
 // --- Lookups ---------------------------------------------------------------------------------
 
-std::pair<std::string_view, size_t> SplitIndexedName(std::string_view part) {
-  if (part.size() >= 3 && part.back() == ']') {
-    size_t open = part.rfind('[');
-    if (open != std::string_view::npos && open > 0) {
-      size_t index = 0;
-      const char* first = part.data() + open + 1;
-      const char* last = part.data() + part.size() - 1;
-      auto [ptr, ec] = std::from_chars(first, last, index);
-      if (ec == std::errc() && ptr == last && first != last) return {part.substr(0, open), index};
-    }
-  }
-  return {part, 0};
-}
-
 GameObject* World::Find(std::string_view name) const {
   if (name.find('/') != std::string_view::npos) {
     GameObject* o = FindPath(name);
@@ -276,39 +262,15 @@ GameObject* World::Find(std::string_view name) const {
   return nullptr;
 }
 
-namespace {
-
-template <class Range, class NameOf>
-auto PickNamed(const Range& candidates, std::string_view part, NameOf nameOf) -> decltype(*candidates.begin()) {
-  auto [name, index] = SplitIndexedName(part);
-  size_t seen = 0;
-  for (const auto& c : candidates)
-    if (nameOf(c) == name) {
-      if (seen == index) return c;
-      ++seen;
-    }
-  // A literal name that merely looks indexed ("gun[2]") still matches as written.
-  if (name.size() != part.size())
-    for (const auto& c : candidates)
-      if (nameOf(c) == part) return c;
-  static std::remove_reference_t<decltype(*candidates.begin())> none{};
-  return none;
-}
-}  // namespace
-
 GameObject* World::FindPath(std::string_view path) const {
-  if (path.empty()) return nullptr;
-  size_t slash = path.find('/');
-  std::vector<GameObject*> roots = Roots();
-  GameObject* current = PickNamed(roots, path.substr(0, slash), [](GameObject* o) -> const std::string& { return o->name_; });
-  while (current && slash != std::string_view::npos) {
-    path = path.substr(slash + 1);
-    slash = path.find('/');
-    Transform* child = PickNamed(current->transform_.children_, path.substr(0, slash),
-                                 [](Transform* t) -> const std::string& { return t->owner_->name_; });
-    current = child ? child->owner_ : nullptr;
-  }
-  return current;
+  auto rootName = [](const GameObject* o) -> const std::string& { return o->name_; };
+  auto childName = [](const Transform* t) -> const std::string& { return t->owner_->name_; };
+  // The first part names a root, each later one a child of the object before it.
+  return WalkPath<GameObject*>(nullptr, path, nullptr, [&](GameObject* current, std::string_view part) {
+    if (!current) return PickNamed(Roots(), part, rootName, nullptr);
+    Transform* child = PickNamed(current->transform_.children_, part, childName, nullptr);
+    return child ? child->owner_ : nullptr;
+  });
 }
 
 const std::vector<GameObject*>& World::FindGameObjectsWithTag(std::string_view tag) const {

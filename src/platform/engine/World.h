@@ -152,9 +152,6 @@ class PlatformBase {
 
 class TypeRegistry;  // platform/data/Registry.h; only named here
 
-// One part of an object path: "name[3]" is "name" and 3; a plain name has index 0.
-std::pair<std::string_view, size_t> SplitIndexedName(std::string_view part);
-
 class World {
  public:
   World();
@@ -183,7 +180,8 @@ class World {
   // First active object in scene order with that name; a name with "/" is a path (see FindPath).
   GameObject* Find(std::string_view name) const;
   // Object names separated by "/" from a root object, active or not; "name[i]" picks the i-th
-  // of the siblings with that name, counted from 0.
+  // of the siblings with that name, counted from 0 (platform/engine/ObjectPath.h).
+  // GameObject::path() writes the path that leads back here.
   GameObject* FindPath(std::string_view path) const;
   // Active objects with the tag (kept in an index; no scan of all objects). The list is the
   // index itself, in no set order: copy it before activating, re-tagging or re-parenting any.
