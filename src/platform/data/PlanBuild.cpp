@@ -30,11 +30,12 @@ class PlanRefs final : public RefContext {
 
 const std::string kUntagged = "Untagged";
 
-// For reading a list field's length; object paths are written the plain way.
+// For reading a list field's length: only the entries are counted, so no paths are written.
 class PlainRefs final : public RefContext {
  public:
   using RefContext::RefContext;
   GameObject* Resolve(std::string_view) const override { return nullptr; }
+  std::string PathOf(const GameObject&) const override { return {}; }
 };
 
 }  // namespace
