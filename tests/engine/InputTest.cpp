@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "support/Recording.h"
 
@@ -106,6 +109,41 @@ TEST(KeyEdges, PointerFollowsTheFirstMouseButton) {
   EXPECT_FALSE(in.pointerPressed());
   EXPECT_TRUE(in.pointerHeld());
   EXPECT_EQ(in.pointerPosition(), glm::vec2(10.0f, 20.0f)) << "the pointer stays where it was";
+}
+
+// A click on a button: the UI takes the press in the frame it went down, and behaviours see
+// nothing of it, held or coming up; the UI still sees it as fed. The next press is the game's.
+TEST(KeyEdges, APressTheUiTookIsNotSeenByTheGameUntilItIsReleased) {
+  Input in;
+  auto frame = [&in](const std::function<void()>& feed, bool take) {
+    in.BeginFrame();
+    feed();
+    if (take) in.TakeKey(KeyCode::Mouse0);
+    auto edges = [](bool d, bool h, bool u) { return std::string{d ? 'D' : '-', h ? 'H' : '-', u ? 'U' : '-'}; };
+    return edges(in.GetKeyDown(KeyCode::Mouse0), in.GetKey(KeyCode::Mouse0), in.GetKeyUp(KeyCode::Mouse0)) + "/" +
+           edges(in.FedKeyDown(KeyCode::Mouse0), in.FedKey(KeyCode::Mouse0), in.FedKeyUp(KeyCode::Mouse0));
+  };
+  auto press = [&in] { in.PressKey(KeyCode::Mouse0); };
+  auto release = [&in] { in.ReleaseKey(KeyCode::Mouse0); };
+  auto nothing = [] {};
+  std::vector<std::string> seen;
+  seen.push_back(frame(press, true));
+  seen.push_back(frame(nothing, false));
+  seen.push_back(frame(press, false));  // still held: no new press to give the game
+  seen.push_back(frame(release, false));
+  seen.push_back(frame(press, false));
+  seen.push_back(frame(release, false));
+  seen.push_back(frame([&] { press(); release(); }, true));  // a quick click within one frame
+  seen.push_back(frame(nothing, true));                      // nothing held: nothing to take later
+  seen.push_back(frame(press, false));
+  EXPECT_EQ(seen, (std::vector<std::string>{"---/DH-", "---/-H-", "---/-H-", "---/--U", "DH-/DH-", "--U/--U",
+                                             "---/D-U", "---/---", "DH-/DH-"}));
+
+  // Taking the press of one key leaves the others to the game.
+  in.TakeKey(KeyCode::Mouse0);
+  in.PressKey(KeyCode::Space);
+  EXPECT_TRUE(in.GetKeyDown(KeyCode::Space));
+  EXPECT_FALSE(in.GetKey(KeyCode::Mouse0));
 }
 
 TEST(KeyEdges, KeyCodesOutsideTheTableAreIgnored) {

@@ -177,15 +177,16 @@ void DesktopFrontend::SampleInput(World& world) {
     input_.SetCaptured(capture);
     if (!options_.touchControls) SDL_SetRelativeMouseMode(capture ? SDL_TRUE : SDL_FALSE);
   }
-  const Input& in = world.input();
-  const bool down = in.GetKeyDown(KeyCode::Mouse0), up = in.GetKeyUp(KeyCode::Mouse0);
+  Input& in = world.input();
+  // The screens see the main button as it was fed, including the presses they took.
+  const bool down = in.FedKeyDown(KeyCode::Mouse0), up = in.FedKeyUp(KeyCode::Mouse0);
   // A full-screen ad takes the pointer from everything under it.
   const glm::vec2 at = in.pointerPosition();
   const bool modal = services_.modal();
   services_.Pointer(at, down, up);
   bool taken = modal;
   if (!taken && settingsScreen_.open()) {
-    if (settingsScreen_.Pointer(at, down, in.GetKey(KeyCode::Mouse0), up)) Apply(settingsScreen_.values(), &world);
+    if (settingsScreen_.Pointer(at, down, in.FedKey(KeyCode::Mouse0), up)) Apply(settingsScreen_.values(), &world);
     taken = true;
   } else if (!taken && settingsButton_) {
     const bool over = SettingsScreen::OpenButtonRect().Contains(at.x, at.y);
@@ -197,7 +198,11 @@ void DesktopFrontend::SampleInput(World& world) {
     taken = over || settingsButtonHeld_;
   }
   // A finger on the touch controls is a pointer in play too (the pause button).
-  pointer_.Update(world, at, down, up, !taken && (!capture || options_.scriptedPointer || options_.touchControls));
+  const bool pointing = !taken && (!capture || options_.scriptedPointer || options_.touchControls);
+  pointer_.Update(world, at, down, up, pointing);
+  // A press that lands on a screen or a button is theirs: the game does not see it (the rifle
+  // does not fire with a click on the pause button) until it is released.
+  if (down && (taken || (pointing && pointer_.hovered()))) in.TakeKey(KeyCode::Mouse0);
 }
 
 void DesktopFrontend::Draw(World& world) {

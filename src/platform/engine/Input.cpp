@@ -65,13 +65,17 @@ float Input::GetAxis(std::string_view name) const {
 void Input::BeginFrame() {
   down_.reset();
   up_.reset();
+  hidden_.reset();
   axes_.clear();
 }
 
 void Input::PressKey(KeyCode key) {
   size_t i = Index(key);
   if (i >= kKeyCount) return;
-  if (!held_[i]) down_[i] = true;
+  if (!held_[i]) {
+    down_[i] = true;
+    hidden_[i] = false;  // a new press is the game's until the UI takes it
+  }
   held_[i] = true;
 }
 
@@ -79,7 +83,16 @@ void Input::ReleaseKey(KeyCode key) {
   size_t i = Index(key);
   if (i >= kKeyCount) return;
   if (held_[i]) up_[i] = true;
+  if (taken_[i]) hidden_[i] = true;
   held_[i] = false;
+  taken_[i] = false;
+}
+
+void Input::TakeKey(KeyCode key) {
+  size_t i = Index(key);
+  if (i >= kKeyCount) return;
+  taken_[i] = held_[i];
+  hidden_[i] = true;
 }
 
 void Input::SetAxis(std::string_view name, float value) {

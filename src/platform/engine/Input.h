@@ -42,10 +42,14 @@ class Input {
  public:
   static constexpr size_t kKeyCount = 512;
 
-  // Queries, for behaviours.
-  bool GetKeyDown(KeyCode key) const { return Index(key) < kKeyCount && down_[Index(key)]; }
-  bool GetKey(KeyCode key) const { return Index(key) < kKeyCount && held_[Index(key)]; }
-  bool GetKeyUp(KeyCode key) const { return Index(key) < kKeyCount && up_[Index(key)]; }
+  // Queries, for behaviours. A press the UI took (TakeKey) is not seen here at all.
+  bool GetKeyDown(KeyCode key) const { return Index(key) < kKeyCount && down_[Index(key)] && !hidden_[Index(key)]; }
+  bool GetKey(KeyCode key) const { return Index(key) < kKeyCount && held_[Index(key)] && !taken_[Index(key)]; }
+  bool GetKeyUp(KeyCode key) const { return Index(key) < kKeyCount && up_[Index(key)] && !hidden_[Index(key)]; }
+  // The key as it was fed, taken by the UI or not: for the UI that takes presses.
+  bool FedKeyDown(KeyCode key) const { return Index(key) < kKeyCount && down_[Index(key)]; }
+  bool FedKey(KeyCode key) const { return Index(key) < kKeyCount && held_[Index(key)]; }
+  bool FedKeyUp(KeyCode key) const { return Index(key) < kKeyCount && up_[Index(key)]; }
   // "Mouse X", "Mouse Y": pointer motion this frame. "Horizontal", "Vertical": -1..1, from the
   // arrow and WASD keys unless a backend set them for this frame. Unknown axes read 0.
   float GetAxis(std::string_view name) const;
@@ -59,6 +63,9 @@ class Input {
   void BeginFrame();
   void PressKey(KeyCode key);
   void ReleaseKey(KeyCode key);
+  // The UI takes the current press of `key` (a click that landed on a button): behaviours see
+  // it neither go down (this frame) nor held nor come up; the next press is theirs again.
+  void TakeKey(KeyCode key);
   void SetAxis(std::string_view name, float value);  // for the coming (or current) frame only
   void SetPointer(glm::vec2 position) { pointer_ = position; }
 
@@ -66,6 +73,8 @@ class Input {
   static size_t Index(KeyCode key) { return static_cast<size_t>(static_cast<int>(key)); }
 
   std::bitset<kKeyCount> held_, down_, up_;
+  std::bitset<kKeyCount> taken_;   // held, and the press belongs to the UI
+  std::bitset<kKeyCount> hidden_;  // this frame's edges belong to the UI
   std::map<std::string, float, std::less<>> axes_;
   glm::vec2 pointer_{0.0f};
 };
