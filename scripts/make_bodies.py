@@ -109,7 +109,7 @@ def rifle():
         "components": [{"type": "ParticleBurst", "fields": {
             "count": 8, "lifetime": 0.08, "speed": 3.0, "color": [1.0, 0.8, 0.3], "size": 0.04, "playOnAwake": True}}]}
     muzzle = {"name": "Muzzle", "position": [0, 0.02, 0.42], "children": [flash]}
-    return {"name": "Rifle", "position": [0.1, 0.1, 0.32], "children": [
+    return {"name": "Rifle", "position": RIFLE_AT, "children": [
         mesh("Body", "Box", GUNMETAL, [0, 0, 0], [0.05, 0.08, 0.5]),
         mesh("Barrel", "Cylinder", GUNMETAL, [0, 0.02, 0.3], [0.025, 0.06, 0.025], rotation=[90, 0, 0]),
         mesh("Stock", "Box", GUNMETAL, [0, -0.02, -0.3], [0.04, 0.1, 0.14]),
@@ -237,17 +237,113 @@ def reload_clip():
     return {"name": "@-reload_rifle", "speed": 1.0, "wrap": "Loop", "length": length, "tracks": tr}
 
 
+# --- Rotations, for placing the dropped rifle -----------------------------------------------------
+# Euler degrees are applied Z, then X, then Y, as scene data gives them; matrices act on columns.
+
+def euler_matrix(deg):
+    x, y, z = (math.radians(a) for a in deg)
+    rx = [[1, 0, 0], [0, math.cos(x), -math.sin(x)], [0, math.sin(x), math.cos(x)]]
+    ry = [[math.cos(y), 0, math.sin(y)], [0, 1, 0], [-math.sin(y), 0, math.cos(y)]]
+    rz = [[math.cos(z), -math.sin(z), 0], [math.sin(z), math.cos(z), 0], [0, 0, 1]]
+    return matmul(ry, matmul(rx, rz))
+
+
+def matrix_euler(m):
+    x = math.asin(max(-1.0, min(1.0, -m[1][2])))
+    return [math.degrees(x), math.degrees(math.atan2(m[0][2], m[2][2])), math.degrees(math.atan2(m[1][0], m[1][1]))]
+
+
+def matmul(a, b):
+    return [[sum(a[i][k] * b[k][j] for k in range(3)) for j in range(3)] for i in range(3)]
+
+
+def apply(m, v):
+    return [sum(m[i][k] * v[k] for k in range(3)) for i in range(3)]
+
+
+def transpose(m):
+    return [list(row) for row in zip(*m)]
+
+
+def normalized(v):
+    n = math.sqrt(sum(c * c for c in v))
+    return [c / n for c in v]
+
+
+def cross(a, b):
+    return [a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]]
+
+
+def matrix_quat(m):
+    """The unit quaternion [w, x, y, z] of a rotation matrix."""
+    w = math.sqrt(max(0.0, 1 + m[0][0] + m[1][1] + m[2][2])) / 2
+    x = math.copysign(math.sqrt(max(0.0, 1 + m[0][0] - m[1][1] - m[2][2])) / 2, m[2][1] - m[1][2])
+    y = math.copysign(math.sqrt(max(0.0, 1 - m[0][0] + m[1][1] - m[2][2])) / 2, m[0][2] - m[2][0])
+    z = math.copysign(math.sqrt(max(0.0, 1 - m[0][0] - m[1][1] + m[2][2])) / 2, m[1][0] - m[0][1])
+    return [w, x, y, z]
+
+
+def quat_matrix(q):
+    w, x, y, z = q
+    return [[1 - 2 * (y * y + z * z), 2 * (x * y - z * w), 2 * (x * z + y * w)],
+            [2 * (x * y + z * w), 1 - 2 * (x * x + z * z), 2 * (y * z - x * w)],
+            [2 * (x * z - y * w), 2 * (y * z + x * w), 1 - 2 * (x * x + y * y)]]
+
+
+def slerp_from_identity(q, t):
+    """The rotation a fraction t of the way from none to q."""
+    angle = math.acos(max(-1.0, min(1.0, q[0])))
+    if angle < 1e-6:
+        return [1, 0, 0, 0]
+    k = math.sin(t * angle) / math.sin(angle)
+    return normalized([math.cos(t * angle)] + [c * k for c in q[1:]])
+
+
+RIFLE_AT = [0.1, 0.1, 0.32]  # the rifle's place on the chest, where it hangs in every other clip
+
+
+def dropped_rifle(pelvis_at, pelvis_turn, spine_turn):
+    """The rifle's place under the chest (position, Euler degrees) that lays it on its side on the
+    ground beside the fallen body's right hip, its muzzle toward the head and a little outward,
+    for the body's final pose (pelvis position and rotation, spine rotation)."""
+    rp = euler_matrix(pelvis_turn)
+    rc = matmul(rp, euler_matrix(spine_turn))  # the chest itself does not turn
+    chest = [a + b + c for a, b, c in zip(pelvis_at, apply(rp, [0, 0.1, 0]), apply(rc, [0, 0.18, 0]))]
+    flat = lambda v: normalized([v[0], 0, v[2]])
+    head, side = flat(apply(rc, [0, 1, 0])), flat(apply(rc, [1, 0, 0]))
+    at = [chest[0] + 0.42 * side[0] - 0.12 * head[0], 0.03, chest[2] + 0.42 * side[2] - 0.12 * head[2]]
+    muzzle = normalized([h * math.cos(math.radians(25)) + s * math.sin(math.radians(25)) for h, s in zip(head, side)])
+    up = [0, 1, 0]
+    # On its side: the rifle's own X axis points up, its barrel (Z) along the ground.
+    world = transpose([up, cross(muzzle, up), muzzle])
+    local = matmul(transpose(rc), world)
+    position = apply(transpose(rc), [a - b for a, b in zip(at, chest)])
+    return position, local
+
+
+def rifle_drop_track(length, keys, fall, pelvis_at, pelvis_turn, spine_turn):
+    """The rifle slips from the hands as the body goes down and lies beside it when it lands."""
+    to, turn = dropped_rifle(pelvis_at, pelvis_turn, spine_turn)
+    q = matrix_quat(turn)
+    drop = lambda ph: min(1.0, max(0.0, (fall(ph) - 0.15) / 0.85))
+    return {"bone": RIFLE,
+            "position": wave(length, keys, lambda ph: mix(RIFLE_AT, to, drop(ph))),
+            "rotation": wave(length, keys, lambda ph: matrix_euler(quat_matrix(slerp_from_identity(q, drop(ph)))))}
+
+
 def death_clip(name, length, backwards):
-    """Knees give, the body tips over (backwards or forwards) and lies still: held at the end."""
+    """Knees give, the body tips over (backwards or forwards) and lies still: held at the end. The
+    rifle drops from the hands and lies on the ground beside the body."""
     keys = 8
     sign = -1 if backwards else 1
     ease = lambda ph: 1 - (1 - ph) ** 2
     fall = lambda ph: ease(min(1.0, ph / 0.8))
+    pelvis_at = lambda ph: [0, PELVIS_HEIGHT - (PELVIS_HEIGHT - 0.14) * fall(ph), -sign * 0.35 * fall(ph)]
+    pelvis_turn = lambda ph: [sign * 84 * fall(ph), 0, 6 * fall(ph)]
+    spine_turn = lambda ph: [sign * 6 * fall(ph), 0, 0]
     tr = [
-        {"bone": BONES["Pelvis"],
-         "position": wave(length, keys, lambda ph: [0, PELVIS_HEIGHT - (PELVIS_HEIGHT - 0.14) * fall(ph), -sign * 0.35 * fall(ph)]),
-         "rotation": wave(length, keys, lambda ph: [sign * 84 * fall(ph), 0, 6 * fall(ph)])},
-        {"bone": BONES["Spine"], "rotation": wave(length, keys, lambda ph: [sign * 6 * fall(ph), 0, 0])},
+        {"bone": BONES["Pelvis"], "position": wave(length, keys, pelvis_at), "rotation": wave(length, keys, pelvis_turn)},
+        {"bone": BONES["Spine"], "rotation": wave(length, keys, spine_turn)},
         {"bone": BONES["Head"], "rotation": wave(length, keys, lambda ph: [sign * 20 * fall(ph), 25 * fall(ph), 0])},
     ]
     for side, sx in (("L", -1), ("R", 1)):
@@ -255,6 +351,7 @@ def death_clip(name, length, backwards):
         tr.append({"bone": BONES[f"Calf_{side}"], "rotation": wave(length, keys, lambda ph: [50 * math.sin(math.pi * fall(ph)) + 5 * fall(ph), 0, 0])})
         tr.append({"bone": BONES[f"UpperArm_{side}"], "rotation": wave(length, keys, lambda ph, s=sx: [sign * 40 * fall(ph), 0, s * 70 * fall(ph)])})
         tr.append({"bone": BONES[f"Forearm_{side}"], "rotation": wave(length, keys, lambda ph: [-15 * fall(ph), 0, 0])})
+    tr.append(rifle_drop_track(length, keys, fall, pelvis_at(1.0), pelvis_turn(1.0), spine_turn(1.0)))
     return {"name": name, "speed": 1.0, "wrap": "ClampForever", "length": length, "tracks": tr}
 
 
