@@ -1,6 +1,6 @@
 // Loading a scene of 5,000 objects: the JSON parse alone against the whole load (read, parse,
-// check with a build into a private world, then the build into the game's world). The whole load
-// should stay within three times the parse.
+// check with a build into a world of its own, then the move of the built objects into the game's
+// world). The whole load should stay within three times the parse.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -144,7 +144,7 @@ void BM_FullSceneLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_FullSceneLoad)->Unit(benchmark::kMillisecond);
 
-// Only the check `ridgeline check` runs (read, parse, build into a private world, the types' checks).
+// Only the check `ridgeline check` runs (read, parse, build into a world of its own, the types' checks).
 void BM_CheckFile(benchmark::State& state) {
   const std::filesystem::path file = AssetsRoot() / "scenes" / "Bench.json";
   for (auto _ : state) {

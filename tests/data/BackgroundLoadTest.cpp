@@ -73,6 +73,28 @@ TEST_F(BackgroundLoadTest, TheWorldSwitchesWhenThePreparationIsDone) {
   EXPECT_EQ(world.objectCount(), 300u);
 }
 
+// A newer background load replaces one under way: the first one's half-built objects never
+// reach the world, and the preparation they were in goes with them.
+TEST_F(BackgroundLoadTest, ANewerLoadReplacesOneUnderWay) {
+  assets_.Write("scenes/Big.json", ChainScene(300));
+  assets_.Write("scenes/Small.json", ChainScene(3));
+  AssetLibrary library(assets_.root(), DataTestTypes());
+  World world;
+  world.SetSceneSource(&library);
+  std::shared_ptr<const AsyncLoad> big = world.LoadSceneAsync("Big");
+  world.RunFrame(0.02f);
+  world.RunFrame(0.02f);
+  ASSERT_FALSE(big->isDone);
+  std::shared_ptr<const AsyncLoad> small = world.LoadSceneAsync("Small");
+  EXPECT_TRUE(big->failed);
+  for (int frames = 0; !small->isDone && !small->failed && frames < 100; ++frames) world.RunFrame(0.02f);
+  EXPECT_TRUE(small->isDone);
+  EXPECT_EQ(world.sceneName(), "Small");
+  EXPECT_EQ(world.objectCount(), 3u);
+  EXPECT_FALSE(world.FindPath("Object 100"));
+  EXPECT_TRUE(log_.lines.empty());
+}
+
 TEST_F(BackgroundLoadTest, BuildFinishesAnUnfinishedPreparation) {
   assets_.Write("scenes/Big.json", ChainScene(300));
   AssetLibrary library(assets_.root(), DataTestTypes());

@@ -131,6 +131,42 @@ TEST_F(SceneLoadTest, TheTreeWakesOnceWithItsReferencesSet) {
   EXPECT_EQ(world.FindPath("Second")->GetComponent<Reader>()->seen, "");  // inactive: not awake
 }
 
+// A problem that only a type's own check finds (here Needy's "limit", checked once every field
+// is set) still stops the whole scene, in a direct and in a background load: nothing of it is
+// made or woken, and the scene already loaded stays as it was.
+TEST_F(SceneLoadTest, AProblemOnlyATypesCheckFindsLoadsNothing) {
+  TempAssets assets;
+  assets.Write("scenes/Good.json", R"({ "objects": [ { "name": "Here", "components": [ { "type": "Waker" } ] } ] })");
+  assets.Write("scenes/Bad.json", R"({ "objects": [
+      { "name": "Awake", "components": [ { "type": "Waker" } ] },
+      { "name": "Odd", "components": [ { "type": "Waker" },
+          { "type": "Needy", "fields": { "points": ["Awake"], "limit": -1 } } ] } ] })");
+  AssetLibrary library(assets.root(), DataTestTypes());
+  World world;
+  world.scenes().SetSceneSource(&library);
+  ASSERT_TRUE(world.scenes().LoadSceneNow("Good"));
+  GameObject* here = world.FindPath("Here");
+  ASSERT_EQ(Waker::awakened, 1);
+  const std::string problem = assets.Expand("{root}/scenes/Bad.json:4: /objects/1/components/1/fields/limit: must not be negative");
+
+  EXPECT_FALSE(world.scenes().LoadSceneNow("Bad"));
+  ASSERT_EQ(log_.lines.size(), 1u);
+  EXPECT_EQ(log_.lines[0].text, problem);
+
+  log_.lines.clear();
+  std::shared_ptr<const AsyncLoad> load = world.scenes().LoadSceneAsync("Bad");
+  for (int frames = 0; !load->isDone && !load->failed && frames < 20; ++frames) world.RunFrame(0.02f);
+  EXPECT_TRUE(load->failed);
+  ASSERT_EQ(log_.lines.size(), 1u);
+  EXPECT_EQ(log_.lines[0].text, problem);
+
+  EXPECT_EQ(Waker::awakened, 1);
+  EXPECT_EQ(world.scenes().sceneName(), "Good");
+  EXPECT_EQ(world.objectCount(), 1u);
+  EXPECT_EQ(world.FindPath("Here"), here);
+  EXPECT_FALSE(world.FindPath("Awake"));
+}
+
 TEST_F(SceneLoadTest, AFileOutsideTheScenesFolderLoadsByItsSceneName) {
   TempAssets assets;
   auto file = assets.Write("outside/Some.json", R"({ "scene": "Elsewhere", "objects": [ { "name": "Only" } ] })");

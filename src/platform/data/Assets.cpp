@@ -16,25 +16,26 @@ void LogAll(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) Log::Error(line);
 }
 
-// Builds a checked plan into the game's world, the first root at `place` when given; the whole
-// tree wakes once it is complete. Returns the first root.
-GameObject* BuildChecked(const DataLibrary& library, World& world, Plan& plan,
-                         const std::pair<Vec3, Quat>* place = nullptr) {
-  // A world that loads data finds its types at run time (buttons, scripts) where they came from.
+// A template instance: the checked plan built into the game's world, its first root at
+// `position`, the whole tree waking once it is complete. Returns the first root.
+GameObject* BuildInstance(const DataLibrary& library, World& world, Plan& plan, Vec3 position, Quat rotation) {
   if (!world.types()) world.SetTypes(&library.registry());
-  PlanBuild build(world, plan, BuildMode::Load);
-  if (place) build.PlaceRoot(place->first, place->second);
+  PlanBuild build(world, plan);
+  build.PlaceRoot(position, rotation);
   world.BeginBuild();
-  build.CreateObjects(0, build.size());
-  build.SetFields(0, build.size());
+  while (!build.Step(SIZE_MAX)) {
+  }
   world.EndBuild();
   return plan.roots.empty() ? nullptr : build.object(static_cast<size_t>(plan.roots.front()));
 }
 
-// A scene made ready over frames: the first Advance reads, parses and expands the file, each
-// later one builds kObjectsPerAdvance objects of the check (objects, then fields, then the
-// types' checks) into a private world. Build then makes the real objects, or, when the check
-// found problems, logs them all and makes nothing.
+// A scene's whole way from its file to the game's world (docs/loading.md), spread over frames
+// for a background load:
+//   Advance, first call: read and parse the file, read its blueprint, expand its templates;
+//   Advance, later calls: build the expansion into a world of its own that never wakes,
+//     kObjectsPerAdvance objects a call: objects, then fields, then the types' checks;
+//   Build: when anything was found wrong, log it all and make nothing; else hand the built
+//     objects over to the game's world, where they wake together at the switch.
 class ScenePrep final : public ScenePreparation {
  public:
   static constexpr size_t kObjectsPerAdvance = 100;
@@ -53,8 +54,7 @@ class ScenePrep final : public ScenePreparation {
       LogAll(check_.ProblemLines());
       return false;
     }
-    BuildChecked(*library_, world, *check_.plan());
-    return true;
+    return check_.HandOver(world);
   }
 
  private:
@@ -106,8 +106,7 @@ GameObject* AssetLibrary::InstantiateTemplate(World& world, std::string_view nam
                            more ? fmt::format(" (and {} more)", more) : std::string()));
     return nullptr;
   }
-  const std::pair<Vec3, Quat> place{position, rotation};
-  return BuildChecked(library, world, *entry->plan, &place);
+  return BuildInstance(library, world, *entry->plan, position, rotation);
 }
 
 std::vector<std::string> CheckAssets(const std::filesystem::path& root, const TypeRegistry& registry,

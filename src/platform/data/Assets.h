@@ -15,9 +15,10 @@ namespace rl {
 
 class DataLibrary;
 
-// Every file is checked whole before anything of it is built: a build into a private world that
-// never wakes sets every field, resolves every reference and runs the types' checks. Only a file
-// with no problem is built into the game's world.
+// Every file is checked whole before anything of it reaches the game's world: a build into a
+// world of its own that never wakes sets every field, resolves every reference and runs the
+// types' checks. A sound scene's build is then moved into the game's world as it is; a template
+// checked once is built from its checked plan for each instance.
 class AssetLibrary final : public SceneSource {
  public:
   // `root` is the assets folder (holding scenes/ and resources/); its file names are read now.
@@ -32,9 +33,10 @@ class AssetLibrary final : public SceneSource {
 
   bool HasScene(std::string_view name) const override;
   // Null with one error for an unknown name. Otherwise a preparation whose first Advance reads,
-  // parses and expands the file and whose later calls check 100 objects each; its Build logs
-  // every problem (the file's, then those of the templates it uses) and creates nothing when the
-  // check found any, else creates the whole scene and wakes it.
+  // parses and expands the file and whose later calls build and check 100 objects each; its
+  // Build logs every problem (the file's, then those of the templates it uses) and creates
+  // nothing when the check found any, else moves the checked objects into the world, which wakes
+  // them at its outermost EndBuild.
   std::unique_ptr<ScenePreparation> PrepareScene(std::string_view name) override;
   // Each template is read and checked once, then kept. Null with one error line (not found, or
   // its first problem and how many more) when it is missing or has problems.

@@ -60,7 +60,7 @@ class DataLibrary {
   TemplateEntry* FindTemplate(std::string_view name);
   // Files under resources/ with that template name besides `file`.
   std::vector<std::filesystem::path> OtherTemplates(std::string_view name, const std::filesystem::path& file) const;
-  // Checks the template (once): reading, expansion, a build into a private world, the types'
+  // Checks the template (once): reading, expansion, a build into a world of its own, the types'
   // checks. Afterwards `problems` is final.
   TemplateEntry& CheckTemplate(TemplateEntry& entry);
   // The template `name` as used from a file whose own template name is `self` (empty for a

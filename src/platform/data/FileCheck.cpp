@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/engine/Log.h"
+
 namespace rl {
 namespace {
 
@@ -31,36 +33,14 @@ FileCheck::FileCheck(DataLibrary& library, TemplateEntry& entry)
 }
 
 FileCheck::~FileCheck() {
-  // The private world goes before the plan its objects were made from.
+  // The check's world goes before the plan its objects were made from.
   build_.reset();
   scratch_.reset();
 }
 
 bool FileCheck::Step(size_t objects) {
-  const size_t n = plan_ ? plan_->objects.size() : 0;
-  const size_t end = cursor_ + std::min(std::max<size_t>(objects, 1), n - std::min(cursor_, n));
-  switch (stage_) {
-    case Stage::Read:
-      ReadAndExpand();
-      return done();
-    case Stage::CreateObjects:
-      build_->CreateObjects(cursor_, end);
-      break;
-    case Stage::SetFields:
-      build_->SetFields(cursor_, end);
-      break;
-    case Stage::RunChecks:
-      build_->RunChecks(cursor_, end);
-      break;
-    case Stage::Done:
-      return true;
-  }
-  cursor_ = end;
-  if (cursor_ < n) return false;
-  cursor_ = 0;
-  if (stage_ == Stage::CreateObjects) stage_ = Stage::SetFields;
-  else if (stage_ == Stage::SetFields) stage_ = Stage::RunChecks;
-  else EndBuild();
+  if (stage_ == Stage::Read) ReadAndExpand();
+  else if (stage_ == Stage::Build && build_->Step(objects)) EndBuild();
   return done();
 }
 
@@ -72,10 +52,9 @@ void FileCheck::Finish() {
 float FileCheck::progress() const {
   if (stage_ == Stage::Done) return 1.0f;
   if (stage_ == Stage::Read) return 0.0f;
-  const size_t n = plan_->objects.size();
-  size_t finishedSteps = stage_ == Stage::CreateObjects ? 0 : stage_ == Stage::SetFields ? 1 : 2;
-  size_t doneUnits = 1 + finishedSteps * n + cursor_;
-  return static_cast<float>(doneUnits) / static_cast<float>(1 + 3 * n);
+  // Reading and expanding counts as much as one pass over one object; the build, three passes.
+  const float units = 3.0f * static_cast<float>(plan_->objects.size());
+  return (1.0f + build_->progress() * units) / (1.0f + units);
 }
 
 bool FileCheck::sound() const { return done() && file_ && !file_->hasProblems(); }
@@ -129,18 +108,31 @@ void FileCheck::Expand() {
 void FileCheck::StartBuild() {
   scratch_ = std::make_unique<World>();
   scratch_->SetTypes(&library_.registry());
-  // Never ended: nothing built here wakes, and the world's end removes it all unwoken.
+  // Never ended: nothing built here wakes. The objects either move to the game's world
+  // (HandOver) or go, unwoken, with this world.
   scratch_->BeginBuild();
-  build_ = std::make_unique<PlanBuild>(*scratch_, *plan_, BuildMode::Check);
-  stage_ = Stage::CreateObjects;
-  cursor_ = 0;
-  if (plan_->objects.empty()) EndBuild();
+  build_ = std::make_unique<PlanBuild>(*scratch_, *plan_);
+  stage_ = Stage::Build;
+  if (build_->done()) EndBuild();
 }
 
 void FileCheck::EndBuild() {
   build_.reset();
-  scratch_.reset();
+  plan_->checked = !file_->hasProblems();
   stage_ = Stage::Done;
+}
+
+bool FileCheck::HandOver(World& world) {
+  if (!sound() || !scratch_) {
+    Log::Error(fmt::format("{}: no checked objects to hand over (the file has problems, or they went already)",
+                           path_.string()));
+    return false;
+  }
+  // A world that loads data finds its types at run time (buttons, scripts) where they came from.
+  if (!world.types()) world.SetTypes(&library_.registry());
+  const bool moved = world.TakeObjects(*scratch_);
+  scratch_.reset();
+  return moved;
 }
 
 }  // namespace rl

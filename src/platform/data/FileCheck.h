@@ -1,8 +1,9 @@
 #pragma once
 // The check of one scene or template file, in steps so that a background load can spread it
 // over frames: first reading, parsing and expanding the file (one step), then building it into a
-// private world that never wakes (objects, then fields, then the types' checks, a batch of
-// objects per step). Every problem is kept with the file. Internal to the data layer.
+// world of its own that never wakes (objects, then fields, then the types' checks, a batch of
+// objects per step). Every problem is kept with the file. The check is the scene's one build: a
+// sound check hands its objects over to the game's world. Internal to the data layer.
 
 #include <filesystem>
 #include <memory>
@@ -39,13 +40,17 @@ class FileCheck {
   const std::string& name() const { return name_; }  // the scene or template name
   const std::shared_ptr<DataFile>& file() const { return file_; }
   const FileBlueprint& blueprint() const { return *blueprint_; }
-  // The expanded file, ready to build into the game's world once the check is sound.
+  // The expanded file; marked checked once the check is sound.
   const std::shared_ptr<Plan>& plan() const { return plan_; }
   // What a load of this file logs: its problems, then those of the templates it uses.
   std::vector<std::string> ProblemLines() const;
+  // Moves the objects the sound check built into `world` (World::TakeObjects), where they wake
+  // at its outermost EndBuild; once only. False, with an error line, when there is nothing to
+  // give (a check not sound, or handed over already).
+  bool HandOver(World& world);
 
  private:
-  enum class Stage { Read, CreateObjects, SetFields, RunChecks, Done };
+  enum class Stage { Read, Build, Done };
 
   void ReadAndExpand();
   void CheckNames();
@@ -64,8 +69,7 @@ class FileCheck {
   std::shared_ptr<Plan> plan_;
   Stage stage_ = Stage::Read;
   bool alreadyRead_ = false;
-  size_t cursor_ = 0;  // next object of the current build step
-  std::unique_ptr<World> scratch_;
+  std::unique_ptr<World> scratch_;  // where the check builds; kept until handed over
   std::unique_ptr<PlanBuild> build_;
 };
 

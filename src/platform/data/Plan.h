@@ -66,6 +66,9 @@ struct Plan {
   // Long sibling lists (by parent index, kSceneRoots for the roots) indexed by name, so that
   // resolving the paths of a scene with thousands of roots stays linear.
   std::unordered_map<int32_t, SiblingIndex<int32_t>> siblingsByName;
+  // Built once with every check and no problem found: later builds of it (template instances)
+  // skip the types' checks, and a field that fails there is a fault of ours, logged.
+  bool checked = false;
 };
 
 // What expanding an instance needs to know about the template it names.

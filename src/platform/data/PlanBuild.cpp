@@ -1,5 +1,7 @@
 #include "platform/data/PlanBuild.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "platform/engine/Log.h"
@@ -40,8 +42,8 @@ class PlainRefs final : public RefContext {
 
 }  // namespace
 
-PlanBuild::PlanBuild(World& world, Plan& plan, BuildMode mode)
-    : world_(world), plan_(plan), mode_(mode), built_(plan.objects.size(), nullptr) {
+PlanBuild::PlanBuild(World& world, Plan& plan)
+    : world_(world), plan_(plan), built_(plan.objects.size(), nullptr) {
   firstComponent_.reserve(plan.objects.size());
   size_t count = 0;
   for (const PlanObject& o : plan.objects) {
@@ -50,6 +52,32 @@ PlanBuild::PlanBuild(World& world, Plan& plan, BuildMode mode)
   }
   components_.assign(count, nullptr);
   fieldFailed_.assign(count, 0);
+  if (plan.objects.empty()) pass_ = Pass::Done;
+}
+
+bool PlanBuild::Step(size_t objects) {
+  const size_t n = built_.size();
+  const size_t end = cursor_ + std::min(std::max<size_t>(objects, 1), n - cursor_);
+  switch (pass_) {
+    case Pass::CreateObjects: CreateObjects(cursor_, end); break;
+    case Pass::SetFields: SetFields(cursor_, end); break;
+    case Pass::RunChecks: RunChecks(cursor_, end); break;
+    case Pass::Done: return true;
+  }
+  cursor_ = end;
+  if (cursor_ < n) return false;
+  cursor_ = 0;
+  if (pass_ == Pass::CreateObjects) pass_ = Pass::SetFields;
+  else if (pass_ == Pass::SetFields && !plan_.checked) pass_ = Pass::RunChecks;
+  else pass_ = Pass::Done;
+  return done();
+}
+
+float PlanBuild::progress() const {
+  if (done()) return 1.0f;
+  const size_t n = built_.size();
+  const size_t finished = static_cast<size_t>(pass_);  // passes before the current one
+  return static_cast<float>(finished * n + cursor_) / static_cast<float>(passes() * n);
 }
 
 void PlanBuild::PlaceRoot(Vec3 position, Quat rotation) {
@@ -124,7 +152,7 @@ void PlanBuild::RunChecks(size_t from, size_t to) {
 }
 
 void PlanBuild::Report(size_t object, size_t component, std::string_view field, std::string message, bool warning) {
-  if (mode_ == BuildMode::Check) {
+  if (!plan_.checked) {
     ReportFieldProblem(plan_, static_cast<int32_t>(object), component, field, std::move(message), warning);
     return;
   }

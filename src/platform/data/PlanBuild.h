@@ -1,7 +1,8 @@
 #pragma once
-// Builds a plan's objects into a world: objects and components first, then every field (so that
-// references may point forward), then, when checking, each type's own checks. The steps take a
-// range of object indices so that a background load can spread them over frames. The caller
+// Builds a plan's objects into a world, in three passes over the objects: objects and
+// components, then every field (so that references may point forward), then each type's own
+// checks, which a plan already checked skips. Problems go to the plan's file. Step does a batch
+// of objects at a time, so that a background load can spread the build over frames. The caller
 // brackets the build with World::BeginBuild/EndBuild. Internal to the data layer.
 
 #include <vector>
@@ -11,37 +12,38 @@
 
 namespace rl {
 
-enum class BuildMode {
-  Check,  // report every problem to the plan's file and run the types' checks
-  Load,   // the plan was checked: a problem here is unexpected and only logged
-};
-
 class PlanBuild {
  public:
-  PlanBuild(World& world, Plan& plan, BuildMode mode);
+  PlanBuild(World& world, Plan& plan);
 
   // The plan's first root goes to this world position and rotation instead of its own.
   void PlaceRoot(Vec3 position, Quat rotation);
 
-  size_t size() const { return plan_.objects.size(); }
-  // Each step handles objects [from, to); every object must be created before any field is set,
-  // and every field set before any check runs.
+  // Builds the next `objects` objects of the current pass (at least one); true once all is built.
+  bool Step(size_t objects);
+  bool done() const { return pass_ == Pass::Done; }
+  // Share of the work done, 0..1.
+  float progress() const;
+
+  // The built object for the plan's object `i` (null until made).
+  GameObject* object(size_t i) const { return built_[i]; }
+
+ private:
+  enum class Pass { CreateObjects, SetFields, RunChecks, Done };
+
   void CreateObjects(size_t from, size_t to);
   void SetFields(size_t from, size_t to);
   void RunChecks(size_t from, size_t to);
-
-  GameObject* object(size_t i) const { return built_[i]; }
-  const std::vector<GameObject*>& objects() const { return built_; }
-
- private:
   Component* ComponentAt(size_t object, size_t component) const {
     return components_[firstComponent_[object] + component];
   }
   void Report(size_t object, size_t component, std::string_view field, std::string message, bool warning = false);
+  size_t passes() const { return plan_.checked ? 2 : 3; }
 
   World& world_;
   Plan& plan_;
-  BuildMode mode_;
+  Pass pass_ = Pass::CreateObjects;
+  size_t cursor_ = 0;  // the next object of the current pass
   bool placeRoot_ = false;
   Vec3 rootPosition_{0.0f};
   Quat rootRotation_ = IdentityQuat();

@@ -176,6 +176,15 @@ class World {
   void BeginBuild() { ++buildDepth_; }
   void EndBuild();
 
+  // Moves every object of `built` into this world, as if they had been built here: the same
+  // objects (so references to them stay good), in the same scene order after this world's own,
+  // with their tags indexed and this world's systems told of their components. They wake (Awake,
+  // OnEnable, systems' enabled) at the outermost EndBuild, so a switch can bring in a scene built
+  // elsewhere in one frame. `built` must be a world whose objects never woke: no component
+  // awoken, nothing destroyed or queued for destruction, no systems, no object under another
+  // world's. Otherwise one error line, and nothing moves. `built` is left empty. (WorldHandover.cpp)
+  bool TakeObjects(World& built);
+
   // --- Lookups -----------------------------------------------------------------------------
   // First active object in scene order with that name; a name with "/" is a path (see FindPath).
   GameObject* Find(std::string_view name) const;
