@@ -80,18 +80,41 @@ TEST_F(BackgroundLoadTest, ANewerLoadReplacesOneUnderWay) {
   assets_.Write("scenes/Small.json", ChainScene(3));
   AssetLibrary library(assets_.root(), DataTestTypes());
   World world;
-  world.SetSceneSource(&library);
-  std::shared_ptr<const AsyncLoad> big = world.LoadSceneAsync("Big");
+  world.scenes().SetSceneSource(&library);
+  std::shared_ptr<const AsyncLoad> big = world.scenes().LoadSceneAsync("Big");
   world.RunFrame(0.02f);
   world.RunFrame(0.02f);
   ASSERT_FALSE(big->isDone);
-  std::shared_ptr<const AsyncLoad> small = world.LoadSceneAsync("Small");
+  std::shared_ptr<const AsyncLoad> small = world.scenes().LoadSceneAsync("Small");
   EXPECT_TRUE(big->failed);
   for (int frames = 0; !small->isDone && !small->failed && frames < 100; ++frames) world.RunFrame(0.02f);
   EXPECT_TRUE(small->isDone);
-  EXPECT_EQ(world.sceneName(), "Small");
+  EXPECT_EQ(world.scenes().sceneName(), "Small");
   EXPECT_EQ(world.objectCount(), 3u);
   EXPECT_FALSE(world.FindPath("Object 100"));
+  EXPECT_TRUE(log_.lines.empty());
+}
+
+// The game may drop its asset library while a background load is under way: the preparation
+// keeps what it needs, and its objects still arrive whole.
+TEST_F(BackgroundLoadTest, APreparationOutlivesItsLibrary) {
+  assets_.Write("scenes/Big.json", ChainScene(300));
+  std::unique_ptr<ScenePreparation> prep;
+  {
+    AssetLibrary library(assets_.root(), DataTestTypes());
+    prep = library.PrepareScene("Big");
+    ASSERT_TRUE(prep);
+    prep->Advance();
+    prep->Advance();
+  }
+  while (prep->Advance() < 1.0f) {
+  }
+  World world;
+  ASSERT_TRUE(prep->Build(world));
+  prep.reset();
+  EXPECT_EQ(world.objectCount(), 300u);
+  EXPECT_EQ(world.FindPath("Object 299")->GetComponent<Probe>()->target.get(), world.FindPath("Object 298"));
+  EXPECT_EQ(world.types(), &DataTestTypes());
   EXPECT_TRUE(log_.lines.empty());
 }
 
