@@ -265,6 +265,20 @@ TEST_F(Scenes, DirectLoadAskedForInsideTheFrameWaitsForTheNextFrame) {
   EXPECT_EQ(world_.scenes().sceneName(), "B");
 }
 
+TEST_F(Scenes, DirectLoadInsideTheFrameOfAnUnknownSceneIsRefused) {
+  CapturedLog captured;
+  bool accepted = true;
+  Get("a1")->Once("Update", [&](Recorder& r) {
+    r.world().scenes().LoadScene("B");
+    accepted = r.world().scenes().LoadSceneNow("Nowhere");
+  });
+  world_.RunFrame(kFrame);
+  EXPECT_FALSE(accepted) << "though a load of another scene is waiting";
+  EXPECT_EQ(captured.errors(), 1u) << "no such scene";
+  world_.RunFrame(kFrame);
+  EXPECT_EQ(world_.scenes().sceneName(), "B") << "the earlier request stands";
+}
+
 TEST_F(Scenes, DirectLoadFromTheAwakeOfTheSceneBeingLoadedWaitsForTheNextFrame) {
   CapturedLog captured;
   scenes_.Add("Relay", [this](World& w) {

@@ -41,10 +41,10 @@ class SceneSwitchAccess {
 bool SceneSwitcher::LoadSceneNow(std::string_view name) {
   if (SceneSwitchAccess::Busy(world_)) {
     // Unloading now would delete objects whose hooks are still running.
+    if (!Queue(name)) return false;
     Log::Error(fmt::format("scene \"{}\" loads at the start of the next frame: LoadSceneNow was called during a frame",
                            name));
-    LoadScene(name);
-    return hasPendingLoad_;
+    return true;
   }
   return LoadNow(name);
 }
@@ -61,13 +61,20 @@ bool SceneSwitcher::LoadNow(std::string_view name) {
   return SwitchTo(*prep, std::string(name));
 }
 
-void SceneSwitcher::LoadScene(std::string_view name) {
-  if (source_ && !source_->HasScene(name)) {
+void SceneSwitcher::LoadScene(std::string_view name) { Queue(name); }
+
+bool SceneSwitcher::Queue(std::string_view name) {
+  if (!source_) {
+    Log::Error(fmt::format("scene \"{}\" cannot be loaded: no scenes are available", name));
+    return false;
+  }
+  if (!source_->HasScene(name)) {
     Log::Error(fmt::format("scene \"{}\" cannot be loaded: no such scene", name));
-    return;
+    return false;
   }
   pendingLoad_ = std::string(name);
   hasPendingLoad_ = true;
+  return true;
 }
 
 std::shared_ptr<const AsyncLoad> SceneSwitcher::LoadSceneAsync(std::string_view name) {

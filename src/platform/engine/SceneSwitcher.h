@@ -50,6 +50,9 @@ class SceneSwitcher {
   // of work for this frame (and its switch, once it is ready).
   void ApplyPendingLoad();
   bool LoadNow(std::string_view name);
+  // Asks for the scene at the start of the next frame; false, with one error line, for a scene
+  // the source does not have (an earlier request then stands).
+  bool Queue(std::string_view name);
   bool SwitchTo(ScenePreparation& prep, const std::string& name);
 
   World& world_;
