@@ -6,7 +6,8 @@
 - NavMeshSoldier, AlertSoldier, PatrolSoldier: a soldier on the human body with its patrol
   points and firing position beside it (not under it: the soldier walks away from them);
 - TankBody, TankWreck and Tank: the tank with its hull collider, gun, muzzle and burning effect,
-  and beside it its firing position holding the wreck (outside the tank's tree);
+  and beside it its firing position holding the wreck (outside the tank's tree), which takes the
+  tank's place when it is revealed;
 - Bullet, TankBullet, Explosion and HumanRagdoll.
 
 A level places one instance per enemy and moves its points with overrides
@@ -507,7 +508,8 @@ def tank_unit():
                  ],
                  "children": [fire]},
                 {"name": "FiringPoint", "position": [0, 0, 10], "components": [{"type": "DrawGizmosScript"}],
-                 "children": [{"template": "TankWreck", "name": "Wreck", "active": False}]},
+                 "children": [{"template": "TankWreck", "name": "Wreck", "active": False,
+                               "components": [{"type": "WreckPlacement", "fields": {"tank": "Tank"}}]}]},
             ],
         },
     }

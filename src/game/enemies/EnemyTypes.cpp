@@ -13,6 +13,7 @@
 #include "game/tanks/TankFireManager.h"
 #include "game/tanks/TankFireScript.h"
 #include "game/tanks/TankScript.h"
+#include "game/tanks/WreckPlacement.h"
 
 namespace rl {
 
@@ -31,6 +32,7 @@ void RegisterEnemyTypes(TypeRegistry& registry) {
   TankScript::Register(registry);
   TankFireManager::Register(registry);
   TankFireScript::Register(registry);
+  WreckPlacement::Register(registry);
 }
 
 }  // namespace rl

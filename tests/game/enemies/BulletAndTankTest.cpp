@@ -106,6 +106,30 @@ TEST_F(BulletAndTankTest, FiveHullHitsScoreFiveAndDestroyTheTankWithOneExplosion
   EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
 }
 
+TEST_F(BulletAndTankTest, ATankDestroyedOnItsWayLeavesItsWreckWhereItWasDestroyedNotAtItsFiringPosition) {
+  GameObject* unit = Place("Tank", {4.0f, 0.0f, 30.0f}, AngleAxis(40.0f, kUp));
+  GameObject* tank = TankOf(unit);
+  ASSERT_TRUE(tank);
+  Transform* wreck = unit->transform().Find("FiringPoint/Wreck");
+  ASSERT_TRUE(wreck);
+  const Vec3 laidOut = wreck->position();
+  Frames(40, 0.05f);  // two seconds of driving: about four of its ten units
+  auto* script = tank->GetComponent<TankScript>();
+  ASSERT_FALSE(script->isFiring) << "still on its way";
+  for (int hit = 0; hit < 5; ++hit) HitHull(*tank);
+  const Vec3 diedAt = tank->transform().position();
+  const Quat facing = tank->transform().rotation();
+  Frames(1, 0.05f);
+  ASSERT_TRUE(wreck->gameObject().activeInHierarchy());
+  EXPECT_LT(glm::distance(wreck->position(), diedAt), 1e-3f);
+  EXPECT_GT(std::fabs(glm::dot(wreck->rotation(), facing)), 0.9999f) << "turned as the tank was";
+  EXPECT_GT(glm::distance(wreck->position(), laidOut), 3.0f);
+  Frames(10, 0.05f);  // the tank is gone; its wreck stays where it burned
+  EXPECT_FALSE(TankOf(unit));
+  EXPECT_LT(glm::distance(wreck->position(), diedAt), 1e-3f);
+  EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
+}
+
 TEST_F(BulletAndTankTest, TheTankDrivesToItsFirstWaypointStopsWithinOneAndFiresEveryThreeSeconds) {
   GameObject* unit = Place("Tank", {0.0f, 0.0f, 30.0f});
   GameObject* tank = TankOf(unit);
