@@ -179,14 +179,15 @@ int RunWithFrontend(const RunOptions& o, Frontend& frontend, const char* command
   RunServices services(trace, frame, std::move(prepared.device));
   // The temporary folder's name changes from run to run; the trace must not.
   if (!prefs.temporaryFolder().empty()) trace.Mask(prefs.temporaryFolder().string(), kTemporaryFolderShownAs);
+  // The run's log: the trace, and the log file when one is asked for. Lent to the platform set
+  // and current for the whole run: the save file is opened before the set exists and closed
+  // after it is gone, and what that says belongs to the run too.
+  RunLog runLog;
+  runLog.Add(std::make_unique<TraceLogSink>(trace, frame));
+  if (o.logFile) runLog.Add(std::make_unique<FileLogSink>(o.logFile->string()));
+  LogScope logScope(&runLog);
   std::unique_ptr<Platform> platform;
   World* world = nullptr;
-  TraceLogSink sink(trace, frame);
-  ScopedLogSink logToTrace(&sink);
-  std::optional<FileLogSink> fileSink;
-  if (o.logFile) fileSink.emplace(o.logFile->string());
-  std::optional<ScopedLogSink> logToFile;
-  if (fileSink) logToFile.emplace(&*fileSink);
 
   ScriptPlayer player(prepared.script, trace);
   player.SetDeviceProfile(&services.profile());
@@ -201,6 +202,7 @@ int RunWithFrontend(const RunOptions& o, Frontend& frontend, const char* command
   // The run's platform set: the store stays the RunPrefs' (closed after the world), the service
   // stand-ins RunServices', and the screens' calls become trace records.
   PlatformParts parts;
+  parts.log = PlatformPart<RunLog>::Lent(runLog);
   parts.store = PlatformPart<PrefsStore>::Lent(prefs.store());
   parts.screenCalls = PlatformPart<ScreenCalls>::Owned(std::make_unique<TraceScreenCalls>(trace, frame, [&] { return world; }));
   if (LinkOpener* opener = frontend.linkOpener()) services.UseLinkOpener(*opener);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Log.h"
 #include "support/TempFolders.h"
@@ -27,6 +28,39 @@ TEST(Log, LinesReachEverySinkExactlyAsWrittenAndStopWhenTheSinkLeaves) {
   EXPECT_EQ(first.lines[1].text, "two\twords");
   EXPECT_EQ(first.lines[1].level, LogLevel::Error);
   EXPECT_EQ(second.lines.size(), 2u);
+}
+
+std::vector<std::string> Texts(const CaptureLogSink& sink) {
+  std::vector<std::string> out;
+  for (const auto& line : sink.lines) out.push_back(line.text);
+  return out;
+}
+
+TEST(RunLog, HearsTheLinesOfItsScopesOnlyTheInnermostScopeWinsAndTheProcessHearsAll) {
+  CaptureLogSink process, first, second;
+  ScopedLogSink all(&process);
+  RunLog a, b;
+  a.Add(first);
+  b.Add(second);
+  Log::Info("before");
+  {
+    LogScope inA(&a);
+    Log::Info("one");
+    {
+      LogScope inB(&b);
+      Log::Error("two");
+      LogScope none(nullptr);  // changes nothing
+      Log::Info("three");
+    }
+    Log::Info("four");
+  }
+  Log::Info("after");
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(Texts(first), (Lines{"one", "four"}));
+  EXPECT_EQ(Texts(second), (Lines{"two", "three"}));
+  ASSERT_EQ(second.lines.size(), 2u);
+  EXPECT_EQ(second.lines[0].level, LogLevel::Error);
+  EXPECT_EQ(Texts(process), (Lines{"before", "one", "two", "three", "four", "after"}));
 }
 
 TEST(Log, FileSinkAppendsLevelledLinesAndEachIsOnDiskAtOnce) {

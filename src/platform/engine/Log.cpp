@@ -9,12 +9,15 @@ std::vector<LogSink*>& Sinks() {
   static std::vector<LogSink*> sinks;
   return sinks;
 }
+// The innermost LogScope's log; null outside any.
+thread_local const RunLog* current = nullptr;
 }  // namespace
 
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
+  if (current) current->Write(level, text);
   // Copy: a sink may add or remove sinks while it writes.
   std::vector<LogSink*> sinks = Sinks();
   for (LogSink* sink : sinks) sink->Write(level, text);
@@ -26,6 +29,23 @@ void Log::RemoveSink(LogSink* sink) {
   auto& sinks = Sinks();
   sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
 }
+
+void RunLog::Add(std::unique_ptr<LogSink> sink) {
+  if (!sink) return;
+  sinks_.push_back(sink.get());
+  owned_.push_back(std::move(sink));
+}
+
+void RunLog::Add(LogSink& sink) { sinks_.push_back(&sink); }
+
+void RunLog::Write(LogLevel level, std::string_view text) const {
+  for (size_t i = 0; i < sinks_.size(); ++i) sinks_[i]->Write(level, text);  // a sink may add one
+}
+
+LogScope::LogScope(const RunLog* log) : previous_(current) {
+  if (log) current = log;
+}
+LogScope::~LogScope() { current = previous_; }
 
 bool CaptureLogSink::Contains(std::string_view text) const {
   return std::any_of(lines.begin(), lines.end(), [&](const Line& l) { return l.text == text; });

@@ -1,8 +1,20 @@
 #pragma once
 // The engine's log: information and error lines, kept exactly as written, fanned out to sinks
-// (console, a file, the headless trace). One log for the whole process, main thread only.
+// (console, a file, the headless trace). Main thread only.
+//
+// Two kinds of sinks hear a line:
+// - the current run log's (RunLog): the sinks a frontend gives its platform set for one run. A
+//   world makes its platform's run log current for each of its frames and for its teardown, so
+//   the lines of one platform's world never reach another platform's sinks, even with two in one
+//   process (tests). A frontend makes it current by hand (LogScope) for what it does outside the
+//   frames: opening and closing the save file, loading the first scene;
+// - the process's sinks (Log::AddSink, ScopedLogSink), which hear every line: the console of a
+//   tool that has no platform (`ridgeline check`), a test's capture.
+// Code that has no world at hand (the data layer, main) just calls Log::Info and Log::Error: its
+// lines go to the run log current at the time, if any, and to the process's sinks.
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,12 +35,46 @@ class Log {
   static void Error(std::string_view text);
   static void Write(LogLevel level, std::string_view text);
 
-  // Sinks are not owned; a sink removes itself before it dies (see ScopedLogSink).
+  // The process's sinks, which hear every line. Not owned; a sink removes itself before it dies
+  // (see ScopedLogSink).
   static void AddSink(LogSink* sink);
   static void RemoveSink(LogSink* sink);
 };
 
-// Adds a sink for the lifetime of the scope.
+// The log of one run: its sinks, owned or lent, in the order given. It hears the lines written
+// while it is current (see the top comment).
+class RunLog {
+ public:
+  RunLog() = default;
+  RunLog(const RunLog&) = delete;
+  RunLog& operator=(const RunLog&) = delete;
+
+  // Owned: goes with the log.
+  void Add(std::unique_ptr<LogSink> sink);
+  // Lent: outlives the log.
+  void Add(LogSink& sink);
+  void Write(LogLevel level, std::string_view text) const;
+
+ private:
+  std::vector<std::unique_ptr<LogSink>> owned_;
+  std::vector<LogSink*> sinks_;
+};
+
+// Makes `log` the current run log for the life of the scope, then the one before it again. The
+// log outlives the scope. Null changes nothing: a world of no platform set (a test's, the
+// loader's scratch world) logs into whatever run log is current.
+class LogScope {
+ public:
+  explicit LogScope(const RunLog* log);
+  ~LogScope();
+  LogScope(const LogScope&) = delete;
+  LogScope& operator=(const LogScope&) = delete;
+
+ private:
+  const RunLog* previous_;
+};
+
+// Adds a process sink for the lifetime of the scope.
 class ScopedLogSink {
  public:
   explicit ScopedLogSink(LogSink* sink) : sink_(sink) { Log::AddSink(sink_); }

@@ -24,10 +24,13 @@ void Tell(const std::array<WorldSystem*, 32>& slots, Component& c, void (WorldSy
 World::World() = default;
 
 World::~World() {
-  // Everything goes, persistent objects too, with the usual OnDisable/OnDestroy calls.
-  ++busy_;
-  for (GameObject* root : Roots()) DestroyTree(*root);
-  DeleteDead();
+  {
+    // Everything goes, persistent objects too, with the usual OnDisable/OnDestroy calls.
+    LogScope lines(platform_ ? platform_->runLog() : nullptr);
+    ++busy_;
+    for (GameObject* root : Roots()) DestroyTree(*root);
+    DeleteDead();
+  }
   platform_ = nullptr;
   ownPlatform_.reset();
 }
@@ -401,6 +404,7 @@ void World::DispatchCollisions() {
 }
 
 void World::RunFrame(float realDeltaTime, FrameHooks* hooks) {
+  LogScope lines(platform_ ? platform_->runLog() : nullptr);  // the frame's lines are its run's
   if (!std::isfinite(realDeltaTime) || realDeltaTime < 0.0f) {
     // One bad frame time would spoil every due time after it.
     Log::Error(fmt::format("frame {}: frame time {} is not a finite number of seconds from 0 up; counted as 0",

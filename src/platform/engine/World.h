@@ -145,9 +145,13 @@ struct Contact {
 // The engine's view of the platform set a frontend builds (platform/services/Platform.h): only a
 // name, so that the engine depends on nothing above it. The set owns its world and registers
 // itself with it; a world without one may be given one of its own (AdoptPlatform).
+class RunLog;  // platform/engine/Log.h
+
 class PlatformBase {
  public:
   virtual ~PlatformBase() = default;
+  // The log of the set's run: current during the world's frames and teardown (see Log.h).
+  virtual const RunLog* runLog() const { return nullptr; }
 };
 
 class TypeRegistry;  // platform/data/Registry.h; only named here

@@ -18,11 +18,13 @@ Platform::Platform(Adopted, World& world, PlatformParts parts) : parts_(std::mov
 }
 
 Platform::~Platform() {
+  LogScope lines(&log());
   systems_.clear();
   ownWorld_.reset();
 }
 
 void Platform::FillDefaults() {
+  if (!parts_.log) parts_.log = PlatformPart<RunLog>::Owned(std::make_unique<RunLog>());
   storeGiven_ = static_cast<bool>(parts_.store);
   if (!parts_.store) parts_.store = PlatformPart<PrefsStore>::Owned(std::make_unique<MemoryPrefs>());
   if (!parts_.screenCalls) parts_.screenCalls = PlatformPart<ScreenCalls>::Owned(std::make_unique<ScreenCalls>());

@@ -3,19 +3,28 @@
 // beyond the engine, as one owned, typed set, and the world that runs on it.
 //
 //   PlatformParts parts;
+//   parts.log = PlatformPart<RunLog>::Lent(runLog);  // the run's sinks: trace, log file
 //   parts.store = PlatformPart<PrefsStore>::Owned(OpenPrefs(path));
 //   parts.screenCalls = PlatformPart<ScreenCalls>::Lent(recordingCalls);
 //   Platform platform(std::move(parts));
 //   platform.AddSystem<AnimationSystem>();
 //   platform.world().scenes().LoadSceneNow("Splash");
 //
-// Order of life: the parts are made first, then the world, then its systems; they go in the
-// reverse order, so behaviours can still use every part while the world is torn down. A part
-// left empty gets the platform's own default: an in-memory store (one error line at first use:
-// progress is kept for this run only), screen calls and ad services that do nothing; the link
-// opener alone stays empty (the game then says it cannot open links).
-// The engine's log stays process-wide (platform/engine/Log.h): a frontend adds its sinks for
-// its run. The device clock, input and random are the world's own.
+// Order of life: the parts are made first (the log first of all), then the world, then its
+// systems; they go in the reverse order, so behaviours can still use every part, and be heard,
+// while the world is torn down. A part left empty gets the platform's own default: a log with no
+// sinks, an in-memory store (one error line at first use: progress is kept for this run only),
+// screen calls and ad services that do nothing; the link opener alone stays empty (the game
+// then says it cannot open links).
+//
+// The log. Game and engine code write with Log::Info and Log::Error as before; the world makes
+// its platform's run log current for each frame and for its teardown, so the lines of this
+// world reach this set's sinks and never another set's (platform/engine/Log.h). What a frontend
+// does outside the frames (opening the save file, the first scene load) it puts in a LogScope of
+// the same log. The process's own sinks (a tool's console, a test's capture) hear every line.
+//
+// Systems are found through the world (World::FindSystem: SoundSystem::Of, PhysicsSystem::Of),
+// never through a process-wide table. The device clock, input and random are the world's own.
 //
 // Game code reaches the set of its world with Platform::Of(world). A bare world (one made on its
 // own, as tests do) is given a platform of its own at the first call, all defaults, never one
@@ -30,6 +39,7 @@
 #include <vector>
 
 #include "platform/audio/GlobalVolume.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/Android.h"
@@ -70,6 +80,7 @@ class PlatformPart {
 };
 
 struct PlatformParts {
+  PlatformPart<RunLog> log;                    // the run's log sinks; first made, last gone
   PlatformPart<PrefsStore> store;              // the saved keys
   PlatformPart<ScreenCalls> screenCalls;       // the screens' calls to the ad and play-games managers
   PlatformPart<MobileAds> mobileAds;           // the mobile-ads service
@@ -96,6 +107,9 @@ class Platform final : public PlatformBase {
   static Platform& Attach(World& world, PlatformParts parts);
 
   World& world() { return *world_; }
+  // The run's log: its sinks hear the lines of this world's frames and teardown (see Log.h).
+  RunLog& log() { return *parts_.log.get(); }
+  const RunLog* runLog() const override { return parts_.log.get(); }
   PrefsStore& store();
   ScreenCalls& screenCalls() { return *parts_.screenCalls.get(); }
   MobileAds& mobileAds() { return *parts_.mobileAds.get(); }

@@ -55,6 +55,31 @@ struct LastWords : Behaviour {
   Events& events;
 };
 
+// Says so in the log at each update and as it goes.
+struct Says : Behaviour {
+  explicit Says(std::string w) : who(std::move(w)) {}
+  void Update() override { Log::Info(who + " updates"); }
+  void OnDestroy() override { Log::Info(who + " goes"); }
+  std::string who;
+};
+
+// A log sink that notes its lines and its own end.
+class NotedSink final : public LogSink {
+ public:
+  explicit NotedSink(Events& events) : events_(events) {}
+  ~NotedSink() override { events_.push_back("sink gone"); }
+  void Write(LogLevel, std::string_view text) override { events_.push_back(std::string(text)); }
+
+ private:
+  Events& events_;
+};
+
+Events Texts(const CaptureLogSink& sink) {
+  Events out;
+  for (const auto& line : sink.lines) out.push_back(line.text);
+  return out;
+}
+
 TEST(Platform, PartsOutliveTheWorldAndSystemsGoBeforeIt) {
   Events events;
   MemoryPrefs prefs;
@@ -119,6 +144,55 @@ TEST(Platform, TwoPlatformsInOneProcessHaveSoundSystemsOfTheirOwn) {
   EXPECT_EQ(soundA.playCount("FireSound"), 1u);
   EXPECT_EQ(soundA.playCount("HitSound"), 0u);
   EXPECT_EQ(soundB.playCount("HitSound"), 1u);
+}
+
+TEST(PlatformLog, EachPlatformsSinksHearItsOwnWorldOnly) {
+  CaptureLogSink process, seenA, seenB;
+  ScopedLogSink all(&process);
+  {
+    Platform a, b;
+    a.log().Add(seenA);
+    b.log().Add(seenB);
+    a.world().CreateObject("A")->AddComponent<Says>("A");
+    b.world().CreateObject("B")->AddComponent<Says>("B");
+    World bare;
+    bare.CreateObject("C")->AddComponent<Says>("bare");
+    {
+      LogScope runOfA(&a.log());  // as a frontend does around its run
+      Log::Info("A starts");
+      a.world().RunFrame(0.02f);
+      b.world().RunFrame(0.02f);  // inside A's scope, and still B's lines
+      bare.RunFrame(0.02f);       // a world of no platform set: the current run's
+    }
+    b.world().RunFrame(0.02f);
+    Log::Info("no run");
+  }
+  EXPECT_EQ(Texts(seenA), (Events{"A starts", "A updates", "bare updates", "A goes"}));
+  EXPECT_EQ(Texts(seenB), (Events{"B updates", "B updates", "B goes"}));
+  EXPECT_EQ(Texts(process), (Events{"A starts", "A updates", "B updates", "bare updates", "B updates", "no run",
+                                    "bare goes", "B goes", "A goes"}))
+      << "the process's sinks hear every line";
+}
+
+TEST(PlatformLog, AnOwnedSinkHearsTheWorldsLastLinesAndGoesAfterIt) {
+  for (bool adopted : {false, true}) {
+    Events events;
+    {
+      PlatformParts parts;
+      auto log = std::make_unique<RunLog>();
+      log->Add(std::make_unique<NotedSink>(events));
+      parts.log = PlatformPart<RunLog>::Owned(std::move(log));
+      if (adopted) {
+        World world;  // a world made on its own, given a platform set
+        Platform::Attach(world, std::move(parts));
+        world.CreateObject("o")->AddComponent<Says>("o");
+      } else {
+        Platform platform(std::move(parts));
+        platform.world().CreateObject("o")->AddComponent<Says>("o");
+      }
+    }
+    EXPECT_EQ(events, (Events{"o goes", "sink gone"})) << (adopted ? "adopted" : "owned");
+  }
 }
 
 }  // namespace
