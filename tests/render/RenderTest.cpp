@@ -1,11 +1,35 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/engine/World.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/Renderables.h"
 
 namespace rl {
 namespace {
+
+// The directions of a burst played at `at` on the first frame of a new world.
+std::vector<Vec3> BurstAt(Vec3 at, const char* name = "Flash") {
+  World world;
+  world.RunFrame(0.02f);
+  GameObject* o = world.CreateObject(name);
+  o->transform().SetPosition(at);
+  auto* burst = o->AddComponent<ParticleBurst>();  // plays on awake
+  std::vector<Vec3> out;
+  for (const auto& p : burst->particles()) out.push_back(p.velocity);
+  return out;
+}
+
+TEST(ParticleBurst, ARunsBurstsDependOnTheRunAloneNotOnWhatRanBefore) {
+  const std::vector<Vec3> first = BurstAt({1, 2, 3});
+  ASSERT_EQ(first.size(), 20u);
+  EXPECT_NE(first[0], first[1]);
+  for (int i = 0; i < 3; ++i) BurstAt({4, 5, 6});  // other worlds' bursts in between
+  EXPECT_EQ(BurstAt({1, 2, 3}), first) << "the same burst of the same run flies the same way";
+  EXPECT_NE(BurstAt({1, 2, 4}), first);
+  EXPECT_NE(BurstAt({1, 2, 3}, "Smoke"), first);
+}
 
 TEST(ParticleBurst, FliesOnTheGameClockAndFades) {
   World world;

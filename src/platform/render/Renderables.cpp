@@ -1,7 +1,10 @@
 #include "platform/render/Renderables.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
@@ -9,10 +12,18 @@
 namespace rl {
 
 uint32_t ParticleBurst::NextRandom() {
-  // Its own stream, so that effects never shift the game's random draws.
+  // Its own stream, so that effects never shift the game's random draws. Seeded from when and
+  // where it first plays, so that a run's bursts never depend on what else ran in the process.
   if (!seeded_) {
-    static uint32_t instances = 0;
-    seed_ = 0x9E3779B9u * ++instances;
+    uint32_t h = 2166136261u;
+    auto mix = [&h](uint32_t word) {
+      for (int i = 0; i < 4; ++i, word >>= 8) h = (h ^ (word & 0xFFu)) * 16777619u;
+    };
+    mix(static_cast<uint32_t>(world().time().frameCount));
+    const Vec3 at = transform().position();
+    for (float f : {at.x, at.y, at.z}) mix(std::bit_cast<uint32_t>(f));
+    mix(static_cast<uint32_t>(std::hash<std::string>{}(gameObject().name())));
+    seed_ = h != 0 ? h : 0x9E3779B9u;  // xorshift never leaves 0
     seeded_ = true;
   }
   seed_ ^= seed_ << 13;

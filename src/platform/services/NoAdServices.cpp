@@ -70,6 +70,8 @@ class IdleAudienceNetwork final : public AudienceNetwork {
 
 }  // namespace
 
+std::unique_ptr<MobileAds> MakeNoMobileAds() { return std::make_unique<IdleMobileAds>(); }
+
 MobileAds& NoMobileAds() {
   static IdleMobileAds ads;
   return ads;

@@ -28,7 +28,7 @@ void Platform::FillDefaults() {
   storeGiven_ = static_cast<bool>(parts_.store);
   if (!parts_.store) parts_.store = PlatformPart<PrefsStore>::Owned(std::make_unique<MemoryPrefs>());
   if (!parts_.screenCalls) parts_.screenCalls = PlatformPart<ScreenCalls>::Owned(std::make_unique<ScreenCalls>());
-  if (!parts_.mobileAds) parts_.mobileAds = PlatformPart<MobileAds>::Lent(NoMobileAds());
+  if (!parts_.mobileAds) parts_.mobileAds = PlatformPart<MobileAds>::Owned(MakeNoMobileAds());
   if (!parts_.videoAds) parts_.videoAds = PlatformPart<VideoAds>::Lent(NoVideoAds());
   if (!parts_.audienceNetwork) parts_.audienceNetwork = PlatformPart<AudienceNetwork>::Lent(NoAudienceNetwork());
   if (!parts_.playGames) parts_.playGames = PlatformPart<PlayGames>::Lent(NoPlayGames());

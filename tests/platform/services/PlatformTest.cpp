@@ -101,7 +101,13 @@ TEST(Platform, EmptyPartsGetQuietDefaultsOfTheirOwn) {
   ScopedLogSink sink(&log);
   Platform a, b;
   EXPECT_FALSE(a.screenCalls().ShowAdsForTimeCheck()) << "the release-date gate reads closed";
-  EXPECT_EQ(&a.mobileAds(), &NoMobileAds());
+  EXPECT_FALSE(a.mobileAds().RewardBasedVideo().IsLoaded()) << "the ads are the idle ones";
+  auto interstitial = a.mobileAds().CreateInterstitial("id");
+  interstitial->LoadAd(AdRequest::Builder().Build());
+  EXPECT_FALSE(interstitial->IsLoaded()) << "nothing ever loads";
+  EXPECT_NE(&a.mobileAds(), &b.mobileAds()) << "each platform's idle ads are its own";
+  a.mobileAds().RewardBasedVideo().OnAdClosed += [](EventSender, const EventArgs&) {};
+  EXPECT_EQ(b.mobileAds().RewardBasedVideo().OnAdClosed.handlerCount(), 0u) << "a handler of one world is not on another's";
   EXPECT_FALSE(a.videoAds().isSupported());
   EXPECT_TRUE(log.lines.empty()) << "nothing is said until the store is used";
   a.store().SetInt("Score", 5);
