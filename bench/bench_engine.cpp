@@ -73,6 +73,19 @@ void BM_CountWithTag(benchmark::State& state) {
 }
 BENCHMARK(BM_CountWithTag)->Arg(2'000)->Arg(20'000)->Arg(200'000)->Unit(benchmark::kNanosecond);
 
+// The same count in a world that also holds the other tags the game's scenes use (player, scripts,
+// body parts), as a level does.
+void BM_CountWithTagAmongTheGamesTags(benchmark::State& state) {
+  TaggedWorld w(static_cast<int>(state.range(0)));
+  for (const char* tag : {"Player", "ScriptObject", "Head", "Spine", "Pelvis", "UpperArm", "Forearm", "Thigh", "Calf",
+                          "Toe", "MainCamera"})
+    w.world.CreateObject("other")->SetTag(tag);
+  if (w.world.CountWithTag("Enemy") != 50) state.SkipWithError("the world does not hold 50 active enemies");
+  for (auto _ : state) benchmark::DoNotOptimize(w.world.CountWithTag("Enemy"));
+  state.counters["untagged"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_CountWithTagAmongTheGamesTags)->Arg(20'000)->Unit(benchmark::kNanosecond);
+
 void BM_FindGameObjectsWithTag(benchmark::State& state) {
   TaggedWorld w(static_cast<int>(state.range(0)));
   for (auto _ : state) {

@@ -2,10 +2,15 @@
 // against a walk of the objects it indexes.
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
+#include <set>
+#include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/TagTable.h"
 #include "support/Recording.h"
 
 namespace rl::test {
@@ -216,6 +221,51 @@ TEST(Tags, FindWithTagGivesAnActiveTaggedObjectOrNothing) {
   EXPECT_EQ(world.CountWithTag("Nobody"), 0u);
   EXPECT_EQ(world.CountWithTag("Untagged"), 0u) << "both objects are tagged";
   EXPECT_TRUE(awake->CompareTag("Enemy"));
+}
+
+// The table under the index, past the sizes it grows at: names of every length the hash reads
+// differently (empty, 1 to 3 bytes, 4 to 8 in overlapping words, longer in steps), names that differ
+// in one byte only or by a byte's place, and a list's address kept through every growth.
+TEST(TagTable, FindsEveryTagItWasGivenAndNothingElse) {
+  std::vector<std::string> names = {"", "a", "b", "ab", "ba", "abc", "acb", "Enemy", "Enemz", "Player",
+                                    "Untagged", "Untagged1", "ScriptObject", "ScriptObjecT"};
+  for (int i = 0; i < 300; ++i) names.push_back(std::string(static_cast<size_t>(i % 40), 'x') + std::to_string(i));
+  TagTable table;
+  std::vector<TagTable::Bucket*> lists;
+  for (size_t i = 0; i < names.size(); ++i) {
+    TagTable::Bucket& list = table.Get(names[i]);
+    EXPECT_TRUE(list.empty()) << names[i];
+    list.resize(i + 1);
+    lists.push_back(&list);
+    EXPECT_EQ(&table.Get(names[i]), &list) << "asked again: " << names[i];
+  }
+  EXPECT_EQ(table.tagCount(), names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    const TagTable::Bucket* found = std::as_const(table).Find(names[i]);
+    ASSERT_EQ(found, lists[i]) << names[i];
+    EXPECT_EQ(found->size(), i + 1) << names[i];
+  }
+  for (const char* absent : {"c", "Enem", "Enemyy", "enemy", "Untagge", "ScriptObjec", "x", "xx0"})
+    EXPECT_EQ(table.Find(absent), nullptr) << absent;
+  EXPECT_EQ(table.tagCount(), names.size()) << "a lookup adds nothing";
+}
+
+// Names of the same length differing in one byte anywhere, the kind a game's tags are, hash apart.
+TEST(TagTable, HashTellsApartNamesThatDifferInOneByte) {
+  std::set<uint64_t> hashes;
+  size_t made = 0;
+  for (size_t length : {1u, 3u, 4u, 7u, 8u, 9u, 12u, 16u, 17u, 33u}) {
+    for (size_t at = 0; at < length; ++at) {
+      for (char c : {'a', 'b', 'A', '0'}) {
+        std::string name(length, 'q');
+        name[at] = c;
+        hashes.insert(TagTable::Hash(name));
+        ++made;
+      }
+    }
+  }
+  EXPECT_EQ(hashes.size(), made);
+  EXPECT_NE(TagTable::Hash(""), TagTable::Hash(std::string_view("\0", 1))) << "the length counts";
 }
 
 }  // namespace

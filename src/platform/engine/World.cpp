@@ -234,10 +234,9 @@ void World::OnTagChanged(GameObject& object, const std::string& oldTag) {
 
 void World::IndexTag(GameObject& object) {
   if (object.tagSlot_ != SIZE_MAX || object.dead_) return;
-  auto it = tags_.find(object.tag_);
-  if (it == tags_.end()) it = tags_.emplace(object.tag_, TagBucket{}).first;
-  object.tagSlot_ = it->second.size();
-  it->second.push_back(&object);
+  TagTable::Bucket& bucket = tags_.Get(object.tag_);
+  object.tagSlot_ = bucket.size();
+  bucket.push_back(&object);
 }
 
 void World::UnindexTag(GameObject& object) {
@@ -245,7 +244,7 @@ void World::UnindexTag(GameObject& object) {
 }
 
 void World::RemoveFromBucket(GameObject& object, const std::string& tag) {
-  TagBucket& bucket = tags_.find(tag)->second;
+  TagTable::Bucket& bucket = *tags_.Find(tag);
   GameObject* last = bucket.back();
   bucket[object.tagSlot_] = last;
   last->tagSlot_ = object.tagSlot_;
@@ -277,8 +276,8 @@ GameObject* World::FindPath(std::string_view path) const {
 }
 
 const std::vector<GameObject*>& World::FindGameObjectsWithTag(std::string_view tag) const {
-  auto it = tags_.find(tag);
-  return it == tags_.end() ? kNoObjects : it->second;
+  const TagTable::Bucket* bucket = tags_.Find(tag);
+  return bucket ? *bucket : kNoObjects;
 }
 
 GameObject* World::FindWithTag(std::string_view tag) const {

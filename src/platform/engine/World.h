@@ -59,6 +59,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneSwitcher.h"
+#include "platform/engine/TagTable.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/TimerQueue.h"
 
@@ -278,8 +279,6 @@ class World {
   friend class Component;
   friend class SceneSwitchAccess;  // the few operations a scene switch needs (SceneSwitcher.cpp)
 
-  using TagBucket = std::vector<GameObject*>;
-
   // Called by GameObject and Component.
   void OnComponentAdded(Component* component);
   void OnActiveChanged(GameObject& object, bool nowActive);
@@ -317,7 +316,7 @@ class World {
   std::vector<GameObject*> pendingWake_;              // created or activated while building
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
-  std::map<std::string, TagBucket, std::less<>> tags_;
+  TagTable tags_;
   std::map<const GameObject*, double> removalDue_;
   TimerQueue timers_;
   int buildDepth_ = 0;
