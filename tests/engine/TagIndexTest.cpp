@@ -248,6 +248,11 @@ TEST(TagTable, FindsEveryTagItWasGivenAndNothingElse) {
   for (const char* absent : {"c", "Enem", "Enemyy", "enemy", "Untagge", "ScriptObjec", "x", "xx0"})
     EXPECT_EQ(table.Find(absent), nullptr) << absent;
   EXPECT_EQ(table.tagCount(), names.size()) << "a lookup adds nothing";
+  table.clear();
+  EXPECT_EQ(table.tagCount(), 0u);
+  for (const std::string& name : names) EXPECT_EQ(table.Find(name), nullptr) << "cleared: " << name;
+  EXPECT_TRUE(table.Get("Enemy").empty()) << "a cleared table starts again";
+  EXPECT_EQ(table.Find("Enemy"), &table.Get("Enemy"));
 }
 
 // Names of the same length differing in one byte anywhere, the kind a game's tags are, hash apart.

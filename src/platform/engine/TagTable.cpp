@@ -15,6 +15,11 @@ TagTable::Bucket& TagTable::Get(std::string_view tag) {
   return entries_.back()->bucket;
 }
 
+void TagTable::clear() {
+  slots_.assign(16, Slot{});
+  entries_.clear();
+}
+
 void TagTable::Grow() {
   std::vector<Slot> old = std::move(slots_);
   slots_.assign(old.size() * 2, Slot{});

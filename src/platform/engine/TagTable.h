@@ -28,6 +28,8 @@ class TagTable {
   // The list of `tag`, made empty when missing.
   Bucket& Get(std::string_view tag);
   size_t tagCount() const { return entries_.size(); }
+  // Forgets every tag and its list (references to the lists end here).
+  void clear();
 
   // The hash the table keys on. It reads the name a word at a time and never past its end: up to
   // 8 bytes in one or two overlapping loads (tags are short), longer names 8 bytes a step, then
