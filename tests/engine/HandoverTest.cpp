@@ -189,6 +189,8 @@ TEST_F(Handover, OnlyAWorldThatNeverWokeGivesItsObjects) {
        "objects cannot be moved from a world whose objects have woken (\"Crate\"); nothing was moved"},
       {"it has a system", [&](World& w) { w.AddSystem(SystemPhase::Physics, &other); },
        "objects cannot be moved from a world that has systems; nothing was moved"},
+      {"it has a platform set", [](World& w) { w.AdoptPlatform(std::make_unique<PlatformBase>()); },
+       "objects cannot be moved from a world that has a platform set; nothing was moved"},
       {"an object is being destroyed", [](World& w) { w.Destroy(w.FindPath("Post")); },
        "objects cannot be moved from a world in which objects are being destroyed; nothing was moved"},
       {"an object hangs under another world's",

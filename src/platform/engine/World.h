@@ -186,8 +186,9 @@ class World {
   // with their tags indexed and this world's systems told of their components. They wake (Awake,
   // OnEnable, systems' enabled) at the outermost EndBuild, so a switch can bring in a scene built
   // elsewhere in one frame. `built` must be a world whose objects never woke: no component
-  // awoken, nothing destroyed or queued for destruction, no systems, no object under another
-  // world's. Otherwise one error line, and nothing moves. `built` is left empty. (WorldHandover.cpp)
+  // awoken, nothing destroyed or queued for destruction, no systems, no platform set, no object
+  // under another world's. Otherwise one error line, and nothing moves. `built` is left empty.
+  // (WorldHandover.cpp)
   bool TakeObjects(World& built);
 
   // --- Lookups -----------------------------------------------------------------------------

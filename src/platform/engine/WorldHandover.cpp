@@ -15,6 +15,8 @@ bool World::TakeObjects(World& built) {
     for (WorldSystem* s : built.systemSlots_)
       if (s) return "that has systems";
     if (built.busy_ > 0 || built.locked_) return "while its frame, step or build runs";
+    // What its objects reached of a platform set would go with the world they leave.
+    if (built.platform_) return "that has a platform set";
     if (!built.destroyQueue_.empty() || !built.componentDestroyQueue_.empty() || !built.deadObjects_.empty() ||
         !built.deadComponents_.empty() || !built.removalDue_.empty())
       return "in which objects are being destroyed";
