@@ -156,15 +156,15 @@ TEST_F(RunnerTest, AnOfflineSubmissionIsKeptAcrossARestartAndSentOnceOnline) {
                    "41 press GPG:GPGManager.UnlockAchievment01\n");
   ASSERT_EQ(Run(o), kRunOk) << err.str();
   EXPECT_THAT(out.str(), testing::HasSubstr("SVC 41 playgames kept \"ReportProgress\" \"ach-01\"\n"));
-  EXPECT_THAT(out.str(), testing::HasSubstr("LOG 57 1st achievement Failed\n"));
+  EXPECT_THAT(out.str(), testing::HasSubstr("LOG 56 1st achievement Failed\n"));
   EXPECT_THAT(out.str(), testing::Not(testing::HasSubstr(" sent ")));
   EXPECT_TRUE(fs::exists(dir / "saves" / "prefs.playgames.db"));
 
   out.str("");
   o.script = Write("online.scenario", "2 press GPG:GPGManager.GPGSignIn\n");
   ASSERT_EQ(Run(o), kRunOk) << err.str();
-  EXPECT_THAT(out.str(), testing::HasSubstr("SVC 28 playgames ->Authenticate true\n"
-                                            "SVC 28 playgames sent \"ReportProgress\" \"ach-01\" 100\n"));
+  EXPECT_THAT(out.str(), testing::HasSubstr("SVC 27 playgames ->Authenticate true\n"
+                                            "SVC 27 playgames sent \"ReportProgress\" \"ach-01\" 100\n"));
 
   out.str("");  // sent once: a third run has nothing left to send
   ASSERT_EQ(Run(o), kRunOk) << err.str();

@@ -26,8 +26,9 @@ class ServiceLoop final : public WorldSystem {
   void Attach(World& world);
   void Detach();
 
-  // Runs `fn` in the first services phase at or after `seconds` (unscaled) from now. Calls due
-  // in the same phase run in due order, then in the order they were posted.
+  // Runs `fn` in the first services phase at or after `seconds` (unscaled) from now: a wait of a
+  // whole number of frames ends in that frame, whatever the rounding of float frame times. Calls
+  // due in the same phase run in due order, then in the order they were posted.
   void Post(double seconds, std::function<void()> fn);
   // Unscaled seconds since the attached world started (0 before Attach).
   double now() const;

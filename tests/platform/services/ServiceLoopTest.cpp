@@ -32,6 +32,40 @@ TEST(ServiceLoop, DeliversInTheFrameLoopCountingUnscaledTimeEvenWhenFrozen) {
   EXPECT_EQ(loop.pending(), 0u);
 }
 
+// A wait that adds up to a whole number of frames ends in that frame, although float frame times
+// (0.02f is a little under 0.02 s) sum to a hair less; one that does not waits for the next frame.
+struct WaitCase {
+  float frame;
+  int framesBefore;  // frames run before the call is posted
+  double wait;
+  int64_t deliveredAfter;  // frames after the post
+};
+
+void PrintTo(const WaitCase& c, std::ostream* os) {
+  *os << c.wait << " s at frames of " << c.frame << " s, posted after " << c.framesBefore << " frames";
+}
+
+class FrameWaits : public ::testing::TestWithParam<WaitCase> {};
+
+TEST_P(FrameWaits, EndInTheFrameTheyAddUpTo) {
+  const WaitCase& c = GetParam();
+  World world;
+  ServiceLoop loop;
+  loop.Attach(world);
+  for (int i = 0; i < c.framesBefore; ++i) world.RunFrame(c.frame);
+  int64_t at = -1;
+  loop.Post(c.wait, [&] { at = world.time().frameCount - c.framesBefore; });
+  for (int64_t i = 0; i < c.deliveredAfter + 2 && at < 0; ++i) world.RunFrame(c.frame);
+  EXPECT_EQ(at, c.deliveredAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FrameWaits,
+                         ::testing::Values(WaitCase{0.02f, 0, 0.5, 25}, WaitCase{0.02f, 0, 3.0, 150},
+                                           WaitCase{0.02f, 90000, 0.5, 25},  // half an hour in
+                                           WaitCase{0.02f, 0, 120.0, 6000}, WaitCase{0.02f, 0, 0.50001, 26},
+                                           WaitCase{1.0f / 60.0f, 0, 0.5, 30}, WaitCase{0.1f, 0, 0.25, 3},
+                                           WaitCase{0.02f, 0, 0.0, 1}));
+
 TEST(ServiceLoop, WhatACallbackPostsWaitsForTheNextFrame) {
   World world;
   ServiceLoop loop;
