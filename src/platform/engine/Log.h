@@ -4,10 +4,10 @@
 //
 // Two kinds of sinks hear a line:
 // - the current run log's (RunLog): the sinks a frontend gives its platform set for one run. A
-//   world makes its platform's run log current for each of its frames and for its teardown, so
-//   the lines of one platform's world never reach another platform's sinks, even with two in one
-//   process (tests). A frontend makes it current by hand (LogScope) for what it does outside the
-//   frames: opening and closing the save file, loading the first scene;
+//   world makes its platform's run log current for each of its frames, its direct scene loads
+//   (LoadSceneNow) and its teardown, so the lines of one platform's world never reach another
+//   platform's sinks, even with two in one process (tests). A frontend makes it current by hand
+//   (LogScope) for what it does outside those: opening and closing the save file;
 // - the process's sinks (Log::AddSink, ScopedLogSink), which hear every line: the console of a
 //   tool that has no platform (`ridgeline check`), a test's capture.
 // Code that has no world at hand (the data layer, main) just calls Log::Info and Log::Error: its

@@ -39,6 +39,8 @@ class SceneSwitchAccess {
 };
 
 bool SceneSwitcher::LoadSceneNow(std::string_view name) {
+  const PlatformBase* platform = world_.platform();
+  LogScope lines(platform ? platform->runLog() : nullptr);  // the load's lines are its world's run's
   if (SceneSwitchAccess::Busy(world_)) {
     // Unloading now would delete objects whose hooks are still running.
     if (!Queue(name)) return false;

@@ -151,7 +151,7 @@ class RunLog;  // platform/engine/Log.h
 class PlatformBase {
  public:
   virtual ~PlatformBase() = default;
-  // The log of the set's run: current during the world's frames and teardown (see Log.h).
+  // The log of the set's run: current during the world's frames, loads, teardown (see Log.h).
   virtual const RunLog* runLog() const { return nullptr; }
 };
 

@@ -18,10 +18,10 @@
 // then says it cannot open links).
 //
 // The log. Game and engine code write with Log::Info and Log::Error as before; the world makes
-// its platform's run log current for each frame and for its teardown, so the lines of this
-// world reach this set's sinks and never another set's (platform/engine/Log.h). What a frontend
-// does outside the frames (opening the save file, the first scene load) it puts in a LogScope of
-// the same log. The process's own sinks (a tool's console, a test's capture) hear every line.
+// its platform's run log current for each frame, direct scene load and its teardown, so the
+// lines of this world reach this set's sinks and never another set's (platform/engine/Log.h).
+// What a frontend does outside those (opening and closing the save file) it puts in a LogScope
+// of the same log. The process's own sinks (a tool's console, a test's capture) hear every line.
 //
 // Systems are found through the world (World::FindSystem: SoundSystem::Of, PhysicsSystem::Of),
 // never through a process-wide table. The device clock, input and random are the world's own.
@@ -107,7 +107,7 @@ class Platform final : public PlatformBase {
   static Platform& Attach(World& world, PlatformParts parts);
 
   World& world() { return *world_; }
-  // The run's log: its sinks hear the lines of this world's frames and teardown (see Log.h).
+  // The run's log: its sinks hear the lines of this world's frames, loads and teardown (Log.h).
   RunLog& log() { return *parts_.log.get(); }
   const RunLog* runLog() const override { return parts_.log.get(); }
   PrefsStore& store();

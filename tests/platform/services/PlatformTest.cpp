@@ -10,6 +10,7 @@
 #include "platform/engine/Log.h"
 #include "platform/services/NoAdServices.h"
 #include "platform/services/Platform.h"
+#include "support/SceneSources.h"
 
 namespace rl {
 namespace {
@@ -160,13 +161,19 @@ TEST(PlatformLog, EachPlatformsSinksHearItsOwnWorldOnly) {
     a.log().Add(seenA);
     b.log().Add(seenB);
     a.world().CreateObject("A")->AddComponent<Says>("A");
-    b.world().CreateObject("B")->AddComponent<Says>("B");
+    GameObject* saysB = b.world().CreateObject("B");
+    saysB->AddComponent<Says>("B");
+    b.world().DontDestroyOnLoad(saysB);
     World bare;
     bare.CreateObject("C")->AddComponent<Says>("bare");
+    test::FakeScenes scenes;
+    scenes.Add("Level", [](World&) { Log::Info("a scene builds"); });
+    b.world().scenes().SetSceneSource(&scenes);
     {
       LogScope runOfA(&a.log());  // as a frontend does around its run
       Log::Info("A starts");
       a.world().RunFrame(0.02f);
+      ASSERT_TRUE(b.world().scenes().LoadSceneNow("Level"));
       b.world().RunFrame(0.02f);  // inside A's scope, and still B's lines
       bare.RunFrame(0.02f);       // a world of no platform set: the current run's
     }
@@ -174,9 +181,9 @@ TEST(PlatformLog, EachPlatformsSinksHearItsOwnWorldOnly) {
     Log::Info("no run");
   }
   EXPECT_EQ(Texts(seenA), (Events{"A starts", "A updates", "bare updates", "A goes"}));
-  EXPECT_EQ(Texts(seenB), (Events{"B updates", "B updates", "B goes"}));
-  EXPECT_EQ(Texts(process), (Events{"A starts", "A updates", "B updates", "bare updates", "B updates", "no run",
-                                    "bare goes", "B goes", "A goes"}))
+  EXPECT_EQ(Texts(seenB), (Events{"a scene builds", "B updates", "B updates", "B goes"}));
+  EXPECT_EQ(Texts(process), (Events{"A starts", "A updates", "a scene builds", "B updates", "bare updates",
+                                    "B updates", "no run", "bare goes", "B goes", "A goes"}))
       << "the process's sinks hear every line";
 }
 
