@@ -2,6 +2,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -187,6 +189,32 @@ TEST_F(RunnerTest, ScriptThatCannotBeParsedListsEveryBadLineAndRunsNothing) {
   EXPECT_EQ(err.str(), file + ":2: bad frame number \"five\" (expected a whole number from 0)\n" + file +
                            ":3: unknown command \"fly\" (expected press, tap, key, axis, set, print, device, dialog, quit, pointer, click, screenshot or shoot)\n");
   EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(RunnerTest, TheLogFileHoldsEveryLineOfTheRunAsTheTraceShowsIt) {
+  RunOptions o = DemoRunOptions();
+  o.scene = "Splash";
+  o.scriptText = "4 press Canvas/MainPanel/Rate:Button.Click\n6 quit\n";  // a store page: one line in frame 4
+  o.prefs = dir / "prefs.db";  // a named store: its path is not masked in the trace
+  o.logFile = dir / "run.log";
+  ASSERT_EQ(Run(o), kRunOk);
+  std::vector<std::string> traced;
+  bool inAFrame = false;
+  std::istringstream trace(out.str());
+  for (std::string line; std::getline(trace, line);) {
+    const bool info = line.rfind("LOG ", 0) == 0, error = line.rfind("ERR ", 0) == 0;
+    if (!info && !error) continue;
+    const size_t text = line.find(' ', 4);
+    inAFrame |= line.substr(4, text - 4) != "0";
+    traced.push_back((info ? "[info] " : "[error] ") + line.substr(text + 1));
+  }
+  std::vector<std::string> logged;
+  std::ifstream file(*o.logFile);
+  for (std::string line; std::getline(file, line);) logged.push_back(line);
+  ASSERT_FALSE(traced.empty());
+  EXPECT_EQ(traced.front(), "[info] prefs: saving to '" + o.prefs->string() + "'") << "said before the platform set exists";
+  EXPECT_TRUE(inAFrame) << "lines of the world's frames too";
+  EXPECT_EQ(logged, traced);
 }
 
 TEST(DemoRun, PlaysToItsQuitTheSameWayEveryTime) {

@@ -2,8 +2,8 @@
 // The world: every live object, the frame loop, time, timers, lookups, input, random and the
 // device clock. Its scene switcher (scenes(), SceneSwitcher.h) loads the scenes, and its timer
 // queue (TimerQueue.h) keeps the timed work. What the frontend gives the game beyond that (saved
-// keys, audio, the screens' calls, the service stand-ins) is the platform set that owns the
-// world (see PlatformBase).
+// keys, the run's log, audio, the screens' calls, the service stand-ins) is the platform set
+// that owns the world (see PlatformBase).
 //
 // The frame (RunFrame, one function, each phase a commented block):
 //   1. the scene switcher's turn: a scene load asked for during the previous frame, or the
