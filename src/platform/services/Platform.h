@@ -14,14 +14,16 @@
 // systems; they go in the reverse order, so behaviours can still use every part, and be heard,
 // while the world is torn down. A part left empty gets the platform's own default: a log with no
 // sinks, an in-memory store (one error line at first use: progress is kept for this run only),
-// screen calls and ad services that do nothing; the link opener alone stays empty (the game
-// then says it cannot open links).
+// screen calls and ad services that do nothing (idle mobile ads of the set's own: their
+// rewarded video keeps the game's handlers); the link opener alone stays empty (the game then
+// says it cannot open links).
 //
-// The log. Game and engine code write with Log::Info and Log::Error as before; the world makes
-// its platform's run log current for each frame, direct scene load and its teardown, so the
-// lines of this world reach this set's sinks and never another set's (platform/engine/Log.h).
-// What a frontend does outside those (opening and closing the save file) it puts in a LogScope
-// of the same log. The process's own sinks (a tool's console, a test's capture) hear every line.
+// The log. Game and engine code write with Log::Info and Log::Error wherever they are; the
+// world makes its platform's run log current for each frame, direct scene load and its
+// teardown, so the lines of this world reach this set's sinks and never another set's
+// (platform/engine/Log.h). What a frontend does outside those (opening and closing the save
+// file) it puts in a LogScope of the same log. The process's own sinks (a tool's console, a
+// test's capture) hear every line.
 //
 // Systems are found through the world (World::FindSystem: SoundSystem::Of, PhysicsSystem::Of),
 // never through a process-wide table. The device clock, input and random are the world's own.
