@@ -7,10 +7,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "game/enemies/EnemyAINavMesh.h"
-#include "game/enemies/EnemyAINavMeshAlert1.h"
-#include "game/enemies/Patrolling.h"
-#include "game/tanks/TankScript.h"
 #include "platform/engine/World.h"
 
 namespace rl {
@@ -68,9 +64,17 @@ DebugView::DebugView(World& world) : world_(world) {
   world_.AddSystem(SystemPhase::Render, &colliders_);
   world_.AddSystem(SystemPhase::Render, &waypoints_);
   world_.AddSystem(SystemPhase::Render, &gizmos_);
+  world_.AddSystem(SystemPhase::Render, &soldiers_);
+  world_.AddSystem(SystemPhase::Render, &alertSoldiers_);
+  world_.AddSystem(SystemPhase::Render, &patrols_);
+  world_.AddSystem(SystemPhase::Render, &tanks_);
 }
 
 DebugView::~DebugView() {
+  world_.RemoveSystem(&tanks_);
+  world_.RemoveSystem(&patrols_);
+  world_.RemoveSystem(&alertSoldiers_);
+  world_.RemoveSystem(&soldiers_);
   world_.RemoveSystem(&gizmos_);
   world_.RemoveSystem(&waypoints_);
   world_.RemoveSystem(&colliders_);
@@ -138,13 +142,13 @@ void DebugView::AddTo(SceneView& v) const {
   auto line = [&](const GameObject& from, const GameObject* to, glm::vec4 color) {
     if (to) v.transparent.push_back(Bar(from.transform().position() + glm::vec3(0, 0.1f, 0), to->transform().position(), color));
   };
-  for (const auto* s : world_.FindObjectsOfType<EnemyAINavMesh>())
+  for (const auto* s : soldiers_.enabledComponents())
     if (!s->isDead) line(s->gameObject(), Target(*s, s->hideseekInt != 0), {1, 0.5f, 0.2f, 0.8f});
-  for (const auto* s : world_.FindObjectsOfType<EnemyAINavMeshAlert1>())
+  for (const auto* s : alertSoldiers_.enabledComponents())
     if (!s->isDead) line(s->gameObject(), Target(*s, s->hideseekInt != 0), {1, 0.5f, 0.2f, 0.8f});
-  for (const auto* s : world_.FindObjectsOfType<Patrolling>())
+  for (const auto* s : patrols_.enabledComponents())
     if (s->isDead == 1) line(s->gameObject(), Patrol(*s), {1, 0.5f, 0.2f, 0.8f});
-  for (const auto* t : world_.FindObjectsOfType<TankScript>())
+  for (const auto* t : tanks_.enabledComponents())
     if (!t->waypoints.empty()) line(t->gameObject(), t->waypoints[0].get(), {1, 0.3f, 0.3f, 0.8f});
 }
 
@@ -154,13 +158,13 @@ std::vector<DebugView::Label> DebugView::Labels() const {
   auto add = [&](const GameObject& o, std::string text) {
     out.push_back({o.transform().position() + glm::vec3(0, 2.4f, 0), std::move(text), white});
   };
-  for (const auto* s : world_.FindObjectsOfType<EnemyAINavMesh>())
+  for (const auto* s : soldiers_.enabledComponents())
     add(s->gameObject(), fmt::format("{} · waypoint {}", SoldierState(s->hideseekInt, s->isDead != 0), s->currentWayPoint));
-  for (const auto* s : world_.FindObjectsOfType<EnemyAINavMeshAlert1>())
+  for (const auto* s : alertSoldiers_.enabledComponents())
     add(s->gameObject(), fmt::format("alert {} · waypoint {}", SoldierState(s->hideseekInt, s->isDead != 0), s->currentWayPoint));
-  for (const auto* s : world_.FindObjectsOfType<Patrolling>())
+  for (const auto* s : patrols_.enabledComponents())
     add(s->gameObject(), fmt::format("{} · waypoint {}", s->isDead == 1 ? "patrolling" : "dead", s->currentWayPoint));
-  for (const auto* t : world_.FindObjectsOfType<TankScript>())
+  for (const auto* t : tanks_.enabledComponents())
     add(t->gameObject(), fmt::format("tank · damage {}", t->isDead));
   return out;
 }

@@ -14,7 +14,11 @@
 #include "app/desktop/SceneCollector.h"
 #include "app/desktop/TextCache.h"
 #include "app/desktop/UiView.h"
+#include "game/enemies/EnemyAINavMesh.h"
+#include "game/enemies/EnemyAINavMeshAlert1.h"
+#include "game/enemies/Patrolling.h"
 #include "game/enemies/Waypoints.h"
+#include "game/tanks/TankScript.h"
 #include "platform/engine/Ref.h"
 #include "platform/physics/Collider.h"
 
@@ -52,6 +56,11 @@ class DebugView {
   RenderableTracker<Collider> colliders_;
   RenderableTracker<TPSA_AI_WayPoint> waypoints_;
   RenderableTracker<DrawGizmosScript> gizmos_;
+  // The soldiers and tanks whose targets and states are shown.
+  RenderableTracker<EnemyAINavMesh> soldiers_;
+  RenderableTracker<EnemyAINavMeshAlert1> alertSoldiers_;
+  RenderableTracker<Patrolling> patrols_;
+  RenderableTracker<TankScript> tanks_;
   Ref<TPSA_AI_WayPoint> selected_;
   bool shown_ = false;
   std::array<float, 240> frames_{};
