@@ -15,7 +15,7 @@
 //   4. the physics systems' step, then the contacts they reported: OnCollisionEnter;
 //   5. Update of every enabled behaviour of an active object, in scene order;
 //   6. timers due, in due-time order;
-//   7. the animation systems' step (and any contacts it reported);
+//   7. the animation systems' step, the world locked;
 //   8. end-of-frame destruction, then FrameHooks::EndOfFrame, then the render systems.
 //
 // Behaviours and components. Only behaviours (Behaviour, in Component.h) have hooks and sit in
@@ -30,22 +30,25 @@
 //   disabled  when it stops being so (deactivation, SetEnabled(false), destruction);
 //   removed   just before it is deleted, at the end of the frame.
 // So a system steps over its own components only: ComponentSystem<T> keeps the enabled ones of
-// type T in a dense list, ready for its Step.
+// type T in a dense list, ready for its Step. Code finds its world's system of a kind with
+// FindSystem (SoundSystem::Of and PhysicsSystem::Of are that lookup).
 //
 // Safe points. Hooks run at the points above; what they change takes effect as follows:
 // - Destroy is queued and done in phase 8 (or after its delay, in phase 6, then phase 8).
 // - During a build (BeginBuild/EndBuild: scene loads, templates), new objects wake at the end.
 // - During a system's step the world is locked: no behaviour hook runs. Objects and components
 //   made in a step exist at once but wake (Awake, OnEnable, systems told) once the step is over;
-//   activation and enabling changes made in the step take their hooks' effect then too. Contacts
-//   are collected (ReportCollision) and dispatched by the world after the step, in a fixed order.
-// - A scene load asked for during a frame waits for the start of the next frame.
+//   activation and enabling changes made in the step take their hooks' effect then too.
+// - Contacts are collected (ReportCollision) and dispatched by the world in phase 4, right after
+//   the physics step, in a fixed order; one reported at any other time waits for the next phase 4.
+// - A scene load asked for during a frame waits for the start of the next frame. A scene arrives
+//   built and checked elsewhere (TakeObjects moves its objects in) and wakes at the end of the
+//   switch, after the old scene has gone.
 
 #include <array>
 #include <functional>
 #include <map>
 #include <memory>
-#include <queue>
 #include <string>
 #include <string_view>
 #include <unordered_map>
