@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/ObjectPath.h"
 
 namespace rl {
 
@@ -28,8 +29,11 @@ void Walk(const Transform& t, const Transform& root, int32_t depth, std::array<i
     if (const BodyHitRow* row = BodyHitRowOf(o.tag())) {
       ++seen[static_cast<size_t>(row - kBodyHitTable.data())];
       if (depth + 1 != row->levels) {
-        std::string path = o.name();
-        for (const Transform* p = child->parent(); p && p != &root; p = p->parent()) path = p->gameObject().name() + "/" + path;
+        // The bone's path below the body's root, as Transform::Find reads it back.
+        auto name = [](const Transform* b) -> const std::string& { return b->gameObject().name(); };
+        const std::string path = WritePath<const Transform*>(
+            child, &root, nullptr, [](const Transform* b) { return b->parent(); },
+            [&](const Transform* b) { return StepAmong(b->parent()->children(), b, name); });
         problems.push_back(fmt::format("bone \"{}\" tagged \"{}\" is {} levels below the body's root; the hit rule "
                                        "looks {} levels up",
                                        path, o.tag(), depth + 1, row->levels));

@@ -91,6 +91,23 @@ TEST(TemplateCheck, ABodyWithABoneTagAtAnotherDepthIsRejected) {
   EXPECT_TRUE(AnyContains(assets.Problems("NavMeshSoldier.json"), "template \"HumanBody\" has 1 problem"));
 }
 
+// The bone a depth problem names is written as a path below the body's root that leads back to
+// it, "[i]" telling same-named bones apart.
+TEST(TemplateCheck, ABoneAtAnotherDepthIsNamedByAPathThatFindsIt) {
+  World world;
+  GameObject* body = world.CreateObject("Body");
+  GameObject* model = world.CreateObject("Model", &body->transform());
+  world.CreateObject("Part", &model->transform());
+  GameObject* second = world.CreateObject("Part", &model->transform());
+  second->SetTag("Pelvis");  // 2 levels below the root, where the rule looks 3 up
+  std::vector<std::string> problems;
+  BoneTagCheck::Check(*body, problems);
+  EXPECT_TRUE(AnyContains(problems, "bone \"Model/Part[1]\" tagged \"Pelvis\" is 2 levels below the body's root; "
+                                    "the hit rule looks 3 levels up"))
+      << ::testing::PrintToString(problems);
+  EXPECT_EQ(body->transform().Find("Model/Part[1]"), &second->transform());
+}
+
 TEST(TemplateCheck, ShortListsAndMissingPartsOfEnemiesAreReported) {
   const std::pair<std::string, std::string> soldierEdits[] = {
       {"\"waypoints\": [\"Waypoints/Point[0]\", \"Waypoints/Point[1]\", \"Waypoints/Point[2]\"]",
