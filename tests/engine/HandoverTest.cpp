@@ -215,6 +215,25 @@ TEST_F(Handover, OnlyAWorldThatNeverWokeGivesItsObjects) {
     built->world.RemoveSystem(&other);
     if (c.mend) c.mend(built->world);
   }
+  // Nor while the source's own frame runs (its frontend's input hook asks for the move).
+  struct MoveFromInput : FrameHooks {
+    World* into = nullptr;
+    bool moved = true;
+    void SampleInput(World& from) override { moved = into->TakeObjects(from); }
+  } hooks;
+  hooks.into = &world_;
+  {
+    Built running;
+    Fill(running.world);
+    errors_.sink.lines.clear();
+    log_.clear();
+    running.world.RunFrame(0.02f, &hooks);
+    EXPECT_FALSE(hooks.moved);
+    EXPECT_EQ(errors_.errorLines(), (std::vector<std::string>{"objects cannot be moved from a world while its frame, "
+                                                              "step or build runs; nothing was moved"}));
+    EXPECT_EQ(running.world.objectCount(), 4u);
+    EXPECT_EQ(Only(log_, "Awake"), HookLog{});
+  }
   errors_.sink.lines.clear();
   EXPECT_FALSE(world_.TakeObjects(world_));
   EXPECT_EQ(errors_.errorLines(),
