@@ -3,10 +3,8 @@
 // hull without its tank are each reported at their place.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 #include "EnemyFixture.h"
 #include "support/TempFolders.h"
@@ -14,13 +12,6 @@
 
 namespace rl::test {
 namespace {
-
-std::string ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 const std::filesystem::path kResources = std::filesystem::path(RIDGELINE_ASSETS) / "resources";
 
