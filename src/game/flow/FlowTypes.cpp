@@ -12,9 +12,6 @@
 namespace rl {
 
 void RegisterFlowTypes(TypeRegistry& registry) {
-  // Names first, so that a reference field to one of these types can name it in messages.
-  registry.Add<GameMaster>("GameMaster");
-  registry.Add<FunctionScript>("FunctionScript");
   GameMaster::Register(registry);
   FunctionScript::Register(registry);
   LevelManager::Register(registry);
