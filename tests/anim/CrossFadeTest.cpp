@@ -6,6 +6,7 @@
 
 #include "AnimTestSupport.h"
 #include "platform/engine/Log.h"
+#include "support/Logs.h"
 
 namespace rl::test {
 namespace {
@@ -159,13 +160,11 @@ TEST(CrossFade, MissingBonesAndUnknownClipsAreOneErrorLineEachAndTheRestPlays) {
     rig.animation->CrossFade("jump", 0.3f);
     rig.world.RunFrame(0.1f);
   }
-  std::vector<std::string> errors;
-  for (const auto& line : log.lines)
-    if (line.level == LogLevel::Error) errors.push_back(line.text);
-  EXPECT_EQ(errors, (std::vector<std::string>{
-                        "Animation on \"Body\": bones not found, their tracks are skipped: clip \"wave\": \"Hips/Hand\"",
-                        "Animation on \"Body\": no clip \"jump\"",
-                    }));
+  EXPECT_EQ(ErrorLines(log),
+            (std::vector<std::string>{
+                "Animation on \"Body\": bones not found, their tracks are skipped: clip \"wave\": \"Hips/Hand\"",
+                "Animation on \"Body\": no clip \"jump\"",
+            }));
   EXPECT_TRUE(rig.animation->IsPlaying("wave"));
   EXPECT_GT(YawDegrees(rig.hips->transform().localRotation()), 1.0f);
 

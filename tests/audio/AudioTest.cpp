@@ -8,6 +8,8 @@
 #include "platform/audio/SoundSystem.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
+#include "support/Logs.h"
+#include "support/TempFolders.h"
 
 namespace rl {
 namespace {
@@ -16,7 +18,8 @@ namespace fs = std::filesystem;
 
 // A resources folder of the shipped clips plus a damaged one.
 struct AudioWorld : ::testing::Test {
-  fs::path folder;
+  test::TempDir dir;
+  const fs::path folder = dir.path();
   World world;
   NullAudioBackend backend;
   GlobalVolume volume;
@@ -25,23 +28,14 @@ struct AudioWorld : ::testing::Test {
   ScopedLogSink capture{&log};
 
   void SetUp() override {
-    folder = fs::temp_directory_path() / ("ridgeline-audio-" + std::to_string(::getpid()) + "-" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(folder / "deep");
     fs::copy_file(fs::path(RIDGELINE_ASSETS) / "resources/sounds/HitSound.wav", folder / "deep/HitSound.wav");
     fs::copy_file(fs::path(RIDGELINE_ASSETS) / "resources/sounds/FireSound.wav", folder / "FireSound.wav");
     std::ofstream(folder / "Broken.wav") << "RIFF....WAVEjunk";
     sound = std::make_unique<SoundSystem>(world, folder, backend, volume);
   }
-  void TearDown() override {
-    sound.reset();
-    fs::remove_all(folder);
-  }
-  size_t Errors() const {
-    size_t n = 0;
-    for (const auto& l : log.lines) n += l.level == LogLevel::Error;
-    return n;
-  }
+  void TearDown() override { sound.reset(); }
+  size_t Errors() const { return test::ErrorLines(log).size(); }
 };
 
 TEST_F(AudioWorld, ClipsLoadByNameFromAnySubfolder) {

@@ -6,6 +6,7 @@
 #include "TestTypes.h"
 #include "platform/data/Assets.h"
 #include "platform/engine/Log.h"
+#include "support/Logs.h"
 #include "platform/engine/World.h"
 
 namespace rl::test {
@@ -29,12 +30,7 @@ class TemplateTest : public testing::Test {
     if (!o) throw std::runtime_error("missing object " + std::string(path));
     return *o;
   }
-  std::vector<std::string> Errors() const {
-    std::vector<std::string> out;
-    for (const auto& l : log_.lines)
-      if (l.level == LogLevel::Error) out.push_back(l.text);
-    return out;
-  }
+  std::vector<std::string> Errors() const { return ErrorLines(log_); }
 
   AssetLibrary library_{kFixtures, DataTestTypes()};
   World world_;

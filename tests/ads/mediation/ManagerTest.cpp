@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "AdsFixture.h"
+#include "support/Logs.h"
 
 namespace rl::test {
 namespace {
@@ -136,9 +137,7 @@ TEST_P(BadDate, LeavesTheGateOpenWithAnErrorLine) {
   });
   EXPECT_EQ(m.releaseDate, AdManager::kEarliestDate);
   EXPECT_TRUE(m.ShowAdsForTimeCheck());
-  std::vector<std::string> errors;
-  for (const auto& l : log.lines)
-    if (l.level == LogLevel::Error) errors.push_back(l.text);
+  const std::vector<std::string> errors = ErrorLines(log);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_THAT(errors[0], ::testing::HasSubstr("is not a calendar date"));
   EXPECT_THAT(TakeCalls(), Contains("rewarded LoadAd {} rewarded-1")) << "the steps before it have run";
