@@ -1,6 +1,5 @@
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +10,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/services/LinkOpener.h"
+#include "support/TempFolders.h"
 
 namespace rl {
 namespace {
@@ -70,23 +70,18 @@ TEST(DesktopAddress, MarketLinksBecomeTheStoresWebPages) {
 class SystemLinkOpenerTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::path(testing::TempDir()) / ("opener-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
     program = dir / "fake-open";
     std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << (dir / "args").string() << "'\n";
     ::chmod(program.c_str(), 0755);
   }
-  void TearDown() override { fs::remove_all(dir); }
-
   std::string ArgumentsSeen(SystemLinkOpener& opener) {
     for (pid_t pid : opener.running()) ::waitpid(pid, nullptr, 0);
-    std::ifstream in(dir / "args");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return test::ReadFile(dir / "args");
   }
 
-  fs::path dir, program;
+  test::TempDir folder;
+  const fs::path dir = folder.path();
+  fs::path program;
 };
 
 TEST_F(SystemLinkOpenerTest, TheLinkIsOneArgumentWhateverItHolds) {
