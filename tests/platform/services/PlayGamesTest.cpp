@@ -1,14 +1,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "ServicesFixture.h"
 #include "platform/engine/Log.h"
 #include "platform/services/PlayGamesStore.h"
+#include "support/TempFolders.h"
 
 namespace rl {
 namespace {
@@ -18,15 +17,9 @@ using testing::ElementsAre;
 
 class SimulatedPlayGamesTest : public testing::Test, public ServicesFixture {
  protected:
-  void SetUp() override {
-    dir = fs::path(testing::TempDir()) / ("playgames-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
   void TearDown() override {
     games.reset();
     store.reset();
-    fs::remove_all(dir);
   }
   // The service as a fresh run of the game finds it: its store reopened from the file.
   void Start() {
@@ -49,7 +42,8 @@ class SimulatedPlayGamesTest : public testing::Test, public ServicesFixture {
     return answer;
   }
 
-  fs::path dir;
+  test::TempDir folder;
+  const fs::path dir = folder.path();
   std::unique_ptr<PlayGamesStore> store;
   std::unique_ptr<SimulatedPlayGames> games;
 };
@@ -166,9 +160,7 @@ TEST(PlayGamesStore, LivesBesideTheSavedKeys) {
 }
 
 TEST(PlayGamesStore, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
-  fs::path dir = fs::path(testing::TempDir()) / ("playgames-store-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  test::TempDir dir;
   const fs::path file = dir / "p.playgames.db";
   std::ofstream(file) << "not a database, but somebody's notes";
   CaptureLogSink log;
@@ -181,16 +173,13 @@ TEST(PlayGamesStore, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
   EXPECT_EQ(log.lines[0].level, LogLevel::Error);
   EXPECT_THAT(log.lines[0].text, testing::HasSubstr("is not a valid store"));
   size_t aside = 0;
-  for (const auto& entry : fs::directory_iterator(dir))
+  for (const auto& entry : fs::directory_iterator(dir.path()))
     if (entry.path().filename().string().starts_with("p.playgames.db.corrupt-")) {
       ++aside;
-      std::ifstream in(entry.path());
-      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      EXPECT_EQ(text, "not a database, but somebody's notes");
+      EXPECT_EQ(test::ReadFile(entry.path()), "not a database, but somebody's notes");
     }
   EXPECT_EQ(aside, 1u);
   EXPECT_EQ(PlayGamesStore::Open(file)->BestScore("lb"), 3);
-  fs::remove_all(dir);
 }
 
 TEST(PlayGamesStore, AFileThatCannotBeMadeKeepsTheStoreInMemory) {
