@@ -130,6 +130,22 @@ TEST_F(BackgroundLoadTest, BuildFinishesAnUnfinishedPreparation) {
   EXPECT_EQ(world.objectCount(), 300u);
 }
 
+// A preparation's objects go to one world: a second Build makes nothing and says so.
+TEST_F(BackgroundLoadTest, APreparationHandsItsObjectsOverOnce) {
+  assets_.Write("scenes/Small.json", ChainScene(3));
+  AssetLibrary library(assets_.root(), DataTestTypes());
+  std::unique_ptr<ScenePreparation> prep = library.PrepareScene("Small");
+  ASSERT_TRUE(prep);
+  World first, second;
+  ASSERT_TRUE(prep->Build(first));
+  EXPECT_FALSE(prep->Build(second));
+  EXPECT_EQ(first.objectCount(), 3u);
+  EXPECT_EQ(second.objectCount(), 0u);
+  ASSERT_EQ(log_.lines.size(), 1u);
+  EXPECT_EQ(log_.lines[0].text, assets_.Expand("{root}/scenes/Small.json: no checked objects to hand over (the file "
+                                               "has problems, or they went already)"));
+}
+
 TEST_F(BackgroundLoadTest, AnEmptySceneIsReadyAtOnce) {
   assets_.Write("scenes/Empty.json", "{}");
   AssetLibrary library(assets_.root(), DataTestTypes());
