@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "support/Logs.h"
 #include "support/Recording.h"
 #include "platform/engine/World.h"
 
@@ -34,6 +35,30 @@ TEST(Systems, ARemovedSystemIsNeitherSteppedNorToldOfDeaths) {
   world->CreateObject("Left");
   world.reset();
   EXPECT_EQ(log, (HookLog{"kept.Step", "gone.Step", "kept.Step", "kept.Destroyed(Crate)", "kept.Destroyed(Left)"}));
+}
+
+// Each system has one of 32 slots: one more is refused with a line and never stepped, until a
+// slot is free again.
+TEST(Systems, AWorldTakesThirtyTwoSystemsAtATime) {
+  test::CapturedLog captured;
+  HookLog log;
+  std::vector<std::unique_ptr<RecordingSystem>> systems;
+  for (int i = 0; i < 33; ++i) systems.push_back(std::make_unique<RecordingSystem>(log, fmt::format("s{}", i)));
+  World world;
+  for (auto& s : systems) world.AddSystem(SystemPhase::Render, s.get());
+  EXPECT_EQ(captured.errorLines(), (std::vector<std::string>{"a world takes at most 32 systems; one more is not added"}));
+  world.RunFrame(0.02f);
+  EXPECT_EQ(log.size(), 32u);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "s32.Step"), 0);
+  world.RemoveSystem(systems[0].get());
+  world.AddSystem(SystemPhase::Render, systems[32].get());
+  log.clear();
+  world.RunFrame(0.02f);
+  EXPECT_EQ(log.size(), 32u);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "s32.Step"), 1) << "the freed slot took it";
+  EXPECT_EQ(std::count(log.begin(), log.end(), "s0.Step"), 0);
+  EXPECT_EQ(captured.errors(), 1u);
+  for (auto& s : systems) world.RemoveSystem(s.get());
 }
 
 // --- Systems of a component kind ------------------------------------------------------------------
