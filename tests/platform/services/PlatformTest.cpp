@@ -119,6 +119,24 @@ TEST(Platform, EmptyPartsGetQuietDefaultsOfTheirOwn) {
   EXPECT_NE(&a.screenCalls(), &b.screenCalls());
 }
 
+// A world keeps the platform set it has: parts given to it later are refused with one line.
+TEST(Platform, AWorldWithASetKeepsItWhenGivenPartsAgain) {
+  CaptureLogSink log;
+  ScopedLogSink sink(&log);
+  MemoryPrefs later;
+  Platform platform;
+  PlatformParts parts;
+  parts.store = PlatformPart<PrefsStore>::Lent(later);
+  EXPECT_EQ(&Platform::Attach(platform.world(), std::move(parts)), &platform);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0].text, "this world has its platform already; the parts given now are not used");
+  EXPECT_NE(&platform.store(), &later);
+  World bare;
+  Platform& adopted = Platform::Of(bare);
+  EXPECT_EQ(&Platform::Attach(bare, {}), &adopted) << "nor does a bare world's own set give way";
+  EXPECT_EQ(&Platform::Of(bare), &adopted);
+}
+
 TEST(Platform, TheVolumeStaysWithinZeroToOne) {
   Platform platform;
   GlobalVolume& v = platform.volume();
