@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "support/Recording.h"
 
@@ -135,6 +139,82 @@ TEST_P(TimerDue, FiresInTheFrameTheTimeReachesItsDueTime) {
 INSTANTIATE_TEST_SUITE_P(FrameTimes, TimerDue,
                          ::testing::Values(DueCase{0.02f, 50}, DueCase{1.0f / 60.0f, 60}, DueCase{0.1f, 10},
                                            DueCase{0.3f, 4}, DueCase{2.0f, 1}));
+
+// Waits of a whole number of frames, timed calls and delayed removals alike, end in that frame,
+// however long the wait and however long the game has run: float frame times (0.02f is a little
+// under 0.02 s, 1/60.0f a little over) sum to a hair off the wait. A wait a hundredth of a frame
+// longer waits for the next frame, and paused frames never count.
+struct LongWaitCase {
+  const char* name;
+  float frame;
+  double frameLength;  // the frame time as meant: 0.02f stands for 0.02 s
+  int framesBefore;     // frames run before the waits start
+  int pausedFrames;     // frames at time scale 0 just after the first frame of the waits
+};
+
+void PrintTo(const LongWaitCase& c, std::ostream* os) { *os << c.name; }
+
+class LongWaits : public ::testing::TestWithParam<LongWaitCase> {};
+
+TEST_P(LongWaits, EndInTheFrameTheyAddUpTo) {
+  const LongWaitCase& c = GetParam();
+  World world;
+  for (int i = 0; i < c.framesBefore; ++i) world.RunFrame(c.frame);
+  const int64_t start = world.time().frameCount;
+
+  struct Wait {
+    std::string what;
+    float seconds;
+    int64_t expected;  // frames after the start
+    int64_t timerFrame = 0;
+    Ref<GameObject> doomed{};
+    int64_t removalFrame = 0;
+  };
+  std::vector<Wait> waits;
+  for (double seconds : {0.3, 0.5, 0.7, 1.0, 2.2, 2.5, 3.0, 4.0, 4.5, 5.0, 7.3, 10.0, 30.0, 60.0}) {
+    const int64_t frames = std::lround(seconds / c.frameLength) + c.pausedFrames;
+    waits.push_back({fmt::format("{} s", seconds), static_cast<float>(seconds), frames});
+    waits.push_back({fmt::format("{} s and a hundredth of a frame", seconds),
+                     static_cast<float>(seconds + c.frameLength / 100.0), frames + 1});
+  }
+  for (Wait& w : waits) {
+    world.StartTimer(nullptr, w.seconds, [&world, &w, start] { w.timerFrame = world.time().frameCount - start; });
+    w.doomed = Ref<GameObject>(world.CreateObject(w.what));
+    world.Destroy(w.doomed.get(), w.seconds);
+  }
+
+  const int64_t last = waits.back().expected + 2;
+  for (int64_t frame = 1; frame <= last; ++frame) {
+    world.SetTimeScale(frame > 1 && frame <= 1 + c.pausedFrames ? 0.0f : 1.0f);
+    world.RunFrame(c.frame);
+    for (Wait& w : waits)
+      if (!w.doomed && w.removalFrame == 0) w.removalFrame = frame;
+  }
+  std::vector<std::string> expected, timers, removals;
+  for (const Wait& w : waits) {
+    expected.push_back(fmt::format("{}: frame {}", w.what, w.expected));
+    timers.push_back(fmt::format("{}: frame {}", w.what, w.timerFrame));
+    removals.push_back(fmt::format("{}: frame {}", w.what, w.removalFrame));
+  }
+  EXPECT_EQ(timers, expected) << "timed calls";
+  EXPECT_EQ(removals, expected) << "delayed removals";
+}
+
+const LongWaitCase kLongWaitCases[] = {
+    {"Frames60", 1.0f / 60.0f, 1.0 / 60.0, 0, 0},
+    {"Frames50", 0.02f, 0.02, 0, 0},
+    {"Frames30", 1.0f / 30.0f, 1.0 / 30.0, 0, 0},
+    {"Frames10", 0.1f, 0.1, 0, 0},
+    {"Frames60AnHourIn", 1.0f / 60.0f, 1.0 / 60.0, 216000, 0},
+    {"Frames50AnHourIn", 0.02f, 0.02, 180000, 0},
+    {"Frames30AnHourIn", 1.0f / 30.0f, 1.0 / 30.0, 108000, 0},
+    {"Frames10AnHourIn", 0.1f, 0.1, 36000, 0},
+    {"Frames50WithAPause", 0.02f, 0.02, 0, 700},
+    {"Frames60AnHourInWithAPause", 1.0f / 60.0f, 1.0 / 60.0, 216000, 700},
+};
+
+INSTANTIATE_TEST_SUITE_P(FrameTimes, LongWaits, ::testing::ValuesIn(kLongWaitCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Timers, FireInDueOrderAndStartOrderWithDelayedRemovalsAmongThem) {
   HookLog log;

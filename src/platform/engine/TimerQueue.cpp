@@ -1,11 +1,6 @@
 #include "platform/engine/TimerQueue.h"
 
 namespace rl {
-namespace {
-// Scaled time comparisons allow for the rounding of summed frame times.
-constexpr double kTimeEpsilon = 1e-7;
-}  // namespace
-
 TimerId TimerQueue::Start(double due, std::shared_ptr<LifeToken> owner, std::function<void()> fn) {
   TimerId id = nextSeq_++;
   pending_.insert(id);
@@ -33,7 +28,7 @@ void TimerQueue::CancelOwnedBy(const std::shared_ptr<LifeToken>& owner) {
 
 void TimerQueue::RunDue(double now) {
   std::vector<Timer> due;
-  while (!queue_.empty() && queue_.top().due <= now + kTimeEpsilon) {
+  while (!queue_.empty() && queue_.top().due <= now) {
     due.push_back(queue_.top());
     queue_.pop();
   }

@@ -23,9 +23,9 @@ class TimerQueue {
   void Cancel(TimerId id);
   // Cancels every timer of `owner`, those of the batch now running included.
   void CancelOwnedBy(const std::shared_ptr<LifeToken>& owner);
-  // Runs the timers due by `now` (allowing for the rounding of summed frame times) in due-time
-  // order, those started at the same time in the order they were started. Timers that these
-  // calls start wait for a later run, even when already due.
+  // Runs the timers due by `now` (due times from WaitEnd allow for the rounding of summed frame
+  // times) in due-time order, those started at the same time in the order they were started.
+  // Timers that these calls start wait for a later run, even when already due.
   void RunDue(double now);
 
  private:

@@ -69,7 +69,7 @@ void World::Destroy(GameObject* object, float delaySeconds) {
     }
     return;
   }
-  double due = time_.time + delaySeconds;
+  double due = WaitEnd(time_.time, delaySeconds);
   auto [it, inserted] = removalDue_.try_emplace(object, due);
   if (!inserted) {
     if (it->second <= due) return;  // an earlier request stands
@@ -295,7 +295,7 @@ std::vector<GameObject*> World::Roots() const {
 // --- Timers ----------------------------------------------------------------------------------
 
 TimerId World::StartTimer(Component* owner, float seconds, std::function<void()> fn) {
-  return timers_.Start(time_.time + std::max(0.0f, seconds), owner ? owner->lifeToken() : nullptr, std::move(fn));
+  return timers_.Start(WaitEnd(time_.time, seconds), owner ? owner->lifeToken() : nullptr, std::move(fn));
 }
 
 void World::CancelTimer(TimerId id) { timers_.Cancel(id); }

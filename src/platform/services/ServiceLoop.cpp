@@ -1,13 +1,8 @@
 #include "platform/services/ServiceLoop.h"
 
+#include "platform/engine/Time.h"
+
 namespace rl {
-namespace {
-// Frame times are floats (0.02f is a little under 0.02 s), so the unscaled clock, their sum,
-// reaches a due time a hair late: a 0.5 s latency at 0.02 s frames would come after 26 frames
-// instead of 25. A wait allows for that rounding: one part in ten million of its length (a float
-// frame time is good to six parts in a hundred million), far below a frame.
-constexpr double kFrameTimeRounding = 1e-7;
-}  // namespace
 
 ServiceLoop::~ServiceLoop() { Detach(); }
 
@@ -25,8 +20,7 @@ void ServiceLoop::Detach() {
 double ServiceLoop::now() const { return world_ ? world_->time().unscaledTime : 0.0; }
 
 void ServiceLoop::Post(double seconds, std::function<void()> fn) {
-  const double wait = seconds > 0.0 ? seconds : 0.0;
-  queue_.push({now() + wait * (1.0 - kFrameTimeRounding), nextSeq_++, std::move(fn)});
+  queue_.push({WaitEnd(now(), seconds), nextSeq_++, std::move(fn)});
 }
 
 void ServiceLoop::Step(World& world, float) {
