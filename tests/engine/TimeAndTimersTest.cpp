@@ -101,6 +101,23 @@ TEST(FrameTime, ZeroScaleFreezesTimersAndDelayedRemovalsUntilTimeRunsAgain) {
   EXPECT_FALSE(doomed);
 }
 
+TEST(FrameTime, AWaitFarShorterThanAFrameStillWaitsForTimeToRun) {
+  World world;
+  world.RunFrame(0.02f);
+  world.SetTimeScale(0.0f);
+  Ref<GameObject> doomed(world.CreateObject("doomed"));
+  world.Destroy(doomed.get(), 1e-8f);
+  bool fired = false;
+  world.StartTimer(nullptr, 1e-8f, [&] { fired = true; });
+  for (int i = 0; i < 10; ++i) world.RunFrame(0.02f);
+  EXPECT_FALSE(fired);
+  EXPECT_TRUE(doomed);
+  world.SetTimeScale(1.0f);
+  world.RunFrame(0.02f);
+  EXPECT_TRUE(fired);
+  EXPECT_FALSE(doomed);
+}
+
 TEST(FrameTime, BadFrameTimeCountsAsNoTimeWithOneErrorLine) {
   for (float bad : {-0.5f, NAN, INFINITY}) {
     SCOPED_TRACE(bad);
