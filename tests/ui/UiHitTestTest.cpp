@@ -58,5 +58,18 @@ TEST_F(HitTest, AButtonWithoutALayoutIsNeverHit) {
   EXPECT_EQ(ButtonAt(world, {0, 0}), nullptr);
 }
 
+TEST_F(HitTest, PressesReachButtonsWhereTheWindowsCanvasPutsThem) {
+  GameObject* o = world.CreateObject("Pause");
+  auto* layout = o->AddComponent<UiLayout>();
+  layout->anchor = UiAnchor::TopRight;
+  layout->size = {72, 72};
+  layout->offset = {-24, 24};
+  Button* pause = o->AddComponent<Button>();
+  EXPECT_EQ(ButtonAt(world, {1280 - 60, 60}), pause);
+  world.input().SetCanvasSize({1706.6666f, 720});  // a 21:9 window
+  EXPECT_EQ(ButtonAt(world, {1280 - 60, 60}), nullptr) << "the button went with the window's corner";
+  EXPECT_EQ(ButtonAt(world, {1706.6666f - 60, 60}), pause);
+}
+
 }  // namespace
 }  // namespace rl

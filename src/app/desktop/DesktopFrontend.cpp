@@ -109,6 +109,8 @@ std::optional<float> DesktopFrontend::BeginFrame(World& world) {
   SDL_GetWindowSize(window_->sdl(), &ww, &wh);
   const int dw = window_->width(), dh = window_->height();
   view_ = CanvasView::For(dw, dh);
+  // The UI is laid out on the window's canvas: hit tests and scripted clicks see the same rectangles.
+  input.SetCanvasSize({view_.size.x, view_.size.y});
 
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -183,10 +185,11 @@ void DesktopFrontend::SampleInput(World& world) {
   // A full-screen ad takes the pointer from everything under it.
   const glm::vec2 at = in.pointerPosition();
   const bool modal = services_.modal();
-  services_.Pointer(at, down, up);
+  services_.Pointer(view_, at, down, up);
   bool taken = modal;
   if (!taken && settingsScreen_.open()) {
-    if (settingsScreen_.Pointer(at, down, in.FedKey(KeyCode::Mouse0), up)) Apply(settingsScreen_.values(), &world);
+    if (settingsScreen_.Pointer(view_.ToCentred(at), down, in.FedKey(KeyCode::Mouse0), up))
+      Apply(settingsScreen_.values(), &world);
     taken = true;
   } else if (!taken && settingsButton_) {
     const bool over = SettingsScreen::OpenButtonRect().Contains(at.x, at.y);
@@ -235,7 +238,7 @@ void DesktopFrontend::Draw(World& world) {
     ui_.DrawButtonAt(draw_, text_, view_, SettingsScreen::OpenButtonRect(), "SETTINGS",
                      settingsButtonHeld_ && over ? ButtonLook::Pressed : over ? ButtonLook::Hover : ButtonLook::Normal);
   }
-  settingsScreen_.Draw(draw_, text_, view_);
+  settingsScreen_.Draw(draw_, text_, view_.Centred());
   services_.Draw(draw_, text_, view_);
   if (debug_) debug_->DrawOverlay(draw_, text_, scene ? &*scene : nullptr, view_, renderer_.lastInstances(), renderer_.lastDrawCalls());
   lastView_ = std::move(scene);
@@ -248,7 +251,11 @@ void DesktopFrontend::DrawMinimap(World& world) {
   if (!player) return;
   const float s = view_.scale;
   const float radius = 84.0f * s;
-  const glm::vec2 centre{view_.offsetX + (kCanvasWidth - 24.0f - 84.0f) * s, view_.offsetY + (120.0f + 84.0f) * s};
+  // Under the pause button, at the top-right corner of the window.
+  const UiRect map = PlaceInParent({0, 0, view_.size.x, view_.size.y}, {kCanvasWidth, kCanvasHeight}, UiAnchor::TopRight,
+                                   {168, 168}, {-24, 120});
+  const Box box = view_.ToWindow(map);
+  const glm::vec2 centre{box.x + box.w * 0.5f, box.y + box.h * 0.5f};
   constexpr float kRange = 45.0f;  // world units from the player to the map's edge
   // The map turns with the view: the way the camera looks is up.
   glm::vec3 look = scene_ && scene_->activeCamera() ? scene_->activeCamera()->transform().forward() : player->transform().forward();

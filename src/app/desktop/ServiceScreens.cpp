@@ -7,11 +7,11 @@
 
 namespace rl {
 
-UiRect BannerRect(const AdSize& size, AdPosition position) {
-  const float w = size.fullWidth ? kCanvasWidth : std::min(kCanvasWidth, static_cast<float>(size.width) * kCanvasPixelsPerDp);
-  const float h = std::min(kCanvasHeight, static_cast<float>(size.fullWidth ? 50 : size.height) * kCanvasPixelsPerDp);
-  const float left = 0.0f, centreX = (kCanvasWidth - w) * 0.5f, right = kCanvasWidth - w;
-  const float top = 0.0f, middleY = (kCanvasHeight - h) * 0.5f, bottom = kCanvasHeight - h;
+UiRect BannerRect(const AdSize& size, AdPosition position, UiVector canvas) {
+  const float w = size.fullWidth ? canvas.x : std::min(canvas.x, static_cast<float>(size.width) * kCanvasPixelsPerDp);
+  const float h = std::min(canvas.y, static_cast<float>(size.fullWidth ? 50 : size.height) * kCanvasPixelsPerDp);
+  const float left = 0.0f, centreX = (canvas.x - w) * 0.5f, right = canvas.x - w;
+  const float top = 0.0f, middleY = (canvas.y - h) * 0.5f, bottom = canvas.y - h;
   switch (position) {
     case AdPosition::Top: return {centreX, top, w, h};
     case AdPosition::Bottom: return {centreX, bottom, w, h};
@@ -24,7 +24,9 @@ UiRect BannerRect(const AdSize& size, AdPosition position) {
   return {centreX, bottom, w, h};  // a number outside the list: where banners usually go
 }
 
-UiRect FullScreenCloseRect() { return {kCanvasWidth - 64.0f - 150.0f, 40.0f, 150.0f, 56.0f}; }
+UiRect FullScreenCloseRect(UiVector canvas) {
+  return PlaceInParent({0, 0, canvas.x, canvas.y}, {kCanvasWidth, kCanvasHeight}, UiAnchor::TopRight, {150, 56}, {-64, 40});
+}
 
 const char* NetworkName(const std::string& service) {
   if (service == "mobileads") return "AdMob";
@@ -55,8 +57,9 @@ void ServiceScreens::Back() {
   held_ = -1;
 }
 
-void ServiceScreens::Pointer(glm::vec2 at, bool down, bool up) {
+void ServiceScreens::Pointer(const CanvasView& view, glm::vec2 at, bool down, bool up) {
   at_ = at;
+  centredAt_ = view.ToCentred(at);
   const Top t = top();
   if (t == Top::None) {
     held_ = -1;
@@ -64,7 +67,7 @@ void ServiceScreens::Pointer(glm::vec2 at, bool down, bool up) {
   }
   // The buttons of what is on top: 0 its close button, 1 yes, 2 no.
   int over = -1;
-  if (t == Top::FullScreenAd && Hover(FullScreenCloseRect())) over = 0;
+  if (t == Top::FullScreenAd && HoverOnCanvas(FullScreenCloseRect(view.size))) over = 0;
   if (t == Top::View && Hover(ViewCloseRect())) over = 0;
   if (t == Top::Dialog && Hover(DialogYesRect())) over = 1;
   if (t == Top::Dialog && Hover(DialogNoRect())) over = 2;
@@ -101,7 +104,8 @@ std::string Shorten(const std::string& id, size_t most) { return id.size() <= mo
 
 }  // namespace
 
-void ServiceScreens::DrawView(Draw2D& draw, TextCache& text, const CanvasView& v, const SimulatedPlayGames::View& shown) {
+void ServiceScreens::DrawView(Draw2D& draw, TextCache& text, const CanvasView& window, const SimulatedPlayGames::View& shown) {
+  const CanvasView v = window.Centred();
   const float s = v.scale;
   Dim(draw);
   const Box panel = v.ToWindow(ViewPanelRect());
@@ -144,7 +148,8 @@ void ServiceScreens::DrawView(Draw2D& draw, TextCache& text, const CanvasView& v
   }
 }
 
-void ServiceScreens::DrawDialog(Draw2D& draw, TextCache& text, const CanvasView& v, const SimulatedDialog::Shown& shown) {
+void ServiceScreens::DrawDialog(Draw2D& draw, TextCache& text, const CanvasView& window, const SimulatedDialog::Shown& shown) {
+  const CanvasView v = window.Centred();
   const float s = v.scale;
   Dim(draw);
   const Box panel = v.ToWindow({320, 200, 640, 320});
@@ -163,7 +168,7 @@ void ServiceScreens::Draw(Draw2D& draw, TextCache& text, const CanvasView& v) {
   if (!ads_) return;
   const float s = v.scale;
   for (const SimulatedAds::ShownBanner& b : ads_->ShownBanners()) {
-    const Box box = v.ToWindow(BannerRect(b.size, b.position));
+    const Box box = v.ToWindow(BannerRect(b.size, b.position, v.size));
     if (!b.loaded) {
       // A view with nothing in it yet: its frame only.
       draw.Rect(box, {1, 1, 1, 0.25f}, {4 * s, 1.0f, 0.0f, std::max(1.0f, 1.5f * s)});
@@ -183,7 +188,7 @@ void ServiceScreens::Draw(Draw2D& draw, TextCache& text, const CanvasView& v) {
   if (!ad) return;
   const Box screen{0, 0, static_cast<float>(draw.width()), static_cast<float>(draw.height())};
   draw.Rect(screen, {0.05f, 0.06f, 0.1f, 0.97f}, {0, 1, 0.4f});
-  const Box card = v.ToWindow({240, 150, 800, 420});
+  const Box card = v.Centred().ToWindow({240, 150, 800, 420});
   draw.Rect({card.x, card.y + 8 * s, card.w, card.h}, {0, 0, 0, 0.4f}, {24 * s, 20 * s});
   draw.Rect(card, {0.96f, 0.97f, 0.99f, 1.0f}, {24 * s, 1.0f, 0.1f});
   draw.Rect({card.x, card.y, card.w, 10 * s}, {0.25f, 0.55f, 0.95f, 1.0f}, {5 * s});
@@ -196,8 +201,9 @@ void ServiceScreens::Draw(Draw2D& draw, TextCache& text, const CanvasView& v) {
   DrawLabel(draw, text, ad->id, {card.x + 40 * s, card.y + 220 * s, card.w - 80 * s, 40 * s}, 22 * s, TextAlign::Centre, soft, false);
   DrawLabel(draw, text, "This is where a real ad would play.", {card.x, card.y + 300 * s, card.w, 50 * s}, 26 * s,
             TextAlign::Centre, soft, false);
-  const Box close = v.ToWindow(FullScreenCloseRect());
-  draw.Rect(close, Hover(FullScreenCloseRect()) ? Rgba{1, 1, 1, 0.28f} : Rgba{1, 1, 1, 0.16f}, {close.h * 0.5f});
+  const UiRect closeRect = FullScreenCloseRect(v.size);
+  const Box close = v.ToWindow(closeRect);
+  draw.Rect(close, HoverOnCanvas(closeRect) ? Rgba{1, 1, 1, 0.28f} : Rgba{1, 1, 1, 0.16f}, {close.h * 0.5f});
   draw.Rect(close, {1, 1, 1, 0.6f}, {close.h * 0.5f, 1.0f, 0.0f, std::max(1.0f, 2.0f * s)});
   DrawLabel(draw, text, "\u2715  Close", close, 26 * s, TextAlign::Centre, palette::kText, true);
 }

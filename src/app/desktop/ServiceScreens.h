@@ -20,14 +20,15 @@ namespace rl {
 // across, the reference canvas 1280 pixels: one of them is this many canvas pixels.
 inline constexpr float kCanvasPixelsPerDp = 1.6f;
 
-// Where a banner of that size and position sits on the reference canvas.
-UiRect BannerRect(const AdSize& size, AdPosition position);
-// The close button of the full-screen test ad, on the reference canvas.
-UiRect FullScreenCloseRect();
+// Where a banner of that size and position sits on a canvas of that size (the window's).
+UiRect BannerRect(const AdSize& size, AdPosition position, UiVector canvas = {kCanvasWidth, kCanvasHeight});
+// The close button of the full-screen test ad, at the top-right corner of a canvas of that size.
+UiRect FullScreenCloseRect(UiVector canvas = {kCanvasWidth, kCanvasHeight});
 // The network's name as a player reads it: "AdMob", "Video Ads", "Audience Network".
 const char* NetworkName(const std::string& service);
 
-// The play-games view's panel and close button, and the dialog's buttons, on the canvas.
+// The play-games view's panel and close button, and the dialog's buttons, on the reference
+// canvas; drawn in the middle of the window's (CanvasView::Centred).
 UiRect ViewPanelRect();
 UiRect ViewCloseRect();
 UiRect DialogYesRect();
@@ -42,8 +43,9 @@ class ServiceScreens {
   }
   // Something of the services covers the screen: the game's buttons take no pointer meanwhile.
   bool modal() const { return top() != Top::None; }
-  // The pointer's frame (canvas coordinates): a release on the button it went down on acts.
-  void Pointer(glm::vec2 at, bool down, bool up);
+  // The pointer's frame (coordinates on the window's canvas, `view`): a release on the button it
+  // went down on acts.
+  void Pointer(const CanvasView& view, glm::vec2 at, bool down, bool up);
   // The back key on what is on top: closes an ad or a view, cancels a dialog.
   void Back();
   void Draw(Draw2D& draw, TextCache& text, const CanvasView& view);
@@ -53,13 +55,15 @@ class ServiceScreens {
   Top top() const;
   void DrawView(Draw2D& draw, TextCache& text, const CanvasView& view, const SimulatedPlayGames::View& shown);
   void DrawDialog(Draw2D& draw, TextCache& text, const CanvasView& view, const SimulatedDialog::Shown& shown);
-  bool Hover(const UiRect& r) const { return r.Contains(at_.x, at_.y); }
+  // Over a rectangle of the centred screens / of the window's canvas.
+  bool Hover(const UiRect& r) const { return r.Contains(centredAt_.x, centredAt_.y); }
+  bool HoverOnCanvas(const UiRect& r) const { return r.Contains(at_.x, at_.y); }
 
   SimulatedAds* ads_ = nullptr;
   SimulatedPlayGames* playGames_ = nullptr;
   SimulatedDialog* dialog_ = nullptr;
   int held_ = -1;  // the button pressed: 0 close, 1 yes, 2 no
-  glm::vec2 at_{-1.0f};
+  glm::vec2 at_{-1.0f}, centredAt_{-1.0f};
 };
 
 }  // namespace rl

@@ -13,10 +13,22 @@ namespace rl {
 
 CanvasView CanvasView::For(int w, int h) {
   CanvasView v;
-  v.scale = std::max(0.01f, std::min(static_cast<float>(w) / kCanvasWidth, static_cast<float>(h) / kCanvasHeight));
-  v.offsetX = (static_cast<float>(w) - kCanvasWidth * v.scale) * 0.5f;
-  v.offsetY = (static_cast<float>(h) - kCanvasHeight * v.scale) * 0.5f;
+  const float fw = static_cast<float>(std::max(w, 1)), fh = static_cast<float>(std::max(h, 1));
+  v.size = CanvasSizeFor(fw, fh);
+  v.scale = std::max(0.01f, std::min(fw / kCanvasWidth, fh / kCanvasHeight));
   return v;
+}
+
+CanvasView CanvasView::Centred() const {
+  CanvasView v = *this;
+  v.offsetX += (size.x - kCanvasWidth) * 0.5f * scale;
+  v.offsetY += (size.y - kCanvasHeight) * 0.5f * scale;
+  v.size = {kCanvasWidth, kCanvasHeight};
+  return v;
+}
+
+glm::vec2 CanvasView::ToCentred(glm::vec2 at) const {
+  return {at.x - (size.x - kCanvasWidth) * 0.5f, at.y - (size.y - kCanvasHeight) * 0.5f};
 }
 
 void DrawLabel(Draw2D& draw, TextCache& cache, const std::string& s, const Box& box, float pixelSize, TextAlign align,

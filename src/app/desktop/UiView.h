@@ -1,7 +1,7 @@
 #pragma once
 // Draws the UI elements of the frame: panels, pictures (the frontend's art for each sprite
 // name), filled bars, labels and buttons in their normal, hover, pressed and disabled looks, on
-// the 1280x720 reference canvas scaled to the window.
+// the window's canvas (the 1280x720 reference grown to the window's shape) scaled to the window.
 
 #include <string>
 #include <unordered_set>
@@ -13,12 +13,18 @@
 
 namespace rl {
 
-// The reference canvas in the window: scaled evenly to fit, centred.
+// The window's canvas (CanvasSizeFor: the reference canvas grown to the window's shape) and how
+// it maps to window pixels: scaled evenly, covering the whole window.
 struct CanvasView {
   float scale = 1.0f, offsetX = 0.0f, offsetY = 0.0f;
+  UiVector size{kCanvasWidth, kCanvasHeight};  // canvas pixels
   static CanvasView For(int windowWidth, int windowHeight);
   Box ToWindow(const UiRect& r) const { return {offsetX + r.x * scale, offsetY + r.y * scale, r.width * scale, r.height * scale}; }
   glm::vec2 ToCanvas(float x, float y) const { return {(x - offsetX) / scale, (y - offsetY) / scale}; }
+  // For the frontend's own centred screens (settings, dialogs), drawn on the reference canvas:
+  // the view with that canvas in the middle of this one, and a canvas point moved onto it.
+  CanvasView Centred() const;
+  glm::vec2 ToCentred(glm::vec2 at) const;
 };
 
 namespace palette {

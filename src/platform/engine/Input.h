@@ -54,6 +54,9 @@ class Input {
   // arrow and WASD keys unless a backend set them for this frame. Unknown axes read 0.
   float GetAxis(std::string_view name) const;
   glm::vec2 pointerPosition() const { return pointer_; }
+  // The UI canvas the pointer's position is on, in reference pixels: 1280x720 unless a window of
+  // another shape set its own (see platform/ui/UiLayout.h).
+  glm::vec2 canvasSize() const { return canvas_; }
   bool pointerHeld() const { return GetKey(KeyCode::Mouse0); }
   bool pointerPressed() const { return GetKeyDown(KeyCode::Mouse0); }
 
@@ -68,6 +71,7 @@ class Input {
   void TakeKey(KeyCode key);
   void SetAxis(std::string_view name, float value);  // for the coming (or current) frame only
   void SetPointer(glm::vec2 position) { pointer_ = position; }
+  void SetCanvasSize(glm::vec2 size) { canvas_ = size; }
 
  private:
   static size_t Index(KeyCode key) { return static_cast<size_t>(static_cast<int>(key)); }
@@ -77,6 +81,7 @@ class Input {
   std::bitset<kKeyCount> hidden_;  // this frame's edges belong to the UI
   std::map<std::string, float, std::less<>> axes_;
   glm::vec2 pointer_{0.0f};
+  glm::vec2 canvas_{1280.0f, 720.0f};
 };
 
 }  // namespace rl

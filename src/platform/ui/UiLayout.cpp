@@ -1,6 +1,10 @@
 #include "platform/ui/UiLayout.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
 
 namespace rl {
 
@@ -36,20 +40,52 @@ UiVector AnchorFraction(UiAnchor anchor) {
   return {0.5f * static_cast<float>(i % 3), 0.5f * static_cast<float>(i / 3)};
 }
 
-UiRect ParentRect(const UiLayout& layout) {
+// Along one axis: `start` and `length` of the element in a parent at `parentStart`, `parentLength`.
+void PlaceAxis(float parentStart, float parentLength, float parentReference, float fraction, float size, float offset,
+               float& start, float& length) {
+  // Half a reference pixel of slack: scene sizes are whole numbers, code-made ones may not be.
+  if (parentReference > 0.0f && std::abs(size - parentReference) < 0.5f) {
+    start = parentStart + offset;
+    length = parentLength;
+    return;
+  }
+  start = parentStart + fraction * parentLength + offset - fraction * size;
+  length = size;
+}
+
+const UiLayout* ParentLayout(const UiLayout& layout) {
   for (const Transform* t = layout.transform().parent(); t; t = t->parent())
-    if (const UiLayout* parent = t->gameObject().GetComponent<UiLayout>()) return CanvasRect(*parent);
-  return UiRect{0.0f, 0.0f, kCanvasWidth, kCanvasHeight};
+    if (const UiLayout* parent = t->gameObject().GetComponent<UiLayout>()) return parent;
+  return nullptr;
 }
 }  // namespace
 
+UiVector CanvasSizeFor(float w, float h) {
+  if (!(w > 0.0f) || !(h > 0.0f)) return {kCanvasWidth, kCanvasHeight};
+  const float scale = std::min(w / kCanvasWidth, h / kCanvasHeight);
+  // The reference side exactly, so that a screen of the reference shape lays out as designed.
+  if (w / kCanvasWidth <= h / kCanvasHeight) return {kCanvasWidth, h / scale};
+  return {w / scale, kCanvasHeight};
+}
+
+UiRect PlaceInParent(const UiRect& parent, UiVector parentReference, UiAnchor anchor, UiVector size, UiVector offset) {
+  const UiVector f = AnchorFraction(anchor);
+  UiRect r;
+  PlaceAxis(parent.x, parent.width, parentReference.x, f.x, size.x, offset.x, r.x, r.width);
+  PlaceAxis(parent.y, parent.height, parentReference.y, f.y, size.y, offset.y, r.y, r.height);
+  return r;
+}
+
+UiRect CanvasRect(const UiLayout& layout, UiVector canvas) {
+  const UiLayout* parent = ParentLayout(layout);
+  const UiRect parentRect = parent ? CanvasRect(*parent, canvas) : UiRect{0.0f, 0.0f, canvas.x, canvas.y};
+  const UiVector parentReference = parent ? parent->size : UiVector{kCanvasWidth, kCanvasHeight};
+  return PlaceInParent(parentRect, parentReference, layout.anchor, layout.size, layout.offset);
+}
+
 UiRect CanvasRect(const UiLayout& layout) {
-  const UiRect parent = ParentRect(layout);
-  const UiVector f = AnchorFraction(layout.anchor);
-  const float anchorX = parent.x + f.x * parent.width;
-  const float anchorY = parent.y + f.y * parent.height;
-  return UiRect{anchorX + layout.offset.x - f.x * layout.size.x, anchorY + layout.offset.y - f.y * layout.size.y,
-                layout.size.x, layout.size.y};
+  const glm::vec2 canvas = layout.world().input().canvasSize();
+  return CanvasRect(layout, UiVector{canvas.x, canvas.y});
 }
 
 }  // namespace rl

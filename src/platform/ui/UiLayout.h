@@ -1,8 +1,12 @@
 #pragma once
-// Where a UI element sits on the reference canvas. The canvas is 1280x720 reference pixels with
-// its origin at the top-left corner, +x right and +y down; the desktop frontend scales it to the
-// window. Elements nest: a layout is placed inside the rectangle of the nearest ancestor that has
-// one, or inside the whole canvas.
+// Where a UI element sits on the canvas. Scenes are laid out for a 1280x720 reference screen, in
+// reference pixels with the origin at the top-left corner, +x right and +y down. A screen of
+// another shape gets a canvas of its own shape: the reference canvas scaled evenly to the
+// screen's shorter side, then grown along the longer one (1280x960 at 4:3, 1280x2276 on a tall
+// phone), so that nothing is cut off or squeezed. Elements nest: a layout is placed inside the
+// rectangle of the nearest ancestor that has one, or inside the whole canvas; an element hangs
+// from its anchor, so one hung from a corner stays at that corner of a grown parent, and one as
+// large as its parent was laid out (a screen's panel, a backdrop) grows with it.
 
 #include <string>
 
@@ -11,6 +15,7 @@
 
 namespace rl {
 
+// The reference screen the scenes are laid out for.
 inline constexpr float kCanvasWidth = 1280.0f;
 inline constexpr float kCanvasHeight = 720.0f;
 
@@ -50,7 +55,19 @@ class UiLayout final : public Component {
   static void Register(TypeRegistry& registry);
 };
 
-// The element's rectangle on the canvas, through the layouts of its ancestors.
+// The canvas of a screen of that size in pixels (reference pixels across and down): one side is
+// the reference side, the other at least as long. A screen with no area gets the reference canvas.
+UiVector CanvasSizeFor(float screenWidth, float screenHeight);
+
+// The rule every element follows: where an element of `size` at `anchor` and `offset` sits in a
+// parent rectangle laid out as `parentReference` (the parent's own size in the scene). Along each
+// axis an element as long as the parent's reference fills the parent, moved by the offset;
+// otherwise its pivot sits on the parent's anchor point, moved by the offset.
+UiRect PlaceInParent(const UiRect& parent, UiVector parentReference, UiAnchor anchor, UiVector size, UiVector offset);
+
+// The element's rectangle on a canvas of that size, through the layouts of its ancestors.
+UiRect CanvasRect(const UiLayout& layout, UiVector canvas);
+// ... on the canvas of its world's screen (Input::canvasSize: the reference canvas headless).
 UiRect CanvasRect(const UiLayout& layout);
 
 }  // namespace rl

@@ -30,19 +30,30 @@ TEST(FrameStats, MeanAndNearestRankPercentile) {
   EXPECT_EQ(Summarise({}).frames, 0u);
 }
 
-TEST(CanvasView, FitsTheReferenceCanvasAndMapsBothWays) {
-  struct Case { int w, h; float scale, ox, oy; };
-  for (const Case c : {Case{1280, 720, 1, 0, 0}, Case{2560, 1440, 2, 0, 0}, Case{1920, 720, 1, 320, 0},
-                       Case{1280, 1024, 1, 0, 152}, Case{640, 720, 0.5f, 0, 180}}) {
+TEST(CanvasView, CoversTheWindowWithItsCanvasAndMapsBothWays) {
+  struct Case { int w, h; float scale, cw, ch; };
+  for (const Case c : {Case{1280, 720, 1, 1280, 720}, Case{2560, 1440, 2, 1280, 720}, Case{1920, 720, 1, 1920, 720},
+                       Case{1280, 1024, 1, 1280, 1024}, Case{640, 720, 0.5f, 1280, 1440}, Case{1024, 768, 0.8f, 1280, 960}}) {
+    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
     CanvasView v = CanvasView::For(c.w, c.h);
-    EXPECT_FLOAT_EQ(v.scale, c.scale) << c.w << "x" << c.h;
-    EXPECT_FLOAT_EQ(v.offsetX, c.ox);
-    EXPECT_FLOAT_EQ(v.offsetY, c.oy);
-    const Box b = v.ToWindow({1180, 620, 100, 100});  // the bottom-right corner's square
-    EXPECT_FLOAT_EQ(b.x + b.w, c.ox + 1280 * c.scale);
+    EXPECT_FLOAT_EQ(v.scale, c.scale);
+    EXPECT_FLOAT_EQ(v.size.x, c.cw);
+    EXPECT_FLOAT_EQ(v.size.y, c.ch);
+    // The canvas's bottom-right square is the window's bottom-right corner: no bars at the sides.
+    const Box b = v.ToWindow({c.cw - 100, c.ch - 100, 100, 100});
+    EXPECT_NEAR(b.x + b.w, c.w, 1e-3);
+    EXPECT_NEAR(b.y + b.h, c.h, 1e-3);
     const glm::vec2 back = v.ToCanvas(b.x, b.y);
-    EXPECT_NEAR(back.x, 1180, 1e-3);
-    EXPECT_NEAR(back.y, 620, 1e-3);
+    EXPECT_NEAR(back.x, c.cw - 100, 1e-3);
+    EXPECT_NEAR(back.y, c.ch - 100, 1e-3);
+    // The frontend's centred screens: the reference canvas in the middle of the window.
+    const CanvasView centred = v.Centred();
+    const Box middle = centred.ToWindow({640, 360, 0, 0});
+    EXPECT_NEAR(middle.x, c.w / 2.0f, 1e-3);
+    EXPECT_NEAR(middle.y, c.h / 2.0f, 1e-3);
+    const glm::vec2 onCentred = v.ToCentred(v.ToCanvas(c.w / 2.0f, c.h / 2.0f));
+    EXPECT_NEAR(onCentred.x, 640, 1e-3);
+    EXPECT_NEAR(onCentred.y, 360, 1e-3);
   }
 }
 

@@ -29,6 +29,27 @@ TEST(BannerRect, EachPositionOnTheCanvasAtItsSize) {
   EXPECT_FLOAT_EQ(huge.y, 0);
 }
 
+TEST(BannerRect, SitsAtTheEdgesOfAWindowOfAnyShape) {
+  const float w = 320 * kCanvasPixelsPerDp, h = 50 * kCanvasPixelsPerDp;
+  for (const UiVector canvas : {UiVector{1280, 960}, UiVector{1280, 2275.5f}, UiVector{1706.5f, 720}}) {
+    SCOPED_TRACE(::testing::Message() << canvas.x << "x" << canvas.y);
+    struct Case { AdPosition position; float x, y; };
+    for (const Case c : {Case{AdPosition::Top, (canvas.x - w) / 2, 0}, Case{AdPosition::BottomRight, canvas.x - w, canvas.y - h},
+                         Case{AdPosition::BottomLeft, 0, canvas.y - h}, Case{AdPosition::Center, (canvas.x - w) / 2, (canvas.y - h) / 2}}) {
+      const UiRect r = BannerRect(AdSize::Banner, c.position, canvas);
+      EXPECT_FLOAT_EQ(r.x, c.x) << static_cast<int>(c.position);
+      EXPECT_FLOAT_EQ(r.y, c.y) << static_cast<int>(c.position);
+    }
+    EXPECT_FLOAT_EQ(BannerRect(AdSize::SmartBanner, AdPosition::Top, canvas).width, canvas.x) << "the full width of the window";
+    // The full-screen ad's close button keeps its place at the top-right corner.
+    const UiRect close = FullScreenCloseRect(canvas);
+    EXPECT_FLOAT_EQ(close.x + close.width, canvas.x - 64);
+    EXPECT_FLOAT_EQ(close.y, 40);
+  }
+  const UiRect reference = FullScreenCloseRect();
+  EXPECT_FLOAT_EQ(reference.x, 1280 - 64 - 150);
+}
+
 TEST(NetworkName, NamesEachServiceAsThePlayerKnowsIt) {
   EXPECT_STREQ(NetworkName("mobileads"), "AdMob");
   EXPECT_STREQ(NetworkName("videoads"), "Video Ads");
