@@ -24,6 +24,13 @@ UiRect BannerRect(const AdSize& size, AdPosition position, UiVector canvas) {
   return {centreX, bottom, w, h};  // a number outside the list: where banners usually go
 }
 
+std::vector<UiRect> VisibleBannerRects(const std::vector<SimulatedAds::ShownBanner>& shown, UiVector canvas) {
+  std::vector<UiRect> rects;
+  for (const SimulatedAds::ShownBanner& b : shown)
+    if (b.loaded) rects.push_back(BannerRect(b.size, b.position, canvas));
+  return rects;
+}
+
 UiRect FullScreenCloseRect(UiVector canvas) {
   return PlaceInParent({0, 0, canvas.x, canvas.y}, {kCanvasWidth, kCanvasHeight}, UiAnchor::TopRight, {150, 56}, {-64, 40});
 }
@@ -167,13 +174,8 @@ void ServiceScreens::DrawDialog(Draw2D& draw, TextCache& text, const CanvasView&
 void ServiceScreens::Draw(Draw2D& draw, TextCache& text, const CanvasView& v) {
   if (!ads_) return;
   const float s = v.scale;
-  for (const SimulatedAds::ShownBanner& b : ads_->ShownBanners()) {
-    const Box box = v.ToWindow(BannerRect(b.size, b.position, v.size));
-    if (!b.loaded) {
-      // A view with nothing in it yet: its frame only.
-      draw.Rect(box, {1, 1, 1, 0.25f}, {4 * s, 1.0f, 0.0f, std::max(1.0f, 1.5f * s)});
-      continue;
-    }
+  for (const UiRect& rect : VisibleBannerRects(ads_->ShownBanners(), v.size)) {
+    const Box box = v.ToWindow(rect);
     draw.Rect(box, {0.97f, 0.97f, 0.95f, 0.97f}, {4 * s, 1.0f, 0.08f});
     draw.Rect(box, {0.25f, 0.55f, 0.95f, 1.0f}, {4 * s, 1.0f, 0.0f, std::max(1.0f, 2.0f * s)});
     const float badge = std::min(box.h * 0.36f, 22 * s);

@@ -6,6 +6,7 @@
 // drawn over the game's own screens, the topmost taking the pointer.
 
 #include <optional>
+#include <vector>
 
 #include "app/desktop/Draw2D.h"
 #include "app/desktop/TextCache.h"
@@ -22,6 +23,9 @@ inline constexpr float kCanvasPixelsPerDp = 1.6f;
 
 // Where a banner of that size and position sits on a canvas of that size (the window's).
 UiRect BannerRect(const AdSize& size, AdPosition position, UiVector canvas = {kCanvasWidth, kCanvasHeight});
+// The banners a player sees, on a canvas of that size: the views an ad has filled. A view still
+// loading, or one whose request found no ad, shows nothing, as on a phone.
+std::vector<UiRect> VisibleBannerRects(const std::vector<SimulatedAds::ShownBanner>& shown, UiVector canvas);
 // The close button of the full-screen test ad, at the top-right corner of a canvas of that size.
 UiRect FullScreenCloseRect(UiVector canvas = {kCanvasWidth, kCanvasHeight});
 // The network's name as a player reads it: "AdMob", "Video Ads", "Audience Network".

@@ -35,7 +35,7 @@ class SimulatedAds {
     std::string adUnitId;
     AdSize size;
     AdPosition position;
-    bool loaded = false;  // an ad has filled the view (else it shows as an empty frame)
+    bool loaded = false;  // an ad has filled the view (else the view is there but shows nothing)
   };
   // Banner views on screen, oldest first.
   std::vector<ShownBanner> ShownBanners() const;

@@ -50,6 +50,20 @@ TEST(BannerRect, SitsAtTheEdgesOfAWindowOfAnyShape) {
   EXPECT_FLOAT_EQ(reference.x, 1280 - 64 - 150);
 }
 
+TEST(VisibleBannerRects, AnEmptyBannerViewShowsNothing) {
+  const UiVector canvas{1280, 960};
+  const std::vector<SimulatedAds::ShownBanner> shown{{"loading", AdSize::Banner, AdPosition::Top, false},
+                                                     {"filled", AdSize::MediumRectangle, AdPosition::BottomLeft, true},
+                                                     {"no fill", AdSize::Banner, AdPosition::Bottom, false}};
+  const std::vector<UiRect> rects = VisibleBannerRects(shown, canvas);
+  ASSERT_EQ(rects.size(), 1u) << "only the filled view is drawn";
+  const UiRect expected = BannerRect(AdSize::MediumRectangle, AdPosition::BottomLeft, canvas);
+  EXPECT_FLOAT_EQ(rects[0].x, expected.x);
+  EXPECT_FLOAT_EQ(rects[0].y, expected.y);
+  EXPECT_FLOAT_EQ(rects[0].width, expected.width);
+  EXPECT_TRUE(VisibleBannerRects({}, canvas).empty());
+}
+
 TEST(NetworkName, NamesEachServiceAsThePlayerKnowsIt) {
   EXPECT_STREQ(NetworkName("mobileads"), "AdMob");
   EXPECT_STREQ(NetworkName("videoads"), "Video Ads");
