@@ -1,6 +1,7 @@
 #include "game/enemies/BulletScript.h"
 
 #include "game/enemies/HitRules.h"
+#include "game/enemies/ShotFlight.h"
 #include "platform/engine/World.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -12,13 +13,11 @@ constexpr float kAcceleration = 2000.0f;  // units/s², along the bullet's forwa
 constexpr int32_t kDamageMin = 2, kDamageMax = 5;  // both included
 }  // namespace
 
-void BulletScript::Awake() { body_ = gameObject().GetComponent<Rigidbody>(); }
+void BulletScript::Awake() { body_ = FlightBody(*this); }
 
-void BulletScript::Start() { world().Destroy(&gameObject(), kLifetime); }
+void BulletScript::Start() { StartFlight(*this, kLifetime); }
 
-void BulletScript::Update() {
-  if (Rigidbody* body = body_.get()) body->AddForce(transform().forward() * kAcceleration, ForceMode::Acceleration);
-}
+void BulletScript::Update() { PushForward(*this, body_.get(), kAcceleration); }
 
 void BulletScript::OnCollisionEnter(const Collision& collision) {
   // Removed at its first collision: a second contact in the same step does nothing more.
@@ -29,9 +28,7 @@ void BulletScript::OnCollisionEnter(const Collision& collision) {
 }
 
 void BulletScript::Register(TypeRegistry& registry) {
-  registry.Add<BulletScript>("BulletScript").Validate([](const BulletScript& b, std::vector<FieldProblem>& out) {
-    if (!b.gameObject().GetComponent<Rigidbody>()) out.push_back({"", "needs a Rigidbody on its object to fly"});
-  });
+  registry.Add<BulletScript>("BulletScript").Validate(CheckFlightBody);
 }
 
 }  // namespace rl

@@ -1,6 +1,7 @@
 #include "game/tanks/TankFireScript.h"
 
 #include "game/enemies/HitRules.h"
+#include "game/enemies/ShotFlight.h"
 #include "platform/engine/World.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -12,15 +13,15 @@ constexpr float kAcceleration = 2000.0f;  // units/s², along the shell's forwar
 constexpr int32_t kDamageMin = 10, kDamageMax = 14;  // both included
 }  // namespace
 
-void TankFireScript::Awake() { body_ = gameObject().GetComponent<Rigidbody>(); }
+void TankFireScript::Awake() { body_ = FlightBody(*this); }
 
 void TankFireScript::Start() {
   explosionPrefab = "Explosion";
-  world().Destroy(&gameObject(), kLifetime);
+  StartFlight(*this, kLifetime);
 }
 
 void TankFireScript::Update() {
-  if (Rigidbody* body = body_.get()) body->AddForce(transform().forward() * kAcceleration, ForceMode::Acceleration);
+  PushForward(*this, body_.get(), kAcceleration);
   // Homes on the object named "Player" (damage needs the tag "Player" on what it strikes). With
   // no such object the shell flies straight on.
   if (GameObject* player = world().Find("Player")) transform().LookAt(player->transform().position());
@@ -37,9 +38,7 @@ void TankFireScript::OnCollisionEnter(const Collision& collision) {
 void TankFireScript::Register(TypeRegistry& registry) {
   registry.Add<TankFireScript>("TankFireScript")
       .Field("explosionPrefab", &TankFireScript::explosionPrefab)
-      .Validate([](const TankFireScript& s, std::vector<FieldProblem>& out) {
-        if (!s.gameObject().GetComponent<Rigidbody>()) out.push_back({"", "needs a Rigidbody on its object to fly"});
-      });
+      .Validate(CheckFlightBody);
 }
 
 }  // namespace rl

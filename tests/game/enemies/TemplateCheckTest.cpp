@@ -1,6 +1,6 @@
 // `ridgeline check` on the enemy templates: the shipped ones are sound; a human body with a bone
-// tag at the wrong depth, soldiers with short lists, a bone collider far from its soldier and a
-// hull without its tank are each reported at their place.
+// tag at the wrong depth, soldiers with short lists, a bone collider far from its soldier, a hull
+// without its tank and a bullet or shell without its Rigidbody are each reported at their place.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -136,6 +136,17 @@ TEST(TemplateCheck, ShortListsAndMissingPartsOfEnemiesAreReported) {
     EXPECT_TRUE(AnyContains(problems, "a \"Head\" collider needs its soldier 7 levels up, but \"Soldier\" there has no "
                                       "EnemyAINavMesh or EnemyAINavMeshAlert1"))
         << ::testing::PrintToString(problems);
+  }
+  // A soldier's bullet and a tank's shell without the Rigidbody they fly by.
+  for (const auto& [file, mass] : {std::pair{"Bullet.json", "1"}, std::pair{"TankBullet.json", "5"}}) {
+    CopiedAssets assets;
+    assets.Replace(file,
+                   std::string("{\n        \"type\": \"Rigidbody\",\n        \"fields\": {\n          \"mass\": ") + mass +
+                       ",\n          \"useGravity\": false\n        }\n      },\n      ",
+                   "");
+    std::vector<std::string> problems = assets.Problems(file);
+    EXPECT_EQ(problems.size(), 1u) << file << ::testing::PrintToString(problems);
+    EXPECT_TRUE(AnyContains(problems, "needs a Rigidbody on its object to fly")) << file << ::testing::PrintToString(problems);
   }
 }
 
