@@ -60,6 +60,22 @@ T* On(World& world, const char* path) {
 
 float YawOf(Vec3 d) { return std::atan2(d.x, d.z) * 57.29578f; }
 
+// A pilot that holds its fire and senses its health from `health`.
+Autopilot HoldingFire(const int32_t& health) {
+  Autopilot::Senses senses;
+  senses.health = [&health](World&) { return std::optional<int32_t>(health); };
+  Autopilot::Settings settings;
+  settings.holdFire = true;
+  return Autopilot(senses, settings);
+}
+
+// A hit at frame 50 that leaves `health` at `left`.
+std::function<void(World&)> HitAtFrame50(int32_t& health, int32_t left) {
+  return [&health, left](World& world) {
+    if (world.time().frameCount == 50) health = left;
+  };
+}
+
 TEST(AutopilotTest, TurnsThroughTheLookAxesKillsTheEnemyReloadsAndSparesTheSign) {
   PilotedRun run{Autopilot()};
   int32_t enemyHp = 0, shots = 0, hits = 0, signHits = -1;
@@ -118,16 +134,10 @@ TEST(AutopilotTest, WalksToWhereAHiddenEnemyCanBeSeenAndKillsIt) {
 
 TEST(AutopilotTest, TakesCoverWhenHurtOutOfTheEnemysSight) {
   int32_t health = 100;
-  Autopilot::Senses senses;
-  senses.health = [&](World&) { return std::optional<int32_t>(health); };
-  Autopilot::Settings settings;
-  settings.holdFire = true;
-  PilotedRun run{Autopilot(senses, settings)};
+  PilotedRun run{HoldingFire(health)};
   bool hiddenInCover = false, coverSeen = false;
   std::string blocker;
-  run.before = [&](World& world) {
-    if (world.time().frameCount == 50) health = 60;  // a hit
-  };
+  run.before = HitAtFrame50(health, 60);  // a hit that sends it to cover
   Vec3 last{0.0f};
   run.after = [&](World& world) {
     Vec3 here = world.FindPath("Player")->transform().position();
@@ -154,16 +164,10 @@ TEST(AutopilotTest, TakesCoverWhenHurtOutOfTheEnemysSight) {
 
 TEST(AutopilotTest, NotHurtEnoughOrNeverFiringItHoldsItsGround) {
   int32_t health = 100;
-  Autopilot::Senses senses;
-  senses.health = [&](World&) { return std::optional<int32_t>(health); };
-  Autopilot::Settings settings;
-  settings.holdFire = true;
-  PilotedRun run{Autopilot(senses, settings)};
+  PilotedRun run{HoldingFire(health)};
   int32_t shots = -1;
   bool covered = false;
-  run.before = [&](World& world) {
-    if (world.time().frameCount == 50) health = 90;  // a scratch, above the cover threshold
-  };
+  run.before = HitAtFrame50(health, 90);  // a scratch, above the cover threshold
   run.after = [&](World& world) {
     shots = On<Rifle>(world, "Player/Camera")->shotsFired;
     covered = covered || run.pilot().mode() == Autopilot::Mode::Cover;
