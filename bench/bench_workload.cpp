@@ -17,8 +17,8 @@
 #include <cmath>
 #include <vector>
 
+#include "game/combat/Steering.h"
 #include "game/enemies/BulletScript.h"
-#include "game/enemies/Steering.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/physics/Collider.h"

@@ -1,8 +1,10 @@
 #include "app/GameTypes.h"
 
 #include "ads/mediation/MediationTypes.h"
+#include "game/combat/CombatTypes.h"
 #include "game/enemies/EnemyTypes.h"
 #include "game/flow/FlowTypes.h"
+#include "game/tanks/TankTypes.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/data/Registry.h"
@@ -22,7 +24,9 @@ void RegisterGameTypes(TypeRegistry& registry) {
   RegisterRenderTypes(registry);
   RegisterWeaponKitTypes(registry);
   RegisterFlowTypes(registry);
+  RegisterCombatTypes(registry);
   RegisterEnemyTypes(registry);
+  RegisterTankTypes(registry);
   RegisterMediationTypes(registry);
   RegisterPlayGamesTypes(registry);
 }

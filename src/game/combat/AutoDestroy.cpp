@@ -1,4 +1,4 @@
-#include "game/enemies/AutoDestroy.h"
+#include "game/combat/AutoDestroy.h"
 
 #include "platform/engine/World.h"
 

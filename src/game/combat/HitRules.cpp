@@ -1,4 +1,4 @@
-#include "game/enemies/HitRules.h"
+#include "game/combat/HitRules.h"
 
 #include "game/flow/GameMaster.h"
 #include "game/flow/SavedKeys.h"

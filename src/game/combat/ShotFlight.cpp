@@ -1,4 +1,4 @@
-#include "game/enemies/ShotFlight.h"
+#include "game/combat/ShotFlight.h"
 
 #include "platform/engine/World.h"
 #include "platform/physics/Rigidbody.h"

@@ -1,4 +1,4 @@
-#include "game/enemies/SoldierParts.h"
+#include "game/combat/SoldierParts.h"
 
 #include <fmt/format.h>
 

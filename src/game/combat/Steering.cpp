@@ -1,4 +1,4 @@
-#include "game/enemies/Steering.h"
+#include "game/combat/Steering.h"
 
 namespace rl {
 

@@ -1,7 +1,7 @@
 #include "game/enemies/BulletScript.h"
 
-#include "game/enemies/HitRules.h"
-#include "game/enemies/ShotFlight.h"
+#include "game/combat/HitRules.h"
+#include "game/combat/ShotFlight.h"
 #include "platform/engine/World.h"
 #include "platform/physics/Rigidbody.h"
 

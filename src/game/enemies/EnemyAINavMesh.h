@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/enemies/SoldierParts.h"
+#include "game/combat/SoldierParts.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/data/Registry.h"
 #include "platform/engine/Component.h"

@@ -2,7 +2,7 @@
 // Reveals `target` once the soldier on the same object is dead (every frame while it is). Finds
 // the standard or the alerted soldier.
 
-#include "game/enemies/SoldierParts.h"
+#include "game/combat/SoldierParts.h"
 #include "platform/data/Registry.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"

@@ -1,6 +1,5 @@
 #include "game/enemies/EnemyTypes.h"
 
-#include "game/enemies/AutoDestroy.h"
 #include "game/enemies/BodyHitTable.h"
 #include "game/enemies/BulletScript.h"
 #include "game/enemies/EnemyAINavMesh.h"
@@ -10,10 +9,6 @@
 #include "game/enemies/Patrolling.h"
 #include "game/enemies/SoldierDamageManager.h"
 #include "game/enemies/Waypoints.h"
-#include "game/tanks/TankFireManager.h"
-#include "game/tanks/TankFireScript.h"
-#include "game/tanks/TankScript.h"
-#include "game/tanks/WreckPlacement.h"
 
 namespace rl {
 
@@ -26,13 +21,8 @@ void RegisterEnemyTypes(TypeRegistry& registry) {
   BulletScript::Register(registry);
   Hit_Body::Register(registry);
   SoldierDamageManager::Register(registry);
-  AutoDestroy::Register(registry);
   EnemyCheckingScript::Register(registry);
   BoneTagCheck::Register(registry);
-  TankScript::Register(registry);
-  TankFireManager::Register(registry);
-  TankFireScript::Register(registry);
-  WreckPlacement::Register(registry);
 }
 
 }  // namespace rl

@@ -2,7 +2,6 @@
 #include "platform/data/Registry.h"
 
 namespace rl {
-// Registers the waypoint markers, the three soldiers, bullets, hit rules, the tanks and their
-// guns and shells with the registry.
+// Registers the waypoint markers, the three soldiers, bullets and hit rules with the registry.
 void RegisterEnemyTypes(TypeRegistry& registry);
 }  // namespace rl

@@ -2,11 +2,11 @@
 
 #include <fmt/format.h>
 
+#include "game/combat/HitRules.h"
+#include "game/combat/HullHit.h"
 #include "game/enemies/BodyHitTable.h"
 #include "game/enemies/EnemyAINavMesh.h"
 #include "game/enemies/EnemyAINavMeshAlert1.h"
-#include "game/enemies/HitRules.h"
-#include "game/tanks/TankScript.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/weaponkit/WeaponKitTypes.h"
@@ -35,7 +35,7 @@ std::string Hit_Body::ProblemOn(const GameObject& object) {
       return fmt::format("a \"{}\" collider needs its soldier {} levels up, but \"{}\" there has no EnemyAINavMesh "
                          "or EnemyAINavMeshAlert1",
                          row->tag, row->levels, root->name());
-  } else if (object.tag() == kHullTag && !object.GetComponent<TankScript>()) {
+  } else if (object.tag() == kHullTag && !object.GetComponent<HullHit>()) {
     return "a collider tagged \"Enemy\" needs a TankScript on its own object";
   }
   return {};
@@ -54,12 +54,12 @@ void Hit_Body::OnHit(const RaycastHit& hit, const Shot&) {
     ++*isDead;
     AddScore(world());
   } else if (struck->tag() == kHullTag) {
-    TankScript* tank = struck->GetComponent<TankScript>();
-    if (!tank) {
+    HullHit* hull = struck->GetComponent<HullHit>();
+    if (!hull) {
       Log::Error(fmt::format("\"{}\": {}; the hit damages nothing and scores nothing", struck->path(), ProblemOn(*struck)));
       return;
     }
-    ++tank->isDead;
+    hull->TakeHullHit();
     AddScore(world());
   }
 }

@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
 
+#include "game/combat/Steering.h"
 #include "game/enemies/SoldierChecks.h"
-#include "game/enemies/Steering.h"
 #include "platform/anim/Animation.h"
 #include "platform/engine/World.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/enemies/SoldierParts.h"
+#include "game/combat/SoldierParts.h"
 #include "platform/data/Registry.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"

@@ -5,11 +5,11 @@
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
 
+#include "game/combat/SoldierParts.h"
+#include "game/combat/Steering.h"
 #include "game/enemies/EnemyAINavMesh.h"
 #include "game/enemies/EnemyAINavMeshAlert1.h"
 #include "game/enemies/SoldierChecks.h"
-#include "game/enemies/SoldierParts.h"
-#include "game/enemies/Steering.h"
 #include "platform/anim/Animation.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioTypes.h"

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
 
-#include "game/enemies/Steering.h"
+#include "game/combat/Steering.h"
 #include "platform/engine/World.h"
 
 namespace rl {

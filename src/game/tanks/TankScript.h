@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/enemies/SoldierParts.h"
+#include "game/combat/HullHit.h"
+#include "game/combat/SoldierParts.h"
 #include "platform/data/Registry.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
@@ -15,7 +16,7 @@
 
 namespace rl {
 
-class TankScript final : public Behaviour {
+class TankScript final : public Behaviour, public HullHit {
  public:
   std::vector<Ref<GameObject>> waypoints;  // only entry 0 is used: the firing position
   int32_t totalWaypoints = 0;              // length of waypoints, at start
@@ -32,6 +33,9 @@ class TankScript final : public Behaviour {
 
   void Start() override;
   void Update() override;
+
+  // A hull hit raises the damage counter by one.
+  void TakeHullHit() override { ++isDead; }
 
   void OnlyWalking();
   void walk();

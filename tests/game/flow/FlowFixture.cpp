@@ -1,8 +1,10 @@
 #include "FlowFixture.h"
 
 #include "ads/mediation/MediationTypes.h"
+#include "game/combat/CombatTypes.h"
 #include "game/enemies/EnemyTypes.h"
 #include "game/flow/FlowTypes.h"
+#include "game/tanks/TankTypes.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/physics/PhysicsTypes.h"
@@ -44,7 +46,9 @@ const TypeRegistry& FlowTestTypes() {
     RegisterWeaponKitTypes(r);
     // The shipped game scene's levels are made of soldiers and tanks.
     RegisterAnimTypes(r);
+    RegisterCombatTypes(r);
     RegisterEnemyTypes(r);
+    RegisterTankTypes(r);
     // The shipped main menu holds the play-games manager's object.
     RegisterPlayGamesTypes(r);
     return r;

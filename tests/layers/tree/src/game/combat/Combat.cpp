@@ -1,0 +1,2 @@
+#include "game/flow/Fine.h"
+#include "game/tanks/TankScript.h"
