@@ -62,7 +62,7 @@ class PhysicsSystem final : public WorldSystem {
   void Remove(Rigidbody& body);
   Collider* MainCollider(const Rigidbody& body) const;
 
-  struct Impl;  // the Bullet side, in PhysicsSystem.cpp
+  struct Impl;  // the Bullet side, in PhysicsWorld_local.h
 
  private:
   class SyncPhase;

@@ -1,0 +1,218 @@
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/PhysicsWorld_local.h"
+#include "platform/physics/RayShapes.h"
+
+// The queries: rays, tested in closed form against the broadphase's candidates, and the sweeps
+// with sliding that moving bodies and the controller move by.
+namespace rl {
+
+using Impl = PhysicsSystem::Impl;
+
+namespace {
+
+bool SameTree(const GameObject& o, const GameObject* root) {
+  if (!root) return false;
+  for (const Transform* t = &o.transform(); t; t = t->parent())
+    if (&t->gameObject() == root) return true;
+  return false;
+}
+
+// What a sweep may strike: solid colliders on the mask's layers, not the mover's own.
+struct SweepFilter : btCollisionWorld::ClosestConvexResultCallback {
+  SweepFilter(const btVector3& from, const btVector3& to, LayerMask mask, const Rigidbody* self,
+              const Collider* selfCollider)
+      : ClosestConvexResultCallback(from, to), mask_(mask), self_(self), selfCollider_(selfCollider) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return SolidOnMask(proxy, mask_, selfCollider_, self_); }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    child_ = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+  }
+  // The collider struck: the object's own, or the cluster's child.
+  const Impl::ColliderEntry* struck() const {
+    auto* placed = static_cast<const Impl::Placed*>(m_hitCollisionObject->getUserPointer());
+    if (const Impl::Cluster* k = placed->asCluster)
+      return child_ >= 0 && static_cast<size_t>(child_) < k->members.size() ? k->members[static_cast<size_t>(child_)] : nullptr;
+    return static_cast<const Impl::ColliderEntry*>(placed);
+  }
+  LayerMask mask_;
+  const Rigidbody* self_;
+  const Collider* selfCollider_;
+  int child_ = -1;
+};
+
+// The nearest collider along a ray, from the broadphase's candidates, each tested in closed form.
+struct RayQuery : btBroadphaseRayCallback {
+  RayQuery(Vec3 origin, Vec3 direction, float maxDistance, const RaycastOptions& o)
+      : origin_(origin), direction_(direction), options_(o), best(maxDistance) {
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = direction[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
+    }
+    m_lambda_max = maxDistance;
+  }
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    auto* placed = static_cast<const Impl::Placed*>(object->getUserPointer());
+    if (!placed) return true;
+    if (const Impl::Cluster* k = placed->asCluster) {
+      if ((options_.layers >> k->layer & 1u) == 0) return true;
+      // The children whose bounds the ray crosses, from the compound's own tree, in its frame.
+      const btDbvt* tree = k->compound.getDynamicAabbTree();
+      if (!tree || !tree->m_root) return true;
+      Quat inv = glm::conjugate(k->rootRotation);
+      Vec3 from = inv * (origin_ - k->rootPosition);
+      Vec3 to = from + inv * direction_ * best;
+      struct Children : btDbvt::ICollide {
+        RayQuery& query;
+        const Impl::Cluster& cluster;
+        Children(RayQuery& q, const Impl::Cluster& c) : query(q), cluster(c) {}
+        void Process(const btDbvtNode* leaf) override {
+          size_t i = static_cast<size_t>(leaf->dataAsInt);
+          if (i < cluster.members.size()) query.Test(*cluster.members[i]);
+        }
+      } children(*this, *k);
+      Vec3 ld = inv * direction_;
+      btVector3 inverse;
+      unsigned int signs[3];
+      for (int i = 0; i < 3; ++i) {
+        inverse[i] = ld[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / ld[i];
+        signs[i] = inverse[i] < 0.0f;
+      }
+      if (stack_.size() < 128) stack_.resize(128);
+      tree->rayTestInternal(tree->m_root, Bt(from), Bt(to), inverse, signs, best, btVector3(0, 0, 0), btVector3(0, 0, 0),
+                            stack_, children);
+      return true;
+    }
+    Test(*static_cast<const Impl::ColliderEntry*>(placed));
+    return true;
+  }
+  void Test(const Impl::ColliderEntry& entry) {
+    const Impl::ColliderEntry* e = &entry;
+    if (e->collider->isTrigger && !options_.hitTriggers) return;
+    if ((options_.layers >> e->layer & 1u) == 0) return;
+    if (SameTree(e->collider->gameObject(), options_.ignoreTree)) return;
+    // The pose the entry was placed at (the collision object's, kept as a quaternion).
+    const Quat& q = e->rotation;
+    Quat inv = glm::conjugate(q);
+    Vec3 lo = inv * (origin_ - (e->position + q * e->size.center));
+    Vec3 ld = inv * direction_;
+    float t;
+    Vec3 n;
+    const ShapeSize& s = e->size;
+    bool struck = false;
+    switch (s.shape) {
+      case ColliderShape::Sphere: struck = rayshape::Sphere(lo, ld, std::max(s.radius, kMinSize), best, t, n); break;
+      case ColliderShape::Box: struck = rayshape::Box(lo, ld, glm::max(s.halfExtents, Vec3(kMinSize)), best, t, n); break;
+      case ColliderShape::Capsule: {
+        float r = std::max(s.radius, kMinSize);
+        struck = rayshape::Capsule(lo, ld, r, std::max(s.height * 0.5f - r, 0.0f), static_cast<int>(s.axis), best, t, n);
+        break;
+      }
+    }
+    // Equal distances keep the first found: the order of the trees is the layers' order.
+    if (struck && (t < best || !hit)) {
+      best = t;
+      hit = e;
+      normal = q * n;
+    }
+  }
+  Vec3 origin_, direction_;
+  const RaycastOptions& options_;
+  btAlignedObjectArray<const btDbvtNode*> stack_;  // kept across the clusters of one ray
+  float best;
+  const Impl::ColliderEntry* hit = nullptr;
+  Vec3 normal{0.0f};
+};
+
+}  // namespace
+
+namespace physics_local {
+
+bool SolidOnMask(const btBroadphaseProxy* proxy, LayerMask mask, const Collider* selfCollider, const Rigidbody* selfBody) {
+  auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  auto* placed = static_cast<const Impl::Placed*>(object->getUserPointer());
+  if (!placed) return false;
+  // A cluster holds no triggers and no moving body's colliders: only its layer decides.
+  if (const Impl::Cluster* k = placed->asCluster) return (mask >> k->layer & 1u) != 0;
+  auto* e = static_cast<const Impl::ColliderEntry*>(placed);
+  if (e->collider->isTrigger || e->collider == selfCollider) return false;
+  if (selfBody && e->collider->attachedRigidbody() == selfBody) return false;
+  return (mask >> e->layer & 1u) != 0;
+}
+
+Vec3 SweepSlide(Impl& impl, const btConvexShape& shape, Vec3 start, const Quat& rotation, Vec3 motion,
+                LayerMask mask, const Rigidbody* self, const Collider* selfCollider, float skin,
+                std::vector<SlideHit>& hits, Vec3* velocity, int slides) {
+  Vec3 p = start;
+  Vec3 remaining = motion;
+  btQuaternion q = Bt(rotation);
+  for (int i = 0; i < slides; ++i) {
+    float length = glm::length(remaining);
+    // What is left after a slide may be a sliver from an imprecise normal: no move.
+    if (length < (i == 0 ? 1e-7f : kRestTolerance)) break;
+    // Swept a skin further than the motion, so that a shape resting a skin away from a surface
+    // finds it, and stays exactly where it is.
+    Vec3 dir = remaining / length;
+    btTransform from(q, Bt(p)), to(q, Bt(p + dir * (length + skin)));
+    SweepFilter filter(from.getOrigin(), to.getOrigin(), mask, self, selfCollider);
+    impl.ForEachWorld(mask, [&](btCollisionWorld& w) { w.convexSweepTest(&shape, from, to, filter); });
+    if (!filter.hasHit()) {
+      p += remaining;
+      break;
+    }
+    float reach = filter.m_closestHitFraction * (length + skin);
+    float travel = std::clamp(reach - skin, 0.0f, length);
+    if (travel < kRestTolerance) travel = 0.0f;
+    p += dir * travel;
+    Vec3 n = Gl(filter.m_hitNormalWorld);
+    if (glm::length(n) > 1e-6f) n = glm::normalize(n);
+    if (const Impl::ColliderEntry* struck = filter.struck()) hits.push_back({struck, Gl(filter.m_hitPointWorld), n});
+    remaining = dir * (length - travel);
+    // Keep the part of the motion along the surface; drop the part into it.
+    float into = glm::dot(remaining, n);
+    if (into < 0.0f) remaining -= n * into;
+    if (velocity) {
+      float vin = glm::dot(*velocity, n);
+      if (vin < 0.0f) *velocity -= n * vin;
+    }
+  }
+  return p;
+}
+
+}  // namespace physics_local
+
+bool PhysicsSystem::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, const RaycastOptions& options) {
+  float length = glm::length(direction);
+  if (!(length > 1e-8f) || !(maxDistance > 0.0f) || !std::isfinite(maxDistance)) return false;
+  Vec3 dir = direction / length;
+  Vec3 to = origin + dir * maxDistance;
+  RayQuery query(origin, dir, maxDistance, options);
+  for (int l = 0; l < kLayerCount; ++l)
+    if ((options.layers >> l & 1u) && impl_->layerWorlds[static_cast<size_t>(l)])
+      impl_->layerWorlds[static_cast<size_t>(l)]->broadphase.rayTest(Bt(origin), Bt(to), query);
+  if (!query.hit) return false;
+  hit.collider = query.hit->collider;
+  hit.gameObject = &query.hit->collider->gameObject();
+  hit.distance = query.best;
+  hit.point = origin + dir * query.best;
+  hit.normal = glm::length(query.normal) > 1e-6f ? glm::normalize(query.normal) : query.normal;
+  return true;
+}
+
+namespace physics {
+
+bool Raycast(const World& world, Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
+             const RaycastOptions& options) {
+  PhysicsSystem* s = PhysicsSystem::Of(world);
+  return s && s->Raycast(origin, direction, maxDistance, hit, options);
+}
+
+LayerMask LayerMaskOf(const World& world, const std::vector<std::string>& names) {
+  PhysicsSystem* s = PhysicsSystem::Of(world);
+  return s ? s->layers().MaskOf(names) : 0u;
+}
+
+}  // namespace physics
+}  // namespace rl

@@ -1,0 +1,156 @@
+#include <cmath>
+#include <cstdint>
+
+#include "platform/physics/PhysicsWorld_local.h"
+
+// The transform sync: colliders take their objects' world poses, placed alone or in their tree's
+// cluster, once a frame after the animation phase and whenever one joins or a body moves.
+namespace rl {
+
+using Impl = PhysicsSystem::Impl;
+
+void Impl::RefreshRoot(Cluster& k) {
+  Pose root = PoseOf(*k.root);
+  if (root.position == k.rootPosition && root.rotation == k.rootRotation) return;
+  k.rootPosition = root.position;
+  k.rootRotation = root.rotation;
+  k.object.setWorldTransform(btTransform(Bt(root.rotation), Bt(root.position)));
+  if (memo) k.rootMoved = true;  // the children's own syncs come first, then all are placed once
+  else Relocalize(k);
+  MarkDirty(k);
+}
+
+void Impl::BeginMemo(size_t expected) {
+  size_t want = 64;
+  while (want < expected * 2) want *= 2;
+  if (poses.size() < want) {
+    poses.assign(want, PoseSlot{});
+    stamp = 0;
+  }
+  ++stamp;
+  posesUsed = 0;
+  memo = true;
+}
+
+Impl::PoseSlot& Impl::SlotOf(const Transform* t) {
+  size_t mask = poses.size() - 1;
+  size_t i = (reinterpret_cast<uintptr_t>(t) >> 4) * 0x9E3779B97F4A7C15ull >> 20 & mask;
+  while (poses[i].stamp == stamp && poses[i].key != t) i = (i + 1) & mask;
+  return poses[i];
+}
+
+Impl::Pose Impl::PoseOf(const Transform& t) {
+  const Transform* parent = t.parent();
+  if (!parent) return {t.localPosition(), t.localRotation(), t.localScale()};  // a root: nothing to walk
+  PoseSlot* slot = nullptr;
+  if (memo && posesUsed * 2 < poses.size()) {
+    slot = &SlotOf(&t);
+    if (slot->stamp == stamp) return slot->pose;
+  }
+  Pose p;
+  {
+    Pose up = PoseOf(*parent);
+    p.position = up.position + up.rotation * (up.scale * t.localPosition());
+    p.rotation = glm::normalize(up.rotation * t.localRotation());
+    p.scale = up.scale * t.localScale();
+  }
+  if (slot) {
+    // The walk above may have filled slots: find this one's again.
+    slot = &SlotOf(&t);
+    *slot = {&t, stamp, p};
+    ++posesUsed;
+  }
+  return p;
+}
+
+bool Impl::Unchanged(const ColliderEntry& e) {
+  const Collider& c = *e.collider;
+  if (!e.shape || c.transform().changeCount() != e.seenChanges) return false;
+  if (c.gameObject().layer() != e.seenLayer || c.isTrigger != e.seenTrigger || c.body_ != e.seenBody) return false;
+  if (c.body_ && c.body_->isKinematic != e.seenKinematic) return false;
+  return c.SizeAt(e.seenScale) == e.size;
+}
+
+bool Impl::Sync(ColliderEntry& e, const PhysicsLayers& layers) {
+  Collider& c = *e.collider;
+  e.seenChanges = c.transform().changeCount();
+  const Transform& t = c.transform();
+  const Pose pose{t.position(), t.rotation(), t.lossyScale()};  // the engine's cached world pose
+  e.seenScale = pose.scale;
+  e.seenLayer = c.gameObject().layer();
+  e.seenBody = c.body_;
+  e.seenKinematic = c.body_ && c.body_->isKinematic;
+  e.seenTrigger = c.isTrigger;
+  ShapeSize size = c.SizeAt(pose.scale);
+  int layer = c.gameObject().layer();
+  if (layer < 0 || layer >= kLayerCount) layer = 0;  // the engine keeps layers to 0..31; never index past them
+  // Colliders that no moving body carries join their tree's cluster; the others (bodies'
+  // colliders, triggers, the upright controller) stand alone.
+  const bool alone = c.isTrigger || size.upright || (c.body_ && !c.body_->isKinematic);
+  const Transform* root = &c.transform();
+  while (root->parent()) root = root->parent();
+  const bool placedRight = e.inWorld == layer && (alone ? !e.cluster : e.cluster && e.cluster->root == root);
+  Vec3 p = pose.position;
+  Quat q = size.upright ? IdentityQuat() : pose.rotation;
+  bool rebuilt = false;
+  if (!e.shape || !(size == e.size) || !placedRight) {
+    Unplace(e);
+    if (!e.shape || !(size == e.size)) e.shape = MakeShape(size);
+    e.size = size;
+    e.layer = layer;
+    e.position = p;
+    e.rotation = q;
+    if (alone) {
+      e.object.setCollisionShape(e.shape.get());
+      e.object.setUserPointer(static_cast<Placed*>(&e));
+      e.object.setCollisionFlags(c.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0);
+      // Pairs are never made by the broadphase: sweeps, rays and contact tests ask it directly.
+      WorldOf(layer).addCollisionObject(&e.object, 1, 0);
+    } else {
+      Cluster& k = ClusterFor(root, layer);
+      RefreshRoot(k);
+      e.cluster = &k;
+      e.child = static_cast<int>(k.members.size());
+      k.members.push_back(&e);
+      k.compound.addChildShape(LocalPose(k, e), e.shape.get());
+      MarkDirty(k);
+    }
+    e.inWorld = layer;
+    rebuilt = true;
+  }
+  (void)layers;
+  if (Cluster* k = e.cluster) {
+    RefreshRoot(*k);
+    if (!rebuilt && !(p == e.position && q == e.rotation)) {
+      e.position = p;
+      e.rotation = q;
+      if (!k->rootMoved) k->compound.MoveChild(e.child, LocalPose(*k, e));
+      MarkDirty(*k);
+      rebuilt = true;
+    }
+    if (!memo) FinishClusters();  // outside a whole sync, at once
+    return rebuilt;
+  }
+  if (!rebuilt && p == e.position && q == e.rotation) return false;
+  e.position = p;
+  e.rotation = q;
+  btTransform placed(Bt(q), Bt(p + q * size.center));
+  e.object.setWorldTransform(placed);
+  WorldOf(e.inWorld).updateSingleAabb(&e.object);
+  return true;
+}
+
+void PhysicsSystem::SyncTransforms() {
+  // Each collider and a few ancestors: room for two transforms a collider, the table half full.
+  impl_->BeginMemo(impl_->colliders.size() * 2);
+  for (auto& e : impl_->colliders)
+    if (!Impl::Unchanged(*e)) impl_->Sync(*e, layers_);
+  impl_->FinishClusters();
+  impl_->memo = false;
+  // The broadphases' trees are never rebuilt by a pair search here: keep them balanced a little
+  // each time.
+  for (auto& w : impl_->layerWorlds)
+    if (w) w->broadphase.m_sets[0].optimizeIncremental(1 + w->broadphase.m_sets[0].m_leaves / 100);
+}
+
+}  // namespace rl

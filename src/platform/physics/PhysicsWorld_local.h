@@ -1,0 +1,249 @@
+#pragma once
+// The Bullet side of the physics system, shared by its files and included by nothing else: the
+// placed colliders and the clusters of them, the bodies, one collision world per layer, and what
+// the shapes, the transform sync, the queries, the controller's motion and the step share.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+
+#include "platform/engine/GameObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace rl {
+namespace physics_local {
+
+inline btVector3 Bt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 Gl(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion Bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+
+inline constexpr float kMinSize = 1e-3f;
+inline constexpr float kSweepSkin = 1e-3f;  // kept between a swept body and what it stops at
+inline constexpr int kSlideSteps = 4;
+inline constexpr float kRestTolerance = 1e-4f;  // a shorter move up to a surface is no move
+
+// The convex shape of a collider's sizes (PhysicsShapes.cpp).
+std::unique_ptr<btConvexShape> MakeShape(const ShapeSize& s);
+
+// A compound whose bounds come from its children's tree at once (the tree's root holds their exact
+// union), where Bullet's own recalculation visits every child: a level's tree may hold thousands.
+class ClusterShape final : public btCompoundShape {
+ public:
+  ClusterShape() : btCompoundShape(true, 0) {}
+  void BoundsFromTree() {
+    const btDbvt* tree = getDynamicAabbTree();
+    if (!tree || !tree->m_root) {
+      m_localAabbMin = m_localAabbMax = btVector3(0, 0, 0);
+      return;
+    }
+    m_localAabbMin = tree->m_root->volume.Mins();
+    m_localAabbMax = tree->m_root->volume.Maxs();
+  }
+  // Moves a child. Its leaf in the tree is kept a little larger than the child, and only put
+  // back in the tree when the child leaves it: a bone that sways moves no node.
+  void MoveChild(int i, const btTransform& t) {
+    btCompoundShapeChild& child = m_children[i];
+    child.m_transform = t;
+    if (!m_dynamicAabbTree || !child.m_node) return;
+    btVector3 lo, hi;
+    child.m_childShape->getAabb(t, lo, hi);
+    btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
+    m_dynamicAabbTree->update(child.m_node, bounds, kLeafMargin);
+  }
+  static constexpr btScalar kLeafMargin = 0.02f;
+};
+
+}  // namespace physics_local
+
+using namespace physics_local;
+
+// Shapes and clusters (PhysicsShapes.cpp), the transform sync (PhysicsSync.cpp), registration
+// (PhysicsSystem.cpp).
+struct PhysicsSystem::Impl {
+  struct Cluster;
+  // What a collision object's user pointer points at: one collider's own object, or a cluster.
+  struct Placed {
+    Cluster* asCluster = nullptr;  // set for a cluster
+  };
+  struct ColliderEntry : Placed {
+    Collider* collider = nullptr;
+    btCollisionObject object;  // its own object, when not in a cluster
+    std::unique_ptr<btConvexShape> shape;
+    ShapeSize size;
+    int layer = 0;
+    int inWorld = -1;  // the layer whose collision world holds it; -1: not placed
+    Cluster* cluster = nullptr;  // the cluster it is a child of, if any
+    int child = -1;              // its index among the cluster's children
+    Vec3 position{NAN};          // the pose it was placed at (the object's; the shape adds `center`)
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    // What its last Sync read besides the collider's own sizes: with all of it the same, a Sync
+    // would place it exactly where it is.
+    uint64_t seenChanges = 0;
+    Vec3 seenScale{NAN};
+    int seenLayer = 0;
+    const Rigidbody* seenBody = nullptr;
+    bool seenKinematic = false;
+    bool seenTrigger = false;
+  };
+  // The colliders of one tree (one root, one layer) that no moving body carries, as one compound
+  // object: the broadphase holds one leaf per soldier, not one per bone.
+  struct Cluster : Placed {
+    Cluster() { asCluster = this; }
+    btCollisionObject object;
+    ClusterShape compound;
+    const Transform* root = nullptr;
+    int layer = 0;
+    std::vector<ColliderEntry*> members;  // in child order
+    Vec3 rootPosition{NAN};
+    Quat rootRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool dirty = false;      // children moved since the compound's bounds were last made
+    bool rootMoved = false;  // during a whole sync: every child is placed again at its end
+  };
+  struct Touch {
+    Collider* mine;
+    Collider* other;
+    friend bool operator==(const Touch&, const Touch&) = default;
+  };
+  struct BodyEntry {
+    Rigidbody* body = nullptr;
+    std::vector<Collider*> colliders;  // attached, registration order
+    std::vector<Touch> touching;       // pairs in touch after the last step
+    Vec3 lastPosition{NAN};            // for a kinematic body's measured velocity
+  };
+  struct Event {
+    GameObject* a;
+    GameObject* b;
+    Contact contact;
+  };
+
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  // One collision world per layer in use: a query walks only the trees of the layers it asks for,
+  // so a bullet flying among a hundred soldiers never visits their bone colliders.
+  struct LayerWorld {
+    explicit LayerWorld(Impl& impl) : world(&impl.dispatcher, &broadphase, &impl.config) {
+      // No pairs are ever wanted from the broadphase: a moved collider must not search for them.
+      broadphase.m_deferedcollide = true;
+    }
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world;
+  };
+  std::array<std::unique_ptr<LayerWorld>, kLayerCount> layerWorlds;
+
+  btCollisionWorld& WorldOf(int layer) {
+    auto& w = layerWorlds[static_cast<size_t>(layer)];
+    if (!w) w = std::make_unique<LayerWorld>(*this);
+    return w->world;
+  }
+  // Calls fn(world) for each layer of the mask that holds colliders.
+  template <class Fn>
+  void ForEachWorld(LayerMask mask, Fn&& fn) {
+    for (int l = 0; l < kLayerCount; ++l)
+      if ((mask >> l & 1u) && layerWorlds[static_cast<size_t>(l)]) fn(layerWorlds[static_cast<size_t>(l)]->world);
+  }
+  std::map<std::pair<const Transform*, int>, std::unique_ptr<Cluster>> clusters;
+  std::vector<Cluster*> dirtyClusters;
+
+  void Unplace(ColliderEntry& e);
+
+  void MarkDirty(Cluster& k) {
+    if (!k.dirty) dirtyClusters.push_back(&k);
+    k.dirty = true;
+  }
+  // The child's pose within its cluster, from its placed world pose.
+  btTransform LocalPose(const Cluster& k, const ColliderEntry& e) const {
+    Quat inv = glm::conjugate(k.rootRotation);
+    Vec3 world = e.position + e.rotation * e.size.center;
+    return btTransform(Bt(glm::normalize(inv * e.rotation)), Bt(inv * (world - k.rootPosition)));
+  }
+  // Takes the root's current pose; when it moved, every child is placed again relative to it.
+  void RefreshRoot(Cluster& k);
+  void Relocalize(Cluster& k);
+  // New bounds for the clusters whose children moved.
+  void FinishClusters();
+  Cluster& ClusterFor(const Transform* root, int layer);
+
+  // World poses of the transforms met in one sync, so that a tree of bone colliders walks each
+  // ancestor once, not once per collider below it.
+  struct Pose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+  };
+  // An open-addressed table stamped with the sync's number: nothing to clear or allocate per sync.
+  struct PoseSlot {
+    const Transform* key = nullptr;
+    uint32_t stamp = 0;
+    Pose pose;
+  };
+  std::vector<PoseSlot> poses;
+  uint32_t stamp = 0;
+  size_t posesUsed = 0;
+  bool memo = false;
+
+  void BeginMemo(size_t expected);
+  PoseSlot& SlotOf(const Transform* t);
+
+  Pose PoseOf(const Transform& t);
+
+  std::vector<std::unique_ptr<ColliderEntry>> colliders;
+  std::vector<std::unique_ptr<BodyEntry>> bodies;  // registration order
+  std::vector<Event> events;
+
+  ColliderEntry& Entry(const Collider& c) { return *colliders[c.entry_]; }
+  BodyEntry& Entry(const Rigidbody& b) { return *bodies[b.entry_]; }
+
+  // True when nothing Sync reads changed since the entry's last Sync: the transform and those above
+  // it (their change count covers moves, turns, scales and re-parenting), the layer, the body it
+  // moves with and the collider's fields.
+  static bool Unchanged(const ColliderEntry& e);
+
+  // Builds or refreshes the collision object from the collider's object; true when it moved.
+  bool Sync(ColliderEntry& e, const PhysicsLayers& layers);
+
+  void Detach(Collider& c);
+
+  // The nearest registered body at or above the collider's object.
+  Rigidbody* BodyFor(const Collider& c, const Rigidbody* except, PhysicsSystem* self);
+
+  void Attach(Collider& c, Rigidbody* b);
+
+  void DropTouches(const Collider& c);
+};
+
+// Runs the transform sync after the animation phase.
+class PhysicsSystem::SyncPhase final : public WorldSystem {
+ public:
+  explicit SyncPhase(PhysicsSystem& physics) : physics_(physics) {}
+  void Step(World&, float) override { physics_.SyncTransforms(); }
+
+ private:
+  PhysicsSystem& physics_;
+};
+
+namespace physics_local {
+
+// Whether a query meets this broadphase proxy: a solid collider (no trigger) on one of the mask's
+// layers that is neither `selfCollider` nor one of `selfBody`'s colliders (PhysicsQueries.cpp).
+bool SolidOnMask(const btBroadphaseProxy* proxy, LayerMask mask, const Collider* selfCollider, const Rigidbody* selfBody);
+
+struct SlideHit {
+  const PhysicsSystem::Impl::ColliderEntry* entry;
+  Vec3 point, normal;
+};
+
+// Moves `shape` from `start` by `motion`, stopping at what it strikes and sliding along it, up to
+// kSlideSteps times. Returns the end position; the struck colliders go to `hits` (PhysicsQueries.cpp).
+Vec3 SweepSlide(PhysicsSystem::Impl& impl, const btConvexShape& shape, Vec3 start, const Quat& rotation, Vec3 motion,
+                LayerMask mask, const Rigidbody* self, const Collider* selfCollider, float skin,
+                std::vector<SlideHit>& hits, Vec3* velocity = nullptr, int slides = kSlideSteps);
+
+}  // namespace physics_local
+}  // namespace rl
