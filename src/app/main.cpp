@@ -16,7 +16,9 @@
 #include "app/GameTypes.h"
 #include "app/HeadlessRunner.h"
 #include "app/desktop/PlayCommand.h"
+#include "app/desktop/Screenshot.h"
 #include "app/headless/Campaign.h"
+#include "app/headless/CampaignSummary.h"
 #include "platform/prefs/Prefs.h"
 
 namespace {
@@ -180,6 +182,27 @@ int main(int argc, char** argv) {
   campaign->add_flag("--hold-fire", campaignOptions.holdFire, "The autopilot aims and walks but never fires");
   campaign->add_flag("--no-cover", campaignOptions.noCover, "The autopilot never hides when hurt");
   campaign->add_option("--assets", campaignAssets, "Assets folder")->check(CLI::ExistingDirectory);
+  std::string campaignSkill = "expert", campaignSeeds, campaignPng;
+  bool campaignSummary = false;
+  int campaignJobs = 6;
+  campaign->add_option("--skill", campaignSkill, "Who plays: expert (the autopilot) or human (a person's limits)")
+      ->check(CLI::IsMember({"expert", "human"}))
+      ->capture_default_str();
+  CLI::Option* summaryFlag =
+      campaign->add_flag("--summary", campaignSummary, "Every level once per seed; one row a level of rates and medians");
+  campaign->add_option("--seeds", campaignSeeds, "Seeds of the summary, A-B or one seed N (default: --seed)")
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            uint64_t a = 0, b = 0;
+            return rl::ParseSeedRange(text, a, b).value_or("");
+          },
+          "A-B"))
+      ->needs(summaryFlag);
+  campaign->add_option("--png", campaignPng, "With --summary: also draw it as a chart in this PNG file")->needs(summaryFlag);
+  campaign->add_option("--jobs", campaignJobs, "With --summary: worker processes at most")
+      ->check(CLI::Range(1, 64))
+      ->needs(summaryFlag)
+      ->capture_default_str();
   std::string checkAssets;
   CLI::App* check = app.add_subcommand("check", "Validate every scene and template; exit 1 on any problem");
   check->add_option("--assets", checkAssets, "Assets folder");
@@ -200,6 +223,18 @@ int main(int argc, char** argv) {
     if (*campaign) {
       if (!campaignLevels.empty()) rl::ParseLevelRange(campaignLevels, campaignOptions.firstLevel, campaignOptions.lastLevel);
       campaignOptions.assets = campaignAssets.empty() ? rl::DefaultAssetsFolder() : std::filesystem::path(campaignAssets);
+      campaignOptions.skill = campaignSkill == "human" ? rl::PilotSkill::Human : rl::PilotSkill::Expert;
+      if (campaignSummary) {
+        rl::SweepOptions sweep;
+        sweep.campaign = campaignOptions;
+        sweep.firstSeed = sweep.lastSeed = campaignOptions.seed;
+        if (!campaignSeeds.empty()) rl::ParseSeedRange(campaignSeeds, sweep.firstSeed, sweep.lastSeed);
+        sweep.jobs = campaignJobs;
+        auto write = [](const std::string& file, const rl::Picture& p, std::string& error) {
+          return rl::WritePng(file, p.width, p.height, p.rgb.data(), error);
+        };
+        return rl::RunSummary(sweep, campaignPng, write, std::cout, std::cerr);
+      }
       return rl::RunCampaign(campaignOptions, std::cout, std::cerr);
     }
     if (*demo) return rl::RunHeadless(rl::DemoRunOptions(), std::cout, std::cerr);

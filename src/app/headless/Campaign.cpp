@@ -8,9 +8,11 @@
 #include <fmt/format.h>
 
 #include "app/headless/GameAutopilot.h"
+#include "game/enemies/BulletScript.h"
 #include "game/flow/FunctionScript.h"
 #include "game/flow/GameMaster.h"
 #include "game/flow/SavedKeys.h"
+#include "game/tanks/TankFireScript.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/weaponkit/Rifle.h"
@@ -21,6 +23,20 @@ namespace {
 constexpr const char* kGameScene = "MainGameScene";
 constexpr int kErrorLinesShown = 10;  // of a level that could not be played
 
+// Put on the player: notes which kinds of enemy shot touched it in the frame. A shot that touched
+// something else first in the same step does no harm, so a touch counts as a strike only in a
+// frame in which the health fell.
+class StrikeCounter final : public Behaviour {
+ public:
+  bool bullet = false;
+  bool shell = false;
+  void OnCollisionEnter(const Collision& c) override {
+    if (!c.gameObject) return;
+    bullet = bullet || c.gameObject->GetComponent<BulletScript>();
+    shell = shell || c.gameObject->GetComponent<TankFireScript>();
+  }
+};
+
 // One level of the campaign: the autopilot plays until the mission state has decided and the
 // panel shows the outcome, or the time limit passes.
 class LevelFrontend final : public AutoplayFrontend {
@@ -28,7 +44,15 @@ class LevelFrontend final : public AutoplayFrontend {
   LevelFrontend(const CampaignOptions& o, int32_t level)
       : AutoplayFrontend(o.dt, Settings(o)), limit_(o.timeLimit) {
     result_.level = level;
+    result_.seed = o.seed;
     result_.outcome = "error";
+    if (o.skill == PilotSkill::Human) {
+      HumanPilot::Settings h;
+      h.holdFire = o.holdFire;
+      h.takeCover = !o.noCover;
+      h.seed = o.seed * 1000u + static_cast<uint64_t>(level);  // a pilot's own draws per level and seed
+      human_.emplace(MakeGameHumanPilot(std::move(h)));
+    }
   }
 
   std::optional<float> BeginFrame(World&) override {
@@ -47,6 +71,15 @@ class LevelFrontend final : public AutoplayFrontend {
     if (!master) master_ = master = world.FindObjectOfType<GameMaster>();
     FunctionScript* panel = panel_.get();
     if (!panel) panel_ = panel = world.FindObjectOfType<FunctionScript>();
+    if (!strikes_)
+      if (GameObject* player = world.FindWithTag("Player")) strikes_ = Ref<StrikeCounter>(player->AddComponent<StrikeCounter>());
+    if (StrikeCounter* s = strikes_.get()) {
+      const bool fell = master && lastHealth_ && master->totalHealthBarLength < *lastHealth_;
+      result_.bulletStruck = result_.bulletStruck || (fell && s->bullet);
+      result_.shellStruck = result_.shellStruck || (fell && s->shell);
+      s->bullet = s->shell = false;
+    }
+    if (master) lastHealth_ = master->totalHealthBarLength;
     if (master && !decidedAt_ && (master->gameOverWaitStarted() || master->levelCompleteWaitStarted()))
       decidedAt_ = world.time().time;
     if (GameObject* player = world.FindWithTag("Player"))
@@ -93,6 +126,8 @@ class LevelFrontend final : public AutoplayFrontend {
   std::optional<double> decidedAt_;
   Ref<GameMaster> master_;
   Ref<FunctionScript> panel_;
+  Ref<StrikeCounter> strikes_;
+  std::optional<int32_t> lastHealth_;
   std::vector<std::string> left_;
 };
 
@@ -118,7 +153,15 @@ class TemporaryFolder {
 AutoplayFrontend::AutoplayFrontend(float dt, Autopilot::Settings settings)
     : dt_(dt), autopilot_(MakeGameAutopilot(std::move(settings))) {}
 
-void AutoplayFrontend::SampleInput(World& world) { autopilot_.SampleInput(world); }
+AutoplayFrontend::AutoplayFrontend(float dt, HumanPilot::Settings settings)
+    : dt_(dt), autopilot_(MakeGameAutopilot()), human_(MakeGameHumanPilot(std::move(settings))) {}
+
+void AutoplayFrontend::SampleInput(World& world) {
+  if (human_)
+    human_->SampleInput(world);
+  else
+    autopilot_.SampleInput(world);
+}
 
 int RunAutoplay(const RunOptions& options, std::ostream& out, std::ostream& err) {
   AutoplayFrontend frontend(options.dt);
@@ -151,42 +194,50 @@ std::vector<LevelResult> PlayCampaign(const CampaignOptions& o, std::ostream& er
     return results;
   }
   for (int32_t level = o.firstLevel; level <= o.lastLevel; ++level) {
-    RunOptions run;
-    run.scene = kGameScene;
-    run.dt = o.dt;
-    run.seed = o.seed;
-    run.assets = o.assets;
-    run.prefs = folder.path() / "prefs.db";
-    run.now = LocalDateTime::Parse("2024-01-01T12:00:00");
-    run.scriptText = fmt::format("0 set pref:{} {}\n", keys::kLevelDescription, level);
-    run.scriptName = "<campaign>";
-    LevelFrontend frontend(o, level);
-    // The trace is kept only for its error lines, shown when the level could not be played.
-    std::ostringstream trace, problems;
-    int status = RunWithFrontend(run, frontend, "campaign", trace, problems);
-    if (status != kRunOk || !problems.str().empty()) {
-      err << problems.str();
-      std::istringstream lines(trace.str());
-      int shown = 0;
-      for (std::string line; std::getline(lines, line) && shown < kErrorLinesShown;)
-        if (line.rfind("ERR ", 0) == 0) {
-          err << line << '\n';
-          ++shown;
-        }
-      if (status == kRunSceneFailed) {
-        err << fmt::format("ridgeline campaign: level {}: the scene \"{}\" could not be loaded from {}; the "
-                           "campaign stops here\n",
-                           level, kGameScene, o.assets.string());
-        results.push_back(frontend.result());
-        break;
-      }
-      err << fmt::format("ridgeline campaign: level {}: the run ended with status {}\n", level, status);
-    }
-    for (const std::string& enemy : frontend.left())
-      err << fmt::format("ridgeline campaign: level {}: still in play after {} s: {}\n", level, o.timeLimit, enemy);
-    results.push_back(frontend.result());
+    bool stop = false;
+    results.push_back(PlayLevel(o, level, folder.path() / "prefs.db", err, stop));
+    if (stop) break;
   }
   return results;
+}
+
+LevelResult PlayLevel(const CampaignOptions& o, int32_t level, const std::filesystem::path& prefs, std::ostream& err,
+                      bool& stop) {
+  stop = false;
+  RunOptions run;
+  run.scene = kGameScene;
+  run.dt = o.dt;
+  run.seed = o.seed;
+  run.assets = o.assets;
+  run.prefs = prefs;
+  run.now = LocalDateTime::Parse("2024-01-01T12:00:00");
+  run.scriptText = fmt::format("0 set pref:{} {}\n", keys::kLevelDescription, level);
+  run.scriptName = "<campaign>";
+  LevelFrontend frontend(o, level);
+  // The trace is kept only for its error lines, shown when the level could not be played.
+  std::ostringstream trace, problems;
+  int status = RunWithFrontend(run, frontend, "campaign", trace, problems);
+  if (status != kRunOk || !problems.str().empty()) {
+    err << problems.str();
+    std::istringstream lines(trace.str());
+    int shown = 0;
+    for (std::string line; std::getline(lines, line) && shown < kErrorLinesShown;)
+      if (line.rfind("ERR ", 0) == 0) {
+        err << line << '\n';
+        ++shown;
+      }
+    if (status == kRunSceneFailed) {
+      err << fmt::format("ridgeline campaign: level {}: the scene \"{}\" could not be loaded from {}; the "
+                         "campaign stops here\n",
+                         level, kGameScene, o.assets.string());
+      stop = true;
+      return frontend.result();
+    }
+    err << fmt::format("ridgeline campaign: level {}: the run ended with status {}\n", level, status);
+  }
+  for (const std::string& enemy : frontend.left())
+    err << fmt::format("ridgeline campaign: level {}: still in play after {} s: {}\n", level, o.timeLimit, enemy);
+  return frontend.result();
 }
 
 void PrintCampaign(const std::vector<LevelResult>& results, std::ostream& out) {

@@ -16,11 +16,17 @@
 #include "app/Frontend.h"
 #include "app/HeadlessRunner.h"
 #include "platform/weaponkit/Autopilot.h"
+#include "platform/weaponkit/HumanPilot.h"
 
 namespace rl {
 
+// Who plays: the autopilot ("expert": quick, sure aim, sees every enemy it has a line to) or the
+// pilot with a person's limits ("human": docs/campaign.md).
+enum class PilotSkill { Expert, Human };
+
 struct CampaignOptions {
   uint64_t seed = 1;
+  PilotSkill skill = PilotSkill::Expert;
   int32_t firstLevel = 1;
   int32_t lastLevel = 10;
   float dt = 0.02f;              // seconds per frame
@@ -38,6 +44,9 @@ struct LevelResult {
   int32_t shots = 0;
   int32_t hits = 0;
   int32_t score = 0;    // points this level added to "Score"
+  uint64_t seed = 0;    // the seed it was played with
+  bool bulletStruck = false;  // a soldier's bullet struck the player
+  bool shellStruck = false;   // a tank shell struck the player
 };
 
 // "A-B" or "N" into a level range within 1..10; an error message otherwise.
@@ -45,6 +54,9 @@ std::optional<std::string> ParseLevelRange(const std::string& text, int32_t& fir
 
 // Plays the levels; problems (a scene that did not load) go to `err`.
 std::vector<LevelResult> PlayCampaign(const CampaignOptions& options, std::ostream& err);
+// Plays one level with the saved keys at `prefs`; `stop` is set when the scene could not be loaded.
+LevelResult PlayLevel(const CampaignOptions& options, int32_t level, const std::filesystem::path& prefs,
+                      std::ostream& err, bool& stop);
 // The table's header and rows, as printed.
 void PrintCampaign(const std::vector<LevelResult>& results, std::ostream& out);
 // Plays, prints, and returns 0 when every level was cleared, 1 otherwise.
@@ -54,13 +66,17 @@ int RunCampaign(const CampaignOptions& options, std::ostream& out, std::ostream&
 class AutoplayFrontend : public Frontend {
  public:
   explicit AutoplayFrontend(float dt, Autopilot::Settings settings = {});
+  // The human-like pilot at the controls instead.
+  AutoplayFrontend(float dt, HumanPilot::Settings settings);
   std::optional<float> BeginFrame(World&) override { return dt_; }
   void SampleInput(World& world) override;
   Autopilot& autopilot() { return autopilot_; }
+  HumanPilot* human() { return human_ ? &*human_ : nullptr; }
 
  protected:
   float dt_;
   Autopilot autopilot_;
+  std::optional<HumanPilot> human_;
 };
 
 // `ridgeline run --autoplay`.

@@ -32,8 +32,8 @@ bool EnemyAlive(const GameObject& enemy) {
 
 }  // namespace
 
-Autopilot MakeGameAutopilot(Autopilot::Settings settings) {
-  Autopilot::Senses senses;
+AutopilotSenses GameSenses() {
+  AutopilotSenses senses;
   senses.isAlive = EnemyAlive;
   // The mission state is looked up once per scene, not every frame.
   auto master = std::make_shared<Ref<GameMaster>>();
@@ -47,7 +47,11 @@ Autopilot MakeGameAutopilot(Autopilot::Settings settings) {
     if (!look) look = view.GetComponentInParent<SmoothMouseLook>();
     return look ? glm::vec2(look->sensitivityX, look->sensitivityY) : glm::vec2(15.0f, 15.0f);
   };
-  return Autopilot(std::move(senses), std::move(settings));
+  return senses;
 }
+
+Autopilot MakeGameAutopilot(Autopilot::Settings settings) { return Autopilot(GameSenses(), std::move(settings)); }
+
+HumanPilot MakeGameHumanPilot(HumanPilot::Settings settings) { return HumanPilot(GameSenses(), std::move(settings)); }
 
 }  // namespace rl
