@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <iostream>
+#include <limits>
 #include <string>
 
 #include <CLI/CLI.hpp>
@@ -93,7 +93,7 @@ CLI::App* AddRun(CLI::App& app, RunArguments& a) {
 
 struct PlayArguments {
   RunArguments run;
-  int64_t benchFrames = 0;
+  int64_t benchFrames = 0, benchSkip = 0;
   std::string size;
   bool fullscreen = false, touch = false, noVsync = false, debugView = false;
 };
@@ -102,6 +102,9 @@ CLI::App* AddPlay(CLI::App& app, PlayArguments& a) {
   CLI::App* play = app.add_subcommand("play", "The game in a window (the default); with --script, a scripted desktop run");
   AddRunOptions(play, a.run);
   play->add_option("--bench-frames", a.benchFrames, "Play this many frames and print the mean and 99th-percentile frame time")
+      ->transform(WholeNumber());
+  play->add_option("--bench-skip", a.benchSkip,
+                   "With --bench-frames: play this many frames first, not measured (a script's way to the screen)")
       ->transform(WholeNumber());
   play->add_option("--size", a.size, "Window size as WIDTHxHEIGHT (default 1280x720)")
       ->check(CLI::Validator(
@@ -136,7 +139,9 @@ rl::RunOptions Finish(RunArguments& a) {
 
 rl::PlayOptions FinishPlay(PlayArguments& a, bool framesGiven) {
   a.run.framesGiven = framesGiven || a.benchFrames > 0;
-  if (a.benchFrames > 0) a.run.frames = a.benchFrames;
+  if (a.benchFrames > 0)
+    a.run.frames = a.benchSkip > std::numeric_limits<int64_t>::max() - a.benchFrames ? std::numeric_limits<int64_t>::max()
+                                                                                    : a.benchFrames + a.benchSkip;
   rl::PlayOptions p;
   p.run = Finish(a.run);
   if (p.run.scene.empty() && !p.run.sceneFile) p.run.scene = rl::FirstScene(p.run.assets);
@@ -148,6 +153,7 @@ rl::PlayOptions FinishPlay(PlayArguments& a, bool framesGiven) {
     p.desktop.scriptedPointer = true;
   }
   p.desktop.bench = a.benchFrames > 0;
+  p.desktop.benchSkip = a.benchSkip;
   p.desktop.touchControls = a.touch;
   p.desktop.debugView = a.debugView;
   p.desktop.window.fullscreen = a.fullscreen;

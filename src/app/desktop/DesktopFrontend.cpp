@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "app/RunServices.h"
+#include "app/desktop/SceneKey.h"
 #include "app/desktop/Screenshot.h"
 #include "platform/ui/UiHitTest.h"
 #include "platform/engine/Log.h"
@@ -162,7 +163,7 @@ std::optional<float> DesktopFrontend::BeginFrame(World& world) {
 
   const auto now = std::chrono::steady_clock::now();
   double real = started_ ? std::chrono::duration<double>(now - last_).count() : 1.0 / 60.0;
-  if (started_ && options_.bench) frameTimes_.push_back(real);
+
   if (started_ && debug_) debug_->AddFrameTime(real);
   started_ = true;
   last_ = now;
@@ -211,8 +212,6 @@ void DesktopFrontend::SampleInput(World& world) {
 void DesktopFrontend::Draw(World& world) {
   const int w = window_->width(), h = window_->height();
   glViewport(0, 0, w, h);
-  glClearColor(0.055f, 0.08f, 0.11f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   // The player's field of view is for the player's own camera; other views keep theirs.
   std::optional<float> fov;
@@ -221,11 +220,15 @@ void DesktopFrontend::Draw(World& world) {
       fov = settings_.fieldOfView;
   std::optional<SceneView> scene = scene_ ? scene_->Collect(static_cast<float>(w) / static_cast<float>(std::max(h, 1)), fov)
                                           : std::nullopt;
-  draw_.Begin(w, h);
   if (scene && debug_) debug_->AddTo(*scene);
-  if (scene) {
-    renderer_.Draw(*scene);
-  } else {
+  // A still 3D picture under the same flat drawing is kept by draw_ and not drawn again.
+  draw_.Begin(w, h, scene ? SceneKey(*scene) : 0);
+  if (!draw_.HasBase()) {
+    glClearColor(0.055f, 0.08f, 0.11f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (scene) renderer_.Draw(*scene);
+  }
+  if (!scene) {
     // Nothing in 3D to show: a calm backdrop behind the screens.
     draw_.Rect({0, 0, static_cast<float>(w), static_cast<float>(h)}, {0.10f, 0.16f, 0.22f, 1.0f}, {0, 1, 0.6f});
   }
@@ -315,6 +318,12 @@ void DesktopFrontend::EndFrame(World& world) {
   screenshots_.clear();
   window_->Swap();
   text_.EndFrame();
+  // A bench frame lasts from the end of the one before to its own end (events, game, picture, swap).
+  const auto end = std::chrono::steady_clock::now();
+  if (options_.bench && framesDrawn_ > 0 && framesDrawn_ >= options_.benchSkip)
+    frameTimes_.push_back(std::chrono::duration<double>(end - lastEnd_).count());
+  lastEnd_ = end;
+  ++framesDrawn_;
 }
 
 }  // namespace rl

@@ -35,6 +35,7 @@ struct DesktopOptions {
   bool touchControls = false;    // the mouse acts as a finger on the touch controls
   bool debugView = false;        // start with the F3 view on
   bool bench = false;            // measure frame times and print them at the end
+  int64_t benchSkip = 0;         // frames left out of the measure first (a script's way to a screen)
   // A script's pointer reaches the buttons in play too, where a person's pointer is captured.
   bool scriptedPointer = false;
 };
@@ -112,6 +113,8 @@ class DesktopFrontend final : public Frontend, public ScriptFrontend {
   bool focusLost_ = false;  // press Escape (the back key) in the coming frame
   bool escapeHeld_ = false;
   std::vector<double> frameTimes_;
+  int64_t framesDrawn_ = 0;
+  std::chrono::steady_clock::time_point lastEnd_{};
 };
 
 }  // namespace rl

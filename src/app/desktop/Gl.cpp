@@ -62,6 +62,7 @@ void DeleteBuffer(GLuint id) { glDeleteBuffers(1, &id); }
 void DeleteVertexArray(GLuint id) { glDeleteVertexArrays(1, &id); }
 void DeleteTexture(GLuint id) { glDeleteTextures(1, &id); }
 void DeleteProgram(GLuint id) { glDeleteProgram(id); }
+void DeleteFramebuffer(GLuint id) { glDeleteFramebuffers(1, &id); }
 
 Buffer MakeBuffer() {
   GLuint id = 0;
@@ -77,6 +78,11 @@ Texture MakeTexture() {
   GLuint id = 0;
   glGenTextures(1, &id);
   return Texture(id);
+}
+Framebuffer MakeFramebuffer() {
+  GLuint id = 0;
+  glGenFramebuffers(1, &id);
+  return Framebuffer(id);
 }
 
 }  // namespace rl::gl

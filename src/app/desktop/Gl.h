@@ -46,13 +46,16 @@ void DeleteBuffer(GLuint id);
 void DeleteVertexArray(GLuint id);
 void DeleteTexture(GLuint id);
 void DeleteProgram(GLuint id);
+void DeleteFramebuffer(GLuint id);
 using Buffer = Name<DeleteBuffer>;
 using VertexArray = Name<DeleteVertexArray>;
 using Texture = Name<DeleteTexture>;
 using Program = Name<DeleteProgram>;
+using Framebuffer = Name<DeleteFramebuffer>;
 
 Buffer MakeBuffer();
 VertexArray MakeVertexArray();
 Texture MakeTexture();
+Framebuffer MakeFramebuffer();
 
 }  // namespace rl::gl
