@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "app/AssetFolder.h"
 #include "app/DeviceSchema.h"
 #include "app/GameTypes.h"
 #include "app/RunPrefs.h"
@@ -154,10 +155,7 @@ bool Prepare(const RunOptions& o, Frontend& frontend, const char* command, Prepa
 
 }  // namespace
 
-std::filesystem::path DefaultAssetsFolder() {
-  if (const char* env = std::getenv("RIDGELINE_ASSETS"); env && *env) return env;
-  return RIDGELINE_DEFAULT_ASSETS;
-}
+std::filesystem::path DefaultAssetsFolder() { return FindAssets(AssetSearchFromEnvironment()); }
 
 int RunHeadless(const RunOptions& o, std::ostream& out, std::ostream& err) {
   FixedStep fixed(o.dt);

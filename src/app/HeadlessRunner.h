@@ -47,8 +47,7 @@ int RunHeadless(const RunOptions& options, std::ostream& out, std::ostream& err)
 int RunWithFrontend(const RunOptions& options, Frontend& frontend, const char* command, std::ostream& out,
                     std::ostream& err);
 
-// The assets folder when --assets is not given: RIDGELINE_ASSETS from the environment, else the
-// source tree's assets folder this program was built from.
+// The assets folder when --assets is not given (the search is in app/AssetFolder.h).
 std::filesystem::path DefaultAssetsFolder();
 
 }  // namespace rl

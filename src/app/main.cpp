@@ -5,13 +5,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <limits>
 #include <string>
+#include <system_error>
 
 #include <CLI/CLI.hpp>
 
 #include "app/AssetCheck.h"
+#include "app/AssetFolder.h"
 #include "app/DemoRun.h"
 #include "app/GameTypes.h"
 #include "app/HeadlessRunner.h"
@@ -222,6 +225,20 @@ int main(int argc, char** argv) {
 
   // Anything thrown past the game is a fault of ours; it still ends with a message, not a crash.
   try {
+    // Without --assets, a game that finds its assets nowhere says where it looked.
+    const bool assetsGiven = (*check && !checkAssets.empty()) || (*campaign && !campaignAssets.empty()) ||
+                             (*run && !runArgs.assets.empty()) || (*play && !playArgs.run.assets.empty());
+    if (!assetsGiven) {
+      const rl::AssetSearch search = rl::AssetSearchFromEnvironment();
+      std::error_code ec;
+      if (search.assetsVariable.empty() && !std::filesystem::is_directory(rl::FindAssets(search) / "scenes", ec)) {
+        std::string places;
+        for (const std::filesystem::path& p : rl::AssetCandidates(search)) places += (places.empty() ? "" : ", ") + p.string();
+        std::cerr << "ridgeline: the game's assets are not installed anywhere it looks (" << places
+                  << "); give their folder with --assets DIR or RIDGELINE_ASSETS\n";
+        return 2;
+      }
+    }
     if (*check) {
       std::filesystem::path assets = checkAssets.empty() ? rl::DefaultAssetsFolder() : std::filesystem::path(checkAssets);
       return rl::RunAssetCheck(assets, std::cout, std::cerr);
