@@ -3,6 +3,7 @@
 #include "game/flow/GameMaster.h"
 #include "game/flow/SavedKeys.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Saturating.h"
 #include "platform/engine/World.h"
 #include "platform/prefs/Prefs.h"
 
@@ -15,12 +16,13 @@ void DamagePlayer(World& world, int32_t amount) {
     Log::Error("a hit on the player found no GameMaster on an object named \"GameMaster\"; no health lost");
     return;
   }
-  master->totalHealthBarLength -= amount;
+  master->totalHealthBarLength = SaturatingAdd(master->totalHealthBarLength, -amount);
 }
 
 void AddScore(World& world) {
   PrefsStore& store = SavedKeyStore(world);
-  store.SetInt(keys::kScore, store.GetInt(keys::kScore) + 1);
+  // A save may hold the largest score already: it stays there.
+  store.SetInt(keys::kScore, SaturatingAdd(store.GetInt(keys::kScore), int32_t{1}));
 }
 
 }  // namespace rl

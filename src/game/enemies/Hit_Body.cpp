@@ -8,6 +8,7 @@
 #include "game/enemies/EnemyAINavMesh.h"
 #include "game/enemies/EnemyAINavMeshAlert1.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Saturating.h"
 #include "platform/physics/Collider.h"
 #include "platform/weaponkit/WeaponKitTypes.h"
 
@@ -51,7 +52,7 @@ void Hit_Body::OnHit(const RaycastHit& hit, const Shot&) {
       Log::Error(fmt::format("\"{}\": {}; the hit kills no one and scores nothing", struck->path(), ProblemOn(*struck)));
       return;
     }
-    ++*isDead;
+    SaturatingIncrement(*isDead);
     AddScore(world());
   } else if (struck->tag() == kHullTag) {
     HullHit* hull = struck->GetComponent<HullHit>();

@@ -5,13 +5,14 @@
 #include "game/enemies/Patrolling.h"
 #include "platform/weaponkit/WeaponKitTypes.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Saturating.h"
 
 namespace rl {
 
 void SoldierDamageManager::Dead(int32_t suffix) {
   if (suffix < 0 || static_cast<size_t>(suffix) >= deadbody.size()) return;
   if (Patrolling* soldier = gameObject().GetComponent<Patrolling>())
-    ++soldier->isDead;
+    SaturatingIncrement(soldier->isDead);
   else if (!reported_) {
     reported_ = true;
     Log::Error(fmt::format("\"{}\": SoldierDamageManager has no Patrolling on its object; its deaths kill no one",

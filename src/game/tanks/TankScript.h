@@ -13,6 +13,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/Saturating.h"
 
 namespace rl {
 
@@ -35,7 +36,7 @@ class TankScript final : public Behaviour, public HullHit {
   void Update() override;
 
   // A hull hit raises the damage counter by one.
-  void TakeHullHit() override { ++isDead; }
+  void TakeHullHit() override { SaturatingIncrement(isDead); }
 
   void OnlyWalking();
   void walk();

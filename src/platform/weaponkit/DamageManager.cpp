@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/engine/Saturating.h"
 #include "platform/engine/World.h"
 
 namespace rl {
@@ -18,7 +19,7 @@ void DamageManager::OnHit(const RaycastHit&, const Shot& bullet) {
 void DamageManager::Dead(int32_t suffix) {
   if (suffix < 0 || static_cast<size_t>(suffix) >= deadbody.size()) return;
   dead = true;
-  ++deathCount;
+  SaturatingIncrement(deathCount);
 }
 
 void DamageManager::Update() {

@@ -4,6 +4,7 @@
 
 #include "platform/audio/SoundSystem.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Saturating.h"
 #include "platform/engine/World.h"
 #include "platform/physics/Collider.h"
 
@@ -12,7 +13,7 @@ namespace rl {
 void HitReceiver::OnHit(const RaycastHit&, const Shot&) {}
 
 void HitReceiver::ReceiveHit(const RaycastHit& hit, const Shot& bullet) {
-  ++hitCount;
+  SaturatingIncrement(hitCount);
   OnHit(hit, bullet);
   // The kit's own handling, after the game's rules.
   if (SoundSystem* sound = SoundSystem::Of(world())) sound->PlayAt(hitSound, hit.point);

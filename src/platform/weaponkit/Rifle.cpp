@@ -6,6 +6,7 @@
 #include "platform/audio/SoundSystem.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Saturating.h"
 #include "platform/engine/World.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/weaponkit/HitReceiver.h"
@@ -41,7 +42,7 @@ bool Rifle::FireAlong(Vec3 origin, Vec3 direction) {
   if (!(length > 1e-6f)) return false;
   direction /= length;
   --ammo;
-  ++shotsFired;
+  SaturatingIncrement(shotsFired);
   if (SoundSystem* s = SoundSystem::Of(world())) s->Play(fireSound);
   if (muzzleFlash) {
     muzzleFlash->SetActive(true);
@@ -52,7 +53,7 @@ bool Rifle::FireAlong(Vec3 origin, Vec3 direction) {
   RaycastHit hit;
   if (physics::Raycast(world(), origin, direction, range, hit, options)) {
     Shot shot{&gameObject(), origin, direction, damage, deadBodyIndex};
-    if (DeliverHit(hit, shot) > 0) ++hitsLanded;
+    if (DeliverHit(hit, shot) > 0) SaturatingIncrement(hitsLanded);
   }
   return true;
 }
