@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/engine/Log.h"
+#include "platform/prefs/Sqlite.h"
 #include "platform/prefs/SqlitePrefs.h"
 
 namespace rl {
@@ -51,65 +52,6 @@ fs::path HomeDir() {
   return fs::path(".");
 }
 
-// Anything but "no such file" counts as taken, so a name is never reused over an existing file.
-bool Taken(const fs::path& p) {
-  std::error_code ec;
-  const fs::file_status st = fs::symlink_status(p, ec);
-  return fs::exists(st) || (ec && ec != std::errc::no_such_file_or_directory);
-}
-
-fs::path WithSuffix(const fs::path& p, std::string_view suffix) { return fs::path(p.string() + std::string(suffix)); }
-
-std::string Timestamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
-}
-
-struct MoveResult {
-  bool ok = false;
-  fs::path to;
-  std::string error;
-};
-
-// Renames the store and its -wal/-shm to <name>.corrupt-<time>[-N] beside it; never deletes anything.
-MoveResult MoveAside(const fs::path& path) {
-  MoveResult out;
-  const std::string base = fmt::format("{}.corrupt-{}", path.string(), Timestamp());
-  for (int n = 1; n <= 1000 && out.to.empty(); ++n) {
-    fs::path candidate = n == 1 ? fs::path(base) : fs::path(fmt::format("{}-{}", base, n));
-    if (!Taken(candidate) && !Taken(WithSuffix(candidate, "-wal")) && !Taken(WithSuffix(candidate, "-shm"))) {
-      out.to = std::move(candidate);
-    }
-  }
-  if (out.to.empty()) {
-    out.error = "no free name to move it to";
-    return out;
-  }
-  // The -wal goes first: one left beside a fresh store would be replayed into it.
-  for (std::string_view suffix : {"-wal", "-shm"}) {
-    const fs::path from = WithSuffix(path, suffix);
-    if (!Taken(from)) continue;
-    std::error_code ec;
-    fs::rename(from, WithSuffix(out.to, suffix), ec);
-    if (ec) {
-      out.error = fmt::format("could not rename '{}': {}", from.string(), ec.message());
-      return out;
-    }
-  }
-  std::error_code ec;
-  fs::rename(path, out.to, ec);
-  if (ec) {
-    out.error = fmt::format("could not rename it: {}", ec.message());
-    return out;
-  }
-  out.ok = true;
-  return out;
-}
-
 std::unique_ptr<PrefsStore> Unsaved(std::string_view message,
                                     const std::vector<std::pair<std::string, int32_t>>& values = {}) {
   Log::Error(fmt::format("{}; progress will not be saved this run", message));
@@ -136,41 +78,44 @@ std::unique_ptr<PrefsStore> OpenPrefs(const fs::path& path) {
     if (ec) return Unsaved(fmt::format("prefs: cannot create the folder for '{}': {}", shown, ec.message()));
   }
 
-  SqlitePrefs::OpenResult result = SqlitePrefs::Open(path);
-  switch (result.status) {
-    case SqlitePrefs::OpenStatus::Ok:
-      return Opened(std::move(result), path);
-    case SqlitePrefs::OpenStatus::ReadOnly:
-      return Unsaved(fmt::format("prefs: '{}' cannot be written ({}); using the {} values it has", shown, result.reason,
-                                 result.values.size()),
-                     result.values);
-    case SqlitePrefs::OpenStatus::Failed:
-      return Unsaved(fmt::format("prefs: cannot open '{}': {}", shown, result.reason));
-    case SqlitePrefs::OpenStatus::NotAStore:
+  // A file that is not a store is closed again by Open, so it can be moved aside.
+  SqlitePrefs::OpenResult result;
+  const sql::Recovery recovery = sql::OpenOrReplace(path, [&] {
+    result = SqlitePrefs::Open(path);
+    switch (result.status) {
+      case SqlitePrefs::OpenStatus::NotAStore:
+        return sql::Attempt{sql::Attempt::Result::NotAStore, result.reason};
+      case SqlitePrefs::OpenStatus::Failed:
+        return sql::Attempt{sql::Attempt::Result::Failed, result.reason};
+      default:
+        return sql::Attempt{sql::Attempt::Result::Opened, {}};
+    }
+  });
+  switch (recovery.outcome) {
+    case sql::Recovery::Outcome::Opened:
       break;
+    case sql::Recovery::Outcome::Failed:
+      return Unsaved(fmt::format("prefs: cannot open '{}': {}", shown, result.reason));
+    case sql::Recovery::Outcome::NotMoved:
+      return Unsaved(fmt::format("prefs: '{}' is not a valid store ({}) and could not be moved aside: {}", shown,
+                                 recovery.damage, recovery.error));
+    case sql::Recovery::Outcome::FreshFailed:
+      return Unsaved(fmt::format("{} but could not start a fresh one: {}", recovery.MovedLine("prefs", path),
+                                 recovery.error));
+    case sql::Recovery::Outcome::Replaced:
+      if (result.status != SqlitePrefs::OpenStatus::Ok) {
+        return Unsaved(fmt::format("{} but could not start a fresh one: {}", recovery.MovedLine("prefs", path),
+                                   result.reason));
+      }
+      Log::Error(recovery.MovedLine("prefs", path) + " and started a fresh one");
+      return Opened(std::move(result), path);
   }
-
-  // Open has already closed the file, so it can be renamed.
-  const std::string why = result.reason;
-  const MoveResult moved = MoveAside(path);
-  if (!moved.ok) {
-    return Unsaved(fmt::format("prefs: '{}' is not a valid store ({}) and could not be moved aside: {}", shown, why,
-                               moved.error));
+  if (result.status == SqlitePrefs::OpenStatus::ReadOnly) {
+    return Unsaved(fmt::format("prefs: '{}' cannot be written ({}); using the {} values it has", shown, result.reason,
+                               result.values.size()),
+                   result.values);
   }
-  SqlitePrefs::OpenResult fresh = SqlitePrefs::Open(path);
-  if (fresh.status != SqlitePrefs::OpenStatus::Ok) {
-    return Unsaved(fmt::format("prefs: '{}' is not a valid store ({}); moved it to '{}' but could not start a fresh "
-                               "one: {}",
-                               shown, why, moved.to.string(), fresh.reason));
-  }
-  Log::Error(fmt::format("prefs: '{}' is not a valid store ({}); moved it to '{}' and started a fresh one", shown, why,
-                         moved.to.string()));
-  return Opened(std::move(fresh), path);
-}
-
-MovedAside MoveDamagedAside(const fs::path& path) {
-  MoveResult moved = MoveAside(path);
-  return {moved.ok, std::move(moved.to), std::move(moved.error)};
+  return Opened(std::move(result), path);
 }
 
 fs::path DefaultPrefsPath() {
@@ -181,6 +126,15 @@ fs::path DefaultPrefsPath() {
     data_home = HomeDir() / ".local" / "share";
   }
   return data_home / "ridgeline" / "prefs.db";
+}
+
+}  // namespace rl
+
+namespace rl {
+
+MovedAside MoveDamagedAside(const std::filesystem::path& path) {
+  sql::MovedAside moved = sql::MoveDamagedAside(path);
+  return {moved.ok, std::move(moved.to), std::move(moved.error)};
 }
 
 }  // namespace rl
