@@ -4,12 +4,18 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +38,7 @@ struct Step {
   std::vector<std::string> never = {};  // none may appear
   std::function<void(const fs::path& dir)> before = nullptr;  // changes files before the run
   double underSeconds = 60;
+  int atOnce = 1;  // copies of the run started at the same moment, each judged
 };
 
 enum class Mode {
@@ -40,6 +47,7 @@ enum class Mode {
   FourAtOnce,  // each step four times at the same moment, in ten fresh folders
   Interrupt,   // each step stopped by SIGINT after a second
   Terminate,   // each step stopped by SIGTERM after a second
+  FullDisk,    // the steps one after another, with a 160 KiB file system at {D}/full (skipped where none can be mounted)
 };
 
 struct Row {
@@ -49,6 +57,8 @@ struct Row {
   std::function<void(const fs::path& dir)> prepare = nullptr;  // writes the row's own files
   // Checks after the last step; the first failure in words, "" when all held.
   std::function<std::string(const fs::path& dir)> after = nullptr;
+  // Checks over the output of every run of every step, in order.
+  std::function<std::string(const std::vector<std::string>& outputs)> outputs = nullptr;
 };
 void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 
@@ -83,6 +93,56 @@ std::string NoTemporaryFolderLeft(const fs::path& dir) {
     if (entry.path().filename().string().rfind("ridgeline-run-", 0) == 0)
       return "the temporary store folder was left behind: " + entry.path().string();
   return {};
+}
+
+// A script that signs in, goes offline and keeps `count` achievement reports (ach-01 to ach-05 in
+// turn, five a frame), then quits.
+std::string KeepScenario(int count) {
+  std::string text = "2 press GPG:GPGManager.GPGSignIn\n30 device {\"network\": {\"online\": false}}\n";
+  for (int i = 0; i < count; ++i) text += fmt::format("{} press GPG:GPGManager.UnlockAchievment0{}\n", 31 + i / 5, 1 + i % 5);
+  return text + fmt::format("{} quit\n", 32 + count / 5);
+}
+
+// The play-games store of a run with "--prefs {D}/prefs.db", copied from a fixture.
+std::function<void(const fs::path&)> PlayGamesStoreFrom(const char* fixture) {
+  return [fixture](const fs::path& dir) {
+    fs::copy_file(kFixtures / fixture, dir / "prefs.playgames.db");
+    fs::permissions(dir / "prefs.playgames.db", fs::perms::owner_read | fs::perms::owner_write);
+  };
+}
+
+// Every offline report kept ("kept" records) is sent exactly once ("sent" records) over all the
+// runs, counted per call and id, and no run sends more than `perFrame` in one frame.
+std::function<std::string(const std::vector<std::string>&)> EachKeptReportSentOnce(size_t expectedKept,
+                                                                                   int perFrame = 64) {
+  return [=](const std::vector<std::string>& outputs) -> std::string {
+    static const std::regex record(R"re(SVC (\d+) playgames (kept|sent) "(\w+)" (?:-?\d+ )?"([^"]*)")re");
+    std::map<std::string, int> kept, sent;
+    std::map<std::pair<size_t, long>, int> sentInFrame;  // (run, frame)
+    size_t keptTotal = 0;
+    for (size_t run = 0; run < outputs.size(); ++run) {
+      std::istringstream lines(outputs[run]);
+      for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        if (!std::regex_search(line, m, record)) continue;
+        const std::string key = m[3].str() + " " + m[4].str();
+        if (m[2] == "kept") {
+          ++kept[key];
+          ++keptTotal;
+        } else {
+          ++sent[key];
+          if (++sentInFrame[{run, std::stol(m[1].str())}] > perFrame)
+            return fmt::format("run {} sent more than {} reports in frame {}", run + 1, perFrame, m[1].str());
+        }
+      }
+    }
+    if (keptTotal != expectedKept) return fmt::format("{} reports kept, expected {}", keptTotal, expectedKept);
+    for (const auto& [key, n] : kept)
+      if (sent[key] != n) return fmt::format("{}: kept {} times, sent {} times", key, n, sent[key]);
+    for (const auto& [key, n] : sent)
+      if (kept[key] != n) return fmt::format("{}: sent {} times, kept {} times", key, n, kept[key]);
+    return {};
+  };
 }
 
 // "F<finding>_<what>": the finding of the probe the row comes from.
@@ -293,6 +353,52 @@ const std::vector<Row>& Rows() {
          {"duplicate key \"playGamesInstalled\""},
          {"SCENE"}}}},
       // "N<finding>_<what>": the second probe's findings.
+      {"N01_DiskFullWhileOfflineLosesNoReportAndSendsNoneTwice",
+       {{{"run", "--scene-file", "{F}/N01-playgames.json", "--script", "{F}/N01-keep-then-send.scenario", "--prefs",
+          "{D}/full/prefs.db"},
+         0,
+         {"END 80"}},
+        // Room again: a later run sends what is still kept.
+        {{"run", "--scene-file", "{F}/N01-playgames.json", "--script", "{F}/N02-send.scenario", "--prefs",
+          "{D}/full/prefs.db"},
+         0,
+         {"END 60"},
+         {},
+         [](const fs::path& dir) {
+           if (mount("tmpfs", (dir / "full").c_str(), "tmpfs", MS_REMOUNT, "size=4m") != 0)
+             ADD_FAILURE() << "could not make room on " << dir / "full";
+         }}},
+       Mode::FullDisk,
+       nullptr,
+       nullptr,
+       [](const std::vector<std::string>& outputs) -> std::string {
+         // Each report either kept (and then sent once) or refused with its line.
+         static const std::regex refused("could not be kept");
+         size_t kept = 0, lost = 0;
+         for (const std::string& out : outputs) {
+           for (size_t at = 0; (at = out.find(" playgames kept ", at)) != std::string::npos; ++at) ++kept;
+           lost += static_cast<size_t>(std::distance(std::sregex_iterator(out.begin(), out.end(), refused),
+                                                     std::sregex_iterator()));
+         }
+         if (kept + lost != 5) return fmt::format("{} kept and {} refused of 5 reports", kept, lost);
+         return EachKeptReportSentOnce(kept)(outputs);
+       }},
+      {"N02_SixRunsOnOneStoreSendEachKeptReportOnce",
+       {{{"run", "--scene-file", "{F}/N01-playgames.json", "--script", "{D}/keep200.scenario", "--prefs", "{D}/prefs.db"},
+         0,
+         {"END "}},
+        {{"run", "--scene-file", "{F}/N01-playgames.json", "--script", "{F}/N02-send.scenario", "--prefs",
+          "{D}/prefs.db"},
+         0,
+         {"END 60"},
+         {"ERR"},
+         nullptr,
+         60,
+         6}},
+       Mode::Once,
+       [](const fs::path& dir) { WriteFile(dir / "keep200.scenario", KeepScenario(200)); },
+       nullptr,
+       EachKeptReportSentOnce(200, 200)},
       {"N05_ScoreAtItsLargestFromASaveStaysThere",
        {{{"run", "--scene-file", "{F}/empty.json", "--frames", "1", "--prefs", "{D}/prefs.db", "--script",
           "{F}/N05-score-max-save.scenario"},
@@ -319,6 +425,37 @@ const std::vector<Row>& Rows() {
          0,
          {"EnemyAINavMesh.isDead = 2147483647"},
          {"-2147483", "runtime error"}}}},
+      {"N17_ALongOfflineQueueIsSentAFewReportsAFrame",
+       {{{"run", "--scene-file", "{F}/N01-playgames.json", "--script", "{D}/keep200.scenario", "--prefs", "{D}/prefs.db"},
+         0,
+         {"END "}},
+        {{"run", "--scene-file", "{F}/N01-playgames.json", "--script", "{F}/N02-send.scenario", "--prefs",
+          "{D}/prefs.db"},
+         0,
+         {"SVC 27 playgames sent ", "SVC 30 playgames sent ", "END 60"},
+         {"SVC 31 playgames sent "}}},
+       Mode::Once,
+       [](const fs::path& dir) { WriteFile(dir / "keep200.scenario", KeepScenario(200)); },
+       nullptr,
+       EachKeptReportSentOnce(200, 64)},
+      {"N19_QueueNumbersAtTheirEndStillKeepReports",
+       {{{"run", "--scene-file", "{F}/N01-playgames.json", "--script", "{F}/N01-keep-then-send.scenario", "--prefs",
+          "{D}/prefs.db"},
+         0,
+         {"sent \"ReportProgress\" \"old\" 100", "kept \"ReportProgress\" \"ach-05\"",
+          "sent \"ReportProgress\" \"ach-05\" 100", "END 80"},
+         {"full", "ERR"}}},
+       Mode::Once,
+       PlayGamesStoreFrom("N19-seq-at-end.playgames.db")},
+      {"N19_KeptRowsThatAreNotReportsAreNeverSent",
+       {{{"run", "--scene-file", "{F}/N01-playgames.json", "--script", "{F}/N02-send.scenario", "--prefs",
+          "{D}/prefs.db"},
+         0,
+         {"keeps 2 offline report(s) that are not reports of ours", "sent \"ReportProgress\" \"ach-02\" 100",
+          "END 60"},
+         {"\"ach-01\"", "\"ach\"", "\"\""}}},
+       Mode::Once,
+       PlayGamesStoreFrom("N19-unknown-kind.playgames.db")},
   };
   return rows;
 }
@@ -333,6 +470,7 @@ class BadInput : public ::testing::TestWithParam<Row> {
     fs::permissions(dir_, fs::perms::all);
   }
   void TearDown() override {
+    if (!mounted_.empty()) umount2(mounted_.c_str(), MNT_DETACH);
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
@@ -365,6 +503,7 @@ class BadInput : public ::testing::TestWithParam<Row> {
   }
 
   fs::path dir_;
+  fs::path mounted_;  // the FullDisk row's file system, unmounted when the row ends
 };
 
 TEST_P(BadInput, EndsWithOneClearMessageAndADefinedOutcome) {
@@ -384,13 +523,29 @@ TEST_P(BadInput, EndsWithOneClearMessageAndADefinedOutcome) {
       }
     }
   } else {
-    for (size_t i = 0; i < row.steps.size(); ++i) {
+    if (row.mode == Mode::FullDisk) {
+      fs::create_directories(dir_ / "full");
+      if (mount("tmpfs", (dir_ / "full").c_str(), "tmpfs", 0, "size=160k") != 0)
+        GTEST_SKIP() << "no file system can be mounted here (" << std::strerror(errno) << ")";
+      mounted_ = dir_ / "full";
+    }
+    std::vector<std::string> outputs;
+    bool failed = false;
+    for (size_t i = 0; i < row.steps.size() && !failed; ++i) {
       const Step& step = row.steps[i];
       if (step.before) step.before(dir_);
-      const test::ProgramResult r = test::Run(Make(step, row.mode));
-      const std::string failure = Judge(step, r);
-      EXPECT_EQ(failure, "") << "step " << i + 1 << ":\n" << r.output.substr(0, 4000);
-      if (!failure.empty()) break;
+      std::vector<test::StartedRun> runs;
+      for (int copy = 0; copy < step.atOnce; ++copy) runs.push_back(test::Start(Make(step, row.mode)));
+      for (size_t copy = 0; copy < runs.size(); ++copy) {
+        const test::ProgramResult r = test::Finish(runs[copy]);
+        const std::string failure = Judge(step, r);
+        EXPECT_EQ(failure, "") << "step " << i + 1 << ", run " << copy + 1 << ":\n" << r.output.substr(0, 4000);
+        failed = failed || !failure.empty();
+        outputs.push_back(r.output);
+      }
+    }
+    if (row.outputs && !failed) {
+      EXPECT_EQ(row.outputs(outputs), "");
     }
   }
   if (row.after) {

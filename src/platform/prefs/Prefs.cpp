@@ -129,12 +129,3 @@ fs::path DefaultPrefsPath() {
 }
 
 }  // namespace rl
-
-namespace rl {
-
-MovedAside MoveDamagedAside(const std::filesystem::path& path) {
-  sql::MovedAside moved = sql::MoveDamagedAside(path);
-  return {moved.ok, std::move(moved.to), std::move(moved.error)};
-}
-
-}  // namespace rl

@@ -44,16 +44,6 @@ class MemoryPrefs final : public PrefsStore {
 // the run gets a MemoryPrefs. Each of those logs one error line.
 std::unique_ptr<PrefsStore> OpenPrefs(const std::filesystem::path& path);
 
-// Renames a damaged SQLite file and its -wal/-shm beside it to "<file>.corrupt-YYYYMMDD-HHMMSS"
-// (-2, -3... when taken); never deletes anything. For the stores that keep their data beside the
-// saved keys.
-struct MovedAside {
-  bool ok = false;
-  std::filesystem::path to;
-  std::string error;  // why it could not be moved
-};
-MovedAside MoveDamagedAside(const std::filesystem::path& path);
-
 // $XDG_DATA_HOME/ridgeline/prefs.db, or ~/.local/share/ridgeline/prefs.db when XDG_DATA_HOME is
 // unset, empty or relative.
 std::filesystem::path DefaultPrefsPath();

@@ -1,95 +1,114 @@
 #include "platform/services/PlayGamesStore.h"
 
-#include <system_error>
+#include <ctime>
+#include <limits>
+#include <stdexcept>
 
 #include <fmt/format.h>
-#include <sqlite3.h>
 
 #include "platform/engine/Log.h"
-#include "platform/prefs/Prefs.h"
+#include "platform/prefs/Sqlite.h"
 
 namespace rl {
 namespace {
 
 namespace fs = std::filesystem;
 
+// `claims` came later than the other tables: a store made before it gets it when opened.
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS scores (leaderboard TEXT PRIMARY KEY NOT NULL, best INTEGER NOT NULL);"
     "CREATE TABLE IF NOT EXISTS achievements (achievement TEXT PRIMARY KEY NOT NULL, progress REAL NOT NULL);"
     "CREATE TABLE IF NOT EXISTS pending (seq INTEGER PRIMARY KEY AUTOINCREMENT, kind TEXT NOT NULL,"
-    " id TEXT NOT NULL, score INTEGER NOT NULL, progress REAL NOT NULL);";
+    " id TEXT NOT NULL, score INTEGER NOT NULL, progress REAL NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS claims (seq INTEGER PRIMARY KEY NOT NULL, run TEXT NOT NULL, at INTEGER NOT NULL);";
 
 // Reading every table with the columns the store uses: fails on a damaged file or on another
 // program's tables of the same names.
 constexpr const char* kProbe =
     "SELECT leaderboard, best FROM scores LIMIT 0; SELECT achievement, progress FROM achievements LIMIT 0;"
-    "SELECT seq, kind, id, score, progress FROM pending LIMIT 0;";
+    "SELECT seq, kind, id, score, progress FROM pending LIMIT 0; SELECT seq, run, at FROM claims LIMIT 0;";
+
+// A kept row is a report of ours when its kind is known, its id is text and its value has its type.
+#define RL_REPORT                                                                                      \
+  "(typeof(id) = 'text' AND (kind = 'score' AND typeof(score) = 'integer' OR kind = 'progress' AND " \
+  "typeof(progress) IN ('real', 'integer')))"
+constexpr const char* kPendingSql =
+    "SELECT seq, kind, id, score, progress FROM pending WHERE " RL_REPORT " ORDER BY seq";
+constexpr const char* kIgnoredSql = "SELECT count(*) FROM pending WHERE NOT " RL_REPORT;
+// Claims whose run has let them lapse, or whose row has gone, are dropped; the run's own are kept fresh.
+constexpr const char* kDropLapsedSql =
+    "DELETE FROM claims WHERE (run <> ?1 AND at < ?2 - ?3) OR seq NOT IN (SELECT seq FROM pending)";
+constexpr const char* kRefreshSql = "UPDATE claims SET at = ?2 WHERE run = ?1";
+constexpr const char* kClaimSql =
+    "INSERT INTO claims (seq, run, at) SELECT seq, ?1, ?2 FROM pending WHERE " RL_REPORT
+    " AND seq NOT IN (SELECT seq FROM claims) ORDER BY seq"
+    " LIMIT max(0, ?3 - (SELECT count(*) FROM claims WHERE run = ?1))";
+constexpr const char* kClaimedSql =
+    "SELECT p.seq, p.kind, p.id, p.score, p.progress FROM pending p JOIN claims c ON c.seq = p.seq"
+    " WHERE c.run = ?1 ORDER BY p.seq LIMIT ?2";
+#undef RL_REPORT
+constexpr const char* kRecordScoreSql =
+    "INSERT INTO scores (leaderboard, best) VALUES (?1, ?2) "
+    "ON CONFLICT(leaderboard) DO UPDATE SET best = max(best, excluded.best)";
+constexpr const char* kRecordProgressSql =
+    "INSERT INTO achievements (achievement, progress) VALUES (?1, ?2) "
+    "ON CONFLICT(achievement) DO UPDATE SET progress = max(progress, excluded.progress)";
+
+PlayGamesStore::Submission ReadSubmission(const sql::Statement& st) {
+  PlayGamesStore::Submission sub;
+  sub.seq = st.Int64(0);
+  sub.kind = st.Text(1) == "score" ? PlayGamesStore::Submission::Kind::Score : PlayGamesStore::Submission::Kind::Progress;
+  sub.id = st.Text(2);
+  sub.score = st.Int64(3);
+  sub.progress = st.Double(4);
+  return sub;
+}
 
 }  // namespace
 
 struct PlayGamesStore::Db {
-  sqlite3* db = nullptr;
-  std::string name;  // for error lines
+  std::unique_ptr<sql::Db> db;
+  std::string name;     // for error lines
   bool failed = false;  // a write failed: said once
 
-  ~Db() { sqlite3_close(db); }
-
-  bool Exec(const char* sql, std::string* error = nullptr) {
-    char* message = nullptr;
-    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
-    if (rc != SQLITE_OK && error) *error = message ? message : sqlite3_errstr(rc);
-    sqlite3_free(message);
-    return rc == SQLITE_OK;
+  // One statement with its parameters bound by `bind`; each result row goes to `row`. A failure is
+  // said once (in `error` too, when given).
+  bool Run(const char* text, const std::function<void(sql::Statement&)>& bind = nullptr,
+           const std::function<void(const sql::Statement&)>& row = nullptr, std::string* error = nullptr) {
+    const sql::Status status = db->Run(text, bind, row);
+    if (status.ok()) return true;
+    if (error) *error = status.error;
+    return Fail(status);
   }
 
-  // One statement with its parameters bound by `bind`; each result row goes to `row`.
-  template <class Bind, class Row>
-  bool Run(const char* sql, Bind&& bind, Row&& row) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) return Fail();
-    bind(stmt);
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) row(stmt);
-    sqlite3_finalize(stmt);
-    return rc == SQLITE_DONE || Fail();
-  }
-  template <class Bind>
-  bool Run(const char* sql, Bind&& bind) {
-    return Run(sql, std::forward<Bind>(bind), [](sqlite3_stmt*) {});
-  }
-
-  bool Fail() {
-    if (!failed) Log::Error(fmt::format("playgames: cannot write '{}': {}; this run's results may not be kept", name, sqlite3_errmsg(db)));
+  bool Fail(const sql::Status& status) {
+    if (!failed)
+      Log::Error(fmt::format("playgames: cannot write '{}': {}; this run's results may not be kept", name,
+                             status.error));
     failed = true;
     return false;
   }
 
-  // Opens `path` (":memory:" for none) with the tables made; empty with `error` on failure.
-  static std::unique_ptr<Db> Connect(const std::string& path, std::string& error, bool& notAStore) {
+  // Opens `path` (":memory:" for none) with the tables made.
+  static sql::Attempt Connect(const std::string& path, std::unique_ptr<Db>* out) {
     auto d = std::make_unique<Db>();
     d->name = path;
-    notAStore = false;
-    if (sqlite3_open_v2(path.c_str(), &d->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-      error = d->db ? sqlite3_errmsg(d->db) : "out of memory";
-      return nullptr;
+    sql::Status status;
+    d->db = sql::Db::Open(path, &status);
+    if (!d->db) return {sql::Attempt::Result::Failed, status.error};
+    std::string mode;
+    status = d->db->UseWal(&mode);
+    if (status.ok()) status = d->db->Exec("PRAGMA synchronous=NORMAL;");
+    if (status.ok()) status = d->db->Exec(kSchema);
+    if (status.ok()) status = d->db->Exec(kProbe);
+    if (!status.ok()) {
+      // Another program's tables of the same names are an SQL error on the probe.
+      const bool notAStore = status.NotADatabase() || status.SqlError();
+      return {notAStore ? sql::Attempt::Result::NotAStore : sql::Attempt::Result::Failed, status.error};
     }
-    sqlite3_busy_timeout(d->db, 1000);
-    std::string why;
-    // Switching to WAL needs the file to itself and SQLite does not wait for that: another run
-    // opening the same new store at the same moment gets its turn within the busy timeout.
-    bool wal = d->Exec("PRAGMA journal_mode=WAL;", &why);
-    for (int waited = 0; !wal && (sqlite3_errcode(d->db) & 0xff) == SQLITE_BUSY && waited < 1000; waited += 10) {
-      sqlite3_sleep(10);
-      wal = d->Exec("PRAGMA journal_mode=WAL;", &why);
-    }
-    if (!wal || !d->Exec("PRAGMA synchronous=NORMAL;", &why) || !d->Exec(kSchema, &why) ||
-        !d->Exec(kProbe, &why)) {
-      int code = sqlite3_extended_errcode(d->db) & 0xff;
-      notAStore = code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_ERROR;
-      error = why;
-      return nullptr;
-    }
-    return d;
+    d->db->Ready();
+    *out = std::move(d);
+    return {sql::Attempt::Result::Opened, {}};
   }
 };
 
@@ -100,108 +119,181 @@ std::filesystem::path PlayGamesStore::BesidePrefs(const fs::path& prefs) {
 }
 
 std::unique_ptr<PlayGamesStore> PlayGamesStore::Open(const fs::path& path) {
-  std::string error;
-  bool notAStore = false;
+  std::unique_ptr<Db> db;
   if (!path.empty()) {
-    std::unique_ptr<Db> db = Db::Connect(path.string(), error, notAStore);
-    if (!db && notAStore) {
-      MovedAside moved = MoveDamagedAside(path);
-      if (moved.ok) {
-        std::string why = error;
-        db = Db::Connect(path.string(), error, notAStore);
-        if (db)
-          Log::Error(fmt::format("playgames: '{}' is not a valid store ({}); moved it to '{}' and started a fresh one",
-                                 path.string(), why, moved.to.string()));
-      } else {
-        error = fmt::format("{}; could not move it aside: {}", error, moved.error);
-      }
-    }
-    if (db) return std::unique_ptr<PlayGamesStore>(new PlayGamesStore(std::move(db)));
-    Log::Error(fmt::format("playgames: cannot keep scores in '{}': {}; they are kept for this run only", path.string(), error));
+    std::string error;
+    const sql::Recovery recovery = sql::OpenOrReplace(path, [&] {
+      const sql::Attempt attempt = Db::Connect(path.string(), &db);
+      error = attempt.reason;
+      return attempt;
+    });
+    if (recovery.outcome == sql::Recovery::Outcome::Replaced)
+      Log::Error(recovery.MovedLine("playgames", path) + " and started a fresh one");
+    if (recovery.outcome == sql::Recovery::Outcome::NotMoved)
+      error = fmt::format("{}; could not move it aside: {}", recovery.damage, recovery.error);
+    if (!db)
+      Log::Error(fmt::format("playgames: cannot keep scores in '{}': {}; they are kept for this run only",
+                             path.string(), error));
   }
-  std::unique_ptr<Db> memory = Db::Connect(":memory:", error, notAStore);
-  if (!memory) throw std::runtime_error("playgames: no in-memory store: " + error);
-  return std::unique_ptr<PlayGamesStore>(new PlayGamesStore(std::move(memory)));
+  if (!db) {
+    const sql::Attempt memory = Db::Connect(":memory:", &db);
+    if (!db) throw std::runtime_error("playgames: no in-memory store: " + memory.reason);
+  }
+  std::unique_ptr<PlayGamesStore> store(new PlayGamesStore(std::move(db)));
+  store->db_->Run(kIgnoredSql, nullptr, [&](const sql::Statement& st) { store->ignoredPending_ = st.Int64(0); });
+  if (store->ignoredPending_ > 0)
+    Log::Error(fmt::format("playgames: '{}' keeps {} offline report(s) that are not reports of ours (an unknown kind, "
+                           "an id that is not text or a value of the wrong type); they are left as they are and never "
+                           "sent",
+                           path.string(), store->ignoredPending_));
+  return store;
 }
 
 PlayGamesStore::PlayGamesStore(std::unique_ptr<Db> db) : db_(std::move(db)) {}
 PlayGamesStore::~PlayGamesStore() = default;
 
 void PlayGamesStore::RecordScore(const std::string& leaderboardId, int64_t score) {
-  db_->Run("INSERT INTO scores (leaderboard, best) VALUES (?1, ?2) "
-           "ON CONFLICT(leaderboard) DO UPDATE SET best = max(best, excluded.best)",
-           [&](sqlite3_stmt* s) {
-             sqlite3_bind_text(s, 1, leaderboardId.data(), static_cast<int>(leaderboardId.size()), SQLITE_TRANSIENT);
-             sqlite3_bind_int64(s, 2, score);
-           });
+  db_->Run(kRecordScoreSql, [&](sql::Statement& s) { s.Bind(1, leaderboardId).Bind(2, score); });
 }
 
 void PlayGamesStore::RecordProgress(const std::string& achievementId, double progress) {
-  db_->Run("INSERT INTO achievements (achievement, progress) VALUES (?1, ?2) "
-           "ON CONFLICT(achievement) DO UPDATE SET progress = max(progress, excluded.progress)",
-           [&](sqlite3_stmt* s) {
-             sqlite3_bind_text(s, 1, achievementId.data(), static_cast<int>(achievementId.size()), SQLITE_TRANSIENT);
-             sqlite3_bind_double(s, 2, progress);
-           });
+  db_->Run(kRecordProgressSql, [&](sql::Statement& s) { s.Bind(1, achievementId).Bind(2, progress); });
 }
 
 std::optional<int64_t> PlayGamesStore::BestScore(const std::string& leaderboardId) const {
   std::optional<int64_t> best;
-  db_->Run("SELECT best FROM scores WHERE leaderboard = ?1",
-           [&](sqlite3_stmt* s) {
-             sqlite3_bind_text(s, 1, leaderboardId.data(), static_cast<int>(leaderboardId.size()), SQLITE_TRANSIENT);
-           },
-           [&](sqlite3_stmt* s) { best = sqlite3_column_int64(s, 0); });
+  db_->Run("SELECT best FROM scores WHERE leaderboard = ?1", [&](sql::Statement& s) { s.Bind(1, leaderboardId); },
+           [&](const sql::Statement& s) { best = s.Int64(0); });
   return best;
 }
 
-namespace {
-std::string Text(sqlite3_stmt* s, int column) {
-  const unsigned char* text = sqlite3_column_text(s, column);
-  return text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(s, column))) : "";
-}
-}  // namespace
-
 std::vector<std::pair<std::string, int64_t>> PlayGamesStore::BestScores() const {
   std::vector<std::pair<std::string, int64_t>> out;
-  db_->Run("SELECT leaderboard, best FROM scores ORDER BY leaderboard", [](sqlite3_stmt*) {},
-           [&](sqlite3_stmt* s) { out.emplace_back(Text(s, 0), sqlite3_column_int64(s, 1)); });
+  db_->Run("SELECT leaderboard, best FROM scores ORDER BY leaderboard", nullptr,
+           [&](const sql::Statement& s) { out.emplace_back(s.Text(0), s.Int64(1)); });
   return out;
 }
 
 std::vector<PlayGamesStore::Achievement> PlayGamesStore::Achievements() const {
   std::vector<Achievement> out;
-  db_->Run("SELECT achievement, progress FROM achievements ORDER BY achievement", [](sqlite3_stmt*) {},
-           [&](sqlite3_stmt* s) { out.push_back({Text(s, 0), sqlite3_column_double(s, 1)}); });
+  db_->Run("SELECT achievement, progress FROM achievements ORDER BY achievement", nullptr,
+           [&](const sql::Statement& s) { out.push_back({s.Text(0), s.Double(1)}); });
   return out;
 }
 
-void PlayGamesStore::AddPending(Submission submission) {
-  db_->Run("INSERT INTO pending (kind, id, score, progress) VALUES (?1, ?2, ?3, ?4)", [&](sqlite3_stmt* s) {
-    sqlite3_bind_text(s, 1, submission.kind == Submission::Kind::Score ? "score" : "progress", -1, SQLITE_STATIC);
-    sqlite3_bind_text(s, 2, submission.id.data(), static_cast<int>(submission.id.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int64(s, 3, submission.score);
-    sqlite3_bind_double(s, 4, submission.progress);
-  });
+bool PlayGamesStore::AddPending(const Submission& submission, std::string* error) {
+  const auto insert = [&] {
+    return db_->db->Run("INSERT INTO pending (kind, id, score, progress) VALUES (?1, ?2, ?3, ?4)",
+                        [&](sql::Statement& s) {
+                          s.Bind(1, submission.kind == Submission::Kind::Score ? "score" : "progress")
+                              .Bind(2, submission.id)
+                              .Bind(3, submission.score)
+                              .Bind(4, submission.progress);
+                        });
+  };
+  sql::Status status = insert();
+  // The numbers have reached their end: SQLite says "full" although the disk is not.
+  if (status.Full()) {
+    int64_t last = 0;
+    db_->db->Run("SELECT seq FROM sqlite_sequence WHERE name = 'pending'", nullptr,
+                 [&](const sql::Statement& s) { last = s.Int64(0); });
+    if (last == std::numeric_limits<int64_t>::max()) {
+      std::string why;
+      if (!Renumber(&why)) {
+        *error = "the queue's numbers are used up (" + why + ")";
+        return false;
+      }
+      status = insert();
+    }
+  }
+  if (!status.ok()) *error = status.error;
+  return status.ok();
+}
+
+bool PlayGamesStore::Renumber(std::string* error) {
+  sql::Db& db = *db_->db;
+  sql::Transaction tx(db);
+  if (!tx.begun().ok()) {
+    *error = tx.begun().error;
+    return false;
+  }
+  int64_t held = 0;
+  db.Run("SELECT count(*) FROM claims", nullptr, [&](const sql::Statement& s) { held = s.Int64(0); });
+  if (held > 0) {
+    *error = "a run is sending from it; it is numbered again once that is done";
+    return false;
+  }
+  sql::Status status = db.Exec(
+      "CREATE TEMP TABLE renumbered AS SELECT kind, id, score, progress FROM pending ORDER BY seq;"
+      "DELETE FROM pending;"
+      "UPDATE sqlite_sequence SET seq = 0 WHERE name = 'pending';"
+      "INSERT INTO pending (kind, id, score, progress) SELECT kind, id, score, progress FROM renumbered ORDER BY rowid;"
+      "DROP TABLE temp.renumbered;");
+  if (status.ok()) status = tx.Commit();
+  if (!status.ok()) *error = status.error;
+  return status.ok();
 }
 
 std::vector<PlayGamesStore::Submission> PlayGamesStore::Pending() const {
   std::vector<Submission> out;
-  db_->Run("SELECT seq, kind, id, score, progress FROM pending ORDER BY seq", [](sqlite3_stmt*) {},
-           [&](sqlite3_stmt* s) {
-             Submission sub;
-             sub.seq = sqlite3_column_int64(s, 0);
-             sub.kind = Text(s, 1) == "score" ? Submission::Kind::Score : Submission::Kind::Progress;
-             sub.id = Text(s, 2);
-             sub.score = sqlite3_column_int64(s, 3);
-             sub.progress = sqlite3_column_double(s, 4);
-             out.push_back(std::move(sub));
-           });
+  db_->Run(kPendingSql, nullptr, [&](const sql::Statement& s) { out.push_back(ReadSubmission(s)); });
   return out;
 }
 
-void PlayGamesStore::RemovePending(int64_t seq) {
-  db_->Run("DELETE FROM pending WHERE seq = ?1", [&](sqlite3_stmt* s) { sqlite3_bind_int64(s, 1, seq); });
+bool PlayGamesStore::Claim(const std::string& run, size_t limit, std::vector<Submission>* claimed, std::string* error) {
+  claimed->clear();
+  sql::Db& db = *db_->db;
+  sql::Transaction tx(db);
+  sql::Status status = tx.begun();
+  const auto now = static_cast<int64_t>(std::time(nullptr));
+  const auto most = static_cast<int64_t>(std::min<size_t>(limit, std::numeric_limits<int32_t>::max()));
+  if (status.ok())
+    status = db.Run(kDropLapsedSql, [&](sql::Statement& s) { s.Bind(1, run).Bind(2, now).Bind(3, kClaimLease); });
+  if (status.ok()) status = db.Run(kRefreshSql, [&](sql::Statement& s) { s.Bind(1, run).Bind(2, now); });
+  if (status.ok())
+    status = db.Run(kClaimSql, [&](sql::Statement& s) { s.Bind(1, run).Bind(2, now).Bind(3, most); });
+  if (status.ok())
+    status = db.Run(kClaimedSql, [&](sql::Statement& s) { s.Bind(1, run).Bind(2, most); },
+                    [&](const sql::Statement& s) { claimed->push_back(ReadSubmission(s)); });
+  if (status.ok()) status = tx.Commit();
+  if (!status.ok()) {
+    claimed->clear();
+    *error = status.error;
+  }
+  return status.ok();
+}
+
+bool PlayGamesStore::RemovePending(const std::vector<int64_t>& seqs, std::string* error) {
+  sql::Db& db = *db_->db;
+  sql::Transaction tx(db);
+  sql::Status status = tx.begun();
+  sql::Statement row, claim;
+  if (status.ok()) row = db.Prepare("DELETE FROM pending WHERE seq = ?1", &status);
+  if (status.ok()) claim = db.Prepare("DELETE FROM claims WHERE seq = ?1", &status);
+  for (size_t i = 0; i < seqs.size() && status.ok(); ++i) {
+    status = row.Bind(1, seqs[i]).Run();
+    if (status.ok()) status = claim.Bind(1, seqs[i]).Run();
+  }
+  if (status.ok()) status = tx.Commit();
+  if (!status.ok()) *error = status.error;
+  return status.ok();
+}
+
+bool PlayGamesStore::Deliver(const std::vector<Submission>& submissions, std::string* error) {
+  sql::Db& db = *db_->db;
+  sql::Transaction tx(db);
+  sql::Status status = tx.begun();
+  sql::Statement score, progress;
+  if (status.ok()) score = db.Prepare(kRecordScoreSql, &status);
+  if (status.ok()) progress = db.Prepare(kRecordProgressSql, &status);
+  for (size_t i = 0; i < submissions.size() && status.ok(); ++i) {
+    const Submission& sub = submissions[i];
+    status = sub.kind == Submission::Kind::Score ? score.Bind(1, sub.id).Bind(2, sub.score).Run()
+                                                 : progress.Bind(1, sub.id).Bind(2, sub.progress).Run();
+  }
+  if (status.ok()) status = tx.Commit();
+  if (!status.ok()) *error = status.error;
+  return status.ok();
 }
 
 }  // namespace rl

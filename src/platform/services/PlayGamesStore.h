@@ -2,7 +2,8 @@
 // What the simulated play-games service keeps on the device, in a small SQLite file beside the
 // saved keys: the best score per leaderboard and the progress of each achievement it accepted
 // (for the desktop's leaderboard and achievements views), and the submissions made while the
-// device was offline, kept until they can be sent. Every change is its own transaction.
+// device was offline, kept until they can be sent (a queue several runs may share: each row is
+// claimed by the run that sends it). Every change is its own transaction.
 //
 // A file that is not such a store is moved aside ("<file>.corrupt-<time>", never deleted) and a
 // fresh one started; a file that cannot be opened or written leaves the store in memory for the
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rl {
@@ -50,15 +52,36 @@ class PlayGamesStore {
   // Every achievement with progress, by id.
   std::vector<Achievement> Achievements() const;
 
-  // Offline submissions, oldest first.
-  void AddPending(Submission submission);
+  // --- The offline queue ------------------------------------------------------------------------
+  // A report made offline is kept only once the store has it: false, with the reason, when the
+  // store refused it (the caller then treats it as a failed report).
+  bool AddPending(const Submission& submission, std::string* error);
+  // Every kept report, oldest first (rows that are not reports of ours left out).
   std::vector<Submission> Pending() const;
-  void RemovePending(int64_t seq);
+  // Kept rows that are not reports of ours (a kind other than "score" or "progress", an id that is
+  // not text, a value of the wrong type); they are never sent. Counted when the store opens.
+  int64_t ignoredPending() const { return ignoredPending_; }
+
+  // A run that sends kept reports first claims them, in one transaction, so that no other run on
+  // the same store sends them too: up to `limit` of the oldest reports that no run holds, or that a
+  // run has held for more than kClaimLease seconds (it ended before it could send them), plus those
+  // `run` already holds. `claimed` gets what `run` holds now, oldest first, at most `limit`.
+  static constexpr int64_t kClaimLease = 60;
+  bool Claim(const std::string& run, size_t limit, std::vector<Submission>* claimed, std::string* error);
+  // The service has answered for these reports: they leave the queue with their claims, in one
+  // transaction. False when the store refused; the rows then stay, still claimed by the run.
+  bool RemovePending(const std::vector<int64_t>& seqs, std::string* error);
+  // The service took these reports: their scores and progress are recorded in one transaction.
+  bool Deliver(const std::vector<Submission>& submissions, std::string* error);
 
  private:
   struct Db;
   explicit PlayGamesStore(std::unique_ptr<Db> db);
+  // A queue whose numbers have reached their end (2^63-1) is numbered again from 1, when no run
+  // holds any of its rows; false when that could not be done.
+  bool Renumber(std::string* error);
   std::unique_ptr<Db> db_;
+  int64_t ignoredPending_ = 0;
 };
 
 }  // namespace rl

@@ -1,13 +1,28 @@
 #include "platform/services/SimulatedPlayGames.h"
 
+#include <unistd.h>
+
+#include <random>
+
+#include <fmt/format.h>
+
+#include "platform/engine/Log.h"
+
 namespace rl {
 
 namespace {
 constexpr const char* kService = "playgames";
+
+// Unique among the runs that share a store: the process and a random part (two services of one
+// process, or a reused process id, never share a name).
+std::string RunName() {
+  std::random_device device;
+  return fmt::format("{}-{:08x}{:08x}", getpid(), device(), device());
+}
 }  // namespace
 
 SimulatedPlayGames::SimulatedPlayGames(ServiceContext& context, PlayGamesStore& store)
-    : context_(context), store_(store) {
+    : context_(context), store_(store), run_(RunName()) {
   listener_ = context_.profile.Subscribe([this] {
     signIns_ = reports_ = 0;
     SendKept();  // back online
@@ -15,6 +30,12 @@ SimulatedPlayGames::SimulatedPlayGames(ServiceContext& context, PlayGamesStore& 
 }
 
 SimulatedPlayGames::~SimulatedPlayGames() {
+  // One more try for reports sent but not yet removed; what is still refused stays claimed by this
+  // run until its claim lapses.
+  std::string error;
+  if (!unremoved_.empty() && !store_.RemovePending(unremoved_, &error))
+    Log::Error(fmt::format("playgames: {} sent report(s) could not be removed from the offline queue: {}",
+                           unremoved_.size(), error));
   *alive_ = false;
   context_.profile.Unsubscribe(listener_);
 }
@@ -67,9 +88,14 @@ void SimulatedPlayGames::Submit(PlayGamesStore::Submission submission, const cha
   bool success = false;
   if (activated_ && authenticated_) {
     if (!online()) {
-      // The service's client keeps it and sends it once it can; the game hears of a failure now.
-      store_.AddPending(submission);
-      context_.trace.Record(kService, "kept", {Value(std::string(call)), Value(submission.id)});
+      // The service's client keeps it and sends it once it can; the game hears of a failure now,
+      // and when the store refuses it too, that failure is all there is.
+      std::string error;
+      if (store_.AddPending(submission, &error))
+        context_.trace.Record(kService, "kept", {Value(std::string(call)), Value(submission.id)});
+      else
+        Log::Error(fmt::format("playgames: the offline {} for \"{}\" could not be kept ({}); it is not sent later",
+                               call, submission.id, error));
     } else if (PatternEntry(s.reports, reports_++) == "success") {
       success = true;
       Accept(submission);
@@ -89,14 +115,70 @@ void SimulatedPlayGames::Accept(const PlayGamesStore::Submission& s) {
 
 void SimulatedPlayGames::SendKept() {
   if (!authenticated_ || !online()) return;
-  for (const PlayGamesStore::Submission& s : store_.Pending()) {
-    Accept(s);
-    store_.RemovePending(s.seq);
+  std::string error;
+  if (!unremoved_.empty()) {
+    if (!store_.RemovePending(unremoved_, &error)) {
+      SendFailed("remove sent reports from the offline queue", error);
+      SendNextFrame();
+      return;
+    }
+    unremoved_.clear();
+  }
+  std::vector<PlayGamesStore::Submission> batch;
+  if (!store_.Claim(run_, kSendPerFrame, &batch, &error)) {
+    SendFailed("claim kept reports", error);
+    SendNextFrame();
+    return;
+  }
+  if (batch.empty()) {
+    SendWorks();
+    return;
+  }
+  // The service's answer: it has them, or (its store refusing) it does not and they stay claimed
+  // by this run, to be sent in a later frame.
+  if (!store_.Deliver(batch, &error)) {
+    SendFailed("send kept reports", error);
+    SendNextFrame();
+    return;
+  }
+  std::vector<int64_t> sent;
+  for (const PlayGamesStore::Submission& s : batch) {
+    sent.push_back(s.seq);
     if (s.kind == PlayGamesStore::Submission::Kind::Score)
       context_.trace.Record(kService, "sent", {Value("ReportScore"), Value(s.score), Value(s.id)});
     else
       context_.trace.Record(kService, "sent", {Value("ReportProgress"), Value(s.id), Value(s.progress)});
   }
+  if (store_.RemovePending(sent, &error)) {
+    SendWorks();
+  } else {
+    unremoved_ = std::move(sent);
+    SendFailed("remove sent reports from the offline queue", error);
+  }
+  SendNextFrame();
+}
+
+void SimulatedPlayGames::SendNextFrame() {
+  if (sendPosted_) return;
+  sendPosted_ = true;
+  context_.loop.Post(0.0, [this, alive = alive_] {
+    if (!*alive) return;
+    sendPosted_ = false;
+    SendKept();
+  });
+}
+
+void SimulatedPlayGames::SendWorks() {
+  if (sendFailing_) Log::Info("playgames: sending kept reports works again");
+  sendFailing_ = false;
+}
+
+void SimulatedPlayGames::SendFailed(const std::string& what, const std::string& error) {
+  if (!sendFailing_)
+    Log::Error(fmt::format("playgames: could not {} ({}); trying again each frame (further failures are not logged "
+                           "until it works again)",
+                           what, error));
+  sendFailing_ = true;
 }
 
 void SimulatedPlayGames::ShowAchievementsUI() {

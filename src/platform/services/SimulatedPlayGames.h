@@ -3,9 +3,11 @@
 // sections. Sign-in and reports are answered after their latencies (unscaled), each outcome the
 // next entry of its pattern. Accepted scores (best per leaderboard) and achievement progress are
 // kept in the PlayGamesStore, so the desktop can show real views. While the device is offline a
-// sign-in fails and a report is answered with failure but kept in the store; once the device is
-// online with the user signed in, the kept reports are sent (records "sent ..."), also in a later
-// run. Every call is a record of the service "playgames".
+// sign-in fails and a report is answered with failure but kept in the store (a report the store
+// refuses is not kept: an error line, and the failure alone); once the device is online with the
+// user signed in, the kept reports are sent (records "sent ..."), also in a later run: at most
+// kSendPerFrame a frame, each claimed first so that no other run on the store sends it too, and
+// removed from the store once the service has it. Every call is a record of the service "playgames".
 
 #include <cstdint>
 #include <optional>
@@ -38,6 +40,9 @@ struct PlayGamesSection {
 
 class SimulatedPlayGames final : public PlayGames {
  public:
+  // Kept reports sent in one frame, so that a long queue never stalls a frame.
+  static constexpr size_t kSendPerFrame = 64;
+
   SimulatedPlayGames(ServiceContext& context, PlayGamesStore& store);
   ~SimulatedPlayGames() override;
   SimulatedPlayGames(const SimulatedPlayGames&) = delete;
@@ -67,7 +72,12 @@ class SimulatedPlayGames final : public PlayGames {
   // `call`: the operation, for the records ("ReportScore").
   void Submit(PlayGamesStore::Submission submission, const char* call, std::function<void(bool)> done);
   void Accept(const PlayGamesStore::Submission& submission);
+  // Sends the next few kept reports and, while any are left, comes back in the next frame.
   void SendKept();
+  void SendNextFrame();
+  // The first failure of a run of them is logged; the rest would only repeat it.
+  void SendFailed(const std::string& what, const std::string& error);
+  void SendWorks();
   bool online() const { return context_.profile.Get<NetworkSection>().online; }
 
   ServiceContext& context_;
@@ -78,6 +88,10 @@ class SimulatedPlayGames final : public PlayGames {
   bool authenticated_ = false;
   uint64_t signIns_ = 0, reports_ = 0;  // uses of the patterns since the profile last changed
   std::optional<View> view_;
+  const std::string run_;          // this run's name on the claims it makes in the store
+  std::vector<int64_t> unremoved_;  // sent, but the store refused to remove them: removed later, not sent again
+  bool sendPosted_ = false;
+  bool sendFailing_ = false;
   int32_t gravity_ = 0;
 };
 

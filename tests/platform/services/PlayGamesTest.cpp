@@ -1,11 +1,16 @@
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "ServicesFixture.h"
 #include "platform/engine/Log.h"
+#include "platform/prefs/Sqlite.h"
 #include "platform/services/PlayGamesStore.h"
 #include "support/TempFolders.h"
 
@@ -190,6 +195,105 @@ TEST(PlayGamesStore, AFileThatCannotBeMadeKeepsTheStoreInMemory) {
   EXPECT_EQ(store->BestScore("lb"), 4);
   ASSERT_EQ(log.lines.size(), 1u);
   EXPECT_THAT(log.lines[0].text, testing::HasSubstr("kept for this run only"));
+}
+
+// The offline queue shared by several runs: each store object below stands for one run of the
+// game on the same file.
+class PlayGamesQueue : public testing::Test {
+ protected:
+  using Submission = PlayGamesStore::Submission;
+  void SetUp() override {
+    std::string error;
+    for (int i = 0; i < 10; ++i)
+      ASSERT_TRUE(a->AddPending({0, Submission::Kind::Progress, fmt::format("ach-{}", i), 0, 100.0}, &error)) << error;
+  }
+  static std::vector<std::string> Ids(const std::vector<Submission>& subs) {
+    std::vector<std::string> out;
+    for (const Submission& s : subs) out.push_back(s.id);
+    return out;
+  }
+  static std::vector<int64_t> Seqs(const std::vector<Submission>& subs) {
+    std::vector<int64_t> out;
+    for (const Submission& s : subs) out.push_back(s.seq);
+    return out;
+  }
+  std::vector<Submission> Claim(PlayGamesStore& store, const std::string& run, size_t limit) {
+    std::vector<Submission> out;
+    std::string error;
+    EXPECT_TRUE(store.Claim(run, limit, &out, &error)) << error;
+    return out;
+  }
+
+  test::TempDir dir;
+  const fs::path file = dir / "p.playgames.db";
+  std::unique_ptr<PlayGamesStore> a = PlayGamesStore::Open(file);
+  std::unique_ptr<PlayGamesStore> b = PlayGamesStore::Open(file);
+};
+
+TEST_F(PlayGamesQueue, TwoRunsClaimDifferentReportsAndEachKeepsItsOwnUntilRemoved) {
+  EXPECT_THAT(Ids(Claim(*a, "A", 4)), ElementsAre("ach-0", "ach-1", "ach-2", "ach-3"));
+  EXPECT_THAT(Ids(Claim(*b, "B", 10)), ElementsAre("ach-4", "ach-5", "ach-6", "ach-7", "ach-8", "ach-9"));
+  // A claims again before it has removed its four: the same four, nothing of B's.
+  const std::vector<Submission> held = Claim(*a, "A", 10);
+  EXPECT_THAT(Ids(held), ElementsAre("ach-0", "ach-1", "ach-2", "ach-3"));
+  std::string error;
+  ASSERT_TRUE(a->RemovePending(Seqs(held), &error)) << error;
+  EXPECT_TRUE(Claim(*a, "A", 10).empty());
+  EXPECT_EQ(b->Pending().size(), 6u);
+}
+
+TEST_F(PlayGamesQueue, AClaimHeldLongerThanTheLeaseIsTakenByAnotherRun) {
+  EXPECT_EQ(Claim(*a, "gone", 3).size(), 3u);
+  EXPECT_THAT(Ids(Claim(*b, "B", 3)), ElementsAre("ach-3", "ach-4", "ach-5"));
+  sql::Status status;
+  std::unique_ptr<sql::Db> raw = sql::Db::Open(file.string(), &status);
+  ASSERT_TRUE(raw) << status.error;
+  ASSERT_TRUE(raw->Exec(fmt::format("UPDATE claims SET at = at - {} WHERE run = 'gone'", PlayGamesStore::kClaimLease + 1)
+                            .c_str())
+                  .ok());
+  EXPECT_THAT(Ids(Claim(*b, "B", 6)), ElementsAre("ach-0", "ach-1", "ach-2", "ach-3", "ach-4", "ach-5"));
+}
+
+TEST_F(PlayGamesQueue, RowsThatAreNotReportsAreCountedAndNeverClaimed) {
+  sql::Status status;
+  std::unique_ptr<sql::Db> raw = sql::Db::Open(file.string(), &status);
+  ASSERT_TRUE(raw) << status.error;
+  ASSERT_TRUE(raw->Exec("UPDATE pending SET kind = 'weird' WHERE id = 'ach-0';"
+                        "UPDATE pending SET id = CAST('ach-1' AS BLOB) WHERE id = 'ach-1';"
+                        "UPDATE pending SET kind = 'score', score = 'many' WHERE id = 'ach-2';")
+                  .ok());
+  CaptureLogSink log;
+  ScopedLogSink sink(&log);
+  std::unique_ptr<PlayGamesStore> reopened = PlayGamesStore::Open(file);
+  EXPECT_EQ(reopened->ignoredPending(), 3);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_THAT(log.lines[0].text, testing::HasSubstr("keeps 3 offline report(s) that are not reports of ours"));
+  EXPECT_EQ(Ids(Claim(*reopened, "A", 10)).front(), "ach-3");
+  EXPECT_EQ(reopened->Pending().size(), 7u);
+}
+
+TEST_F(PlayGamesQueue, NumbersAtTheirEndAreNumberedAgainWhenNoRunHoldsARow) {
+  sql::Status status;
+  std::unique_ptr<sql::Db> raw = sql::Db::Open(file.string(), &status);
+  ASSERT_TRUE(raw) << status.error;
+  ASSERT_TRUE(raw->Exec("UPDATE pending SET seq = 9223372036854775807 WHERE id = 'ach-9';"
+                        "UPDATE sqlite_sequence SET seq = 9223372036854775807 WHERE name = 'pending';")
+                  .ok());
+  std::string error;
+  const Submission next{0, Submission::Kind::Score, "lb", 37, 0.0};
+  // While a run holds rows their numbers stay as they are, and the report is refused with its reason.
+  EXPECT_EQ(Claim(*b, "B", 1).size(), 1u);
+  EXPECT_FALSE(a->AddPending(next, &error));
+  EXPECT_THAT(error, testing::HasSubstr("numbers are used up"));
+  std::vector<Submission> held = Claim(*b, "B", 1);
+  ASSERT_TRUE(b->RemovePending(Seqs(held), &error)) << error;
+  ASSERT_TRUE(a->AddPending(next, &error)) << error;
+  const std::vector<Submission> all = a->Pending();
+  ASSERT_EQ(all.size(), 10u);
+  EXPECT_EQ(all.front().seq, 1);
+  EXPECT_EQ(all[8].id, "ach-9");  // the order is kept
+  EXPECT_EQ(all.back().id, "lb");
+  EXPECT_EQ(all.back().seq, 10);
 }
 
 }  // namespace
