@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -8,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "FullDisk.h"
 #include "ServicesFixture.h"
 #include "platform/engine/Log.h"
 #include "platform/prefs/Sqlite.h"
@@ -195,6 +197,86 @@ TEST(PlayGamesStore, AFileThatCannotBeMadeKeepsTheStoreInMemory) {
   EXPECT_EQ(store->BestScore("lb"), 4);
   ASSERT_EQ(log.lines.size(), 1u);
   EXPECT_THAT(log.lines[0].text, testing::HasSubstr("kept for this run only"));
+}
+
+// A disk that fills up while reports are kept and sent: a report the store refuses is not kept
+// (the game hears the failure alone), and one sent but not removed is removed later, not sent again.
+class PlayGamesFullDisk : public testing::Test, public ServicesFixture {
+ protected:
+  // Fills the disk the moment a report is recorded as sent, before its row can be removed.
+  class FillingTrace final : public ServiceTrace {
+   public:
+    std::vector<std::string> records;
+    bool fillOnSent = false;
+
+   protected:
+    void Write(std::string_view service, std::string_view name, const std::vector<Value>& arguments,
+               const Value* answer) override {
+      records.push_back(ServiceRecordText(service, name, arguments, answer));
+      if (fillOnSent && name == "sent") test::FullDisk::full = true;
+    }
+  };
+  void TearDown() override {
+    games.reset();
+    store.reset();
+  }
+  void Start() {
+    games.reset();
+    store = PlayGamesStore::Open(dir / "prefs.playgames.db");
+    games = std::make_unique<SimulatedPlayGames>(fillingContext, *store);
+    games->Activate();
+  }
+  int Count(const std::string& record) const {
+    return static_cast<int>(std::count(filling.records.begin(), filling.records.end(), record));
+  }
+
+  test::FullDisk disk;
+  FillingTrace filling;
+  ServiceContext fillingContext{profile, filling, loop};
+  test::TempDir folder;
+  const fs::path dir = folder.path();
+  std::unique_ptr<PlayGamesStore> store;
+  std::unique_ptr<SimulatedPlayGames> games;
+};
+
+TEST_F(PlayGamesFullDisk, NoReportIsLostOrSentTwice) {
+  CaptureLogSink log;
+  ScopedLogSink sink(&log);
+  Start();
+  games->Authenticate(nullptr);
+  Frames(6);
+  ASSERT_TRUE(games->IsAuthenticated());
+  Device(R"({"network": {"online": false}})");
+  std::vector<bool> answers;
+  const auto answer = [&](bool ok) { answers.push_back(ok); };
+
+  test::FullDisk::full = true;
+  games->ReportProgress("refused", 100.0, answer);
+  test::FullDisk::full = false;
+  games->ReportProgress("b", 100.0, answer);
+  games->ReportProgress("c", 100.0, answer);
+  Frames(4);
+  EXPECT_EQ(answers, (std::vector<bool>{false, false, false}));  // offline: the game hears a failure for each
+  EXPECT_EQ(Count("playgames kept \"ReportProgress\" \"refused\""), 0);
+  EXPECT_EQ(Count("playgames kept \"ReportProgress\" \"b\""), 1);
+  ASSERT_FALSE(log.lines.empty());
+  EXPECT_THAT(log.lines[0].text, testing::HasSubstr("the offline ReportProgress for \"refused\" could not be kept"));
+
+  filling.fillOnSent = true;
+  Device(R"({"network": {"online": true}})");  // sends b and c; the disk fills before they are removed
+  Frames(5);
+  filling.fillOnSent = false;
+  EXPECT_EQ(store->Pending().size(), 2u);  // still in the store, claimed by this run
+  test::FullDisk::full = false;
+  Frames(2);  // removed now, without being sent again
+  EXPECT_TRUE(store->Pending().empty());
+  Start();
+  games->Authenticate(nullptr);
+  Frames(6);
+  EXPECT_EQ(Count("playgames sent \"ReportProgress\" \"b\" 100"), 1);
+  EXPECT_EQ(Count("playgames sent \"ReportProgress\" \"c\" 100"), 1);
+  EXPECT_EQ(Count("playgames sent \"ReportProgress\" \"refused\" 100"), 0);
+  EXPECT_EQ(store->Achievements().size(), 2u);
 }
 
 // The offline queue shared by several runs: each store object below stands for one run of the
