@@ -1,6 +1,7 @@
 #include "ads/admob/AdMob.h"
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Saturating.h"
 #include "platform/services/NoAdServices.h"
 
 namespace rl {
@@ -102,7 +103,7 @@ void AdMob::HandleInterstitialFailedToLoad(EventSender, const AdFailedToLoadEven
   Log::Info("HandleInterstitialFailedToLoad event received with message: " + args.Message);
   Log::Info(args.ToString());
   const int32_t failuresBefore = interstitialFailedCounter;
-  interstitialFailedCounter = failuresBefore + 1;
+  interstitialFailedCounter = SaturatingAdd(failuresBefore, int32_t{1});
   if (failuresBefore >= kReloadedFailures) {
     interstitialStopped = true;
     return;
