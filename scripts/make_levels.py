@@ -117,6 +117,17 @@ def tank(at, firing, yaw=180.0):
     return {"kind": "Tank", "at": at, "firing": firing, "yaw": yaw}
 
 
+def tank_toward(firing, run, toward=(0.0, 0.0)):
+    """A tank that drives `run` units straight at `toward` and stops at `firing`. A shell leaves
+    along the gun and only then turns to home, keeping the speed it has across: a tank whose gun
+    is not laid on the player sends its shells past, so a tank meant to hit faces the player's
+    ground when it stops."""
+    dx, dz = firing[0] - toward[0], firing[1] - toward[1]
+    d = math.hypot(dx, dz)
+    at = (r(firing[0] + dx / d * run), r(firing[1] + dz / d * run))
+    return tank(at, firing, yaw=r(math.degrees(math.atan2(-dx, -dz)) % 360))
+
+
 SOLDIER_TYPE = {"NavMeshSoldier": "EnemyAINavMesh", "AlertSoldier": "EnemyAINavMeshAlert1", "PatrolSoldier": "Patrolling"}
 
 
@@ -144,235 +155,339 @@ def enemy_object(name, e):
 
 
 # --- The levels --------------------------------------------------------------------------------
-# A soldier's firing position looks at the player's side of the level across open ground, with
-# cover near it; the player has cover near its start. NavMesh soldiers draw their alert delay
-# (5 or 6 s) unless the level gives one.
+# The player starts at (0, -10) facing +Z with cover beside it. Each level is laid out in depth:
+# what can be shot from the start is only part of it, and the rest patrols behind buildings,
+# walls and rocks until its alert delay runs out and it runs to a firing position that looks
+# at the ground the player has to cross. A navigation-mesh soldier given `late(seconds)` keeps
+# patrolling for that long (its `waitForWalk` clear); the others, and every alerted soldier, turn
+# hostile after 4 to 5 s. Sandbags stand 1.1 high: a soldier behind them still shows its chest,
+# and they stop nothing flying at the player's head; only walls, houses and rocks hide.
+
+
+def late(seconds):
+    """Fields of a navigation-mesh soldier that patrols for `seconds` before it turns hostile."""
+    return {"waitForWalk": False, "randomTime": float(seconds)}
+
+
+def wall(name, x, z, w, d, h=2.6, color=CONCRETE, yaw=0.0):
+    return block(name, x, z, w, h, d, color, yaw=yaw)
+
+
+def bounds(half_width, far, gap=None):
+    """Rock walls round the level's ground (x from -half_width to half_width, z from -22 to
+    `far`), so the fight stays on it; `gap` = (z from, z to) opens the west wall there."""
+    h, t = 4.0, 2.0
+    depth = far + 22
+    walls = [block("BoundSouth", 0, -22 - t / 2, 2 * half_width + 2 * t, h, t, DARK_ROCK),
+             block("BoundNorth", 0, far + t / 2, 2 * half_width + 2 * t, h, t, DARK_ROCK),
+             block("BoundEast", half_width + t / 2, (far - 22) / 2, t, h, depth, DARK_ROCK)]
+    if gap:
+        a, b = gap
+        walls.append(block("BoundWestNear", -half_width - t / 2, (-22 + a) / 2, t, h, a + 22, DARK_ROCK))
+        walls.append(block("BoundWestFar", -half_width - t / 2, (b + far) / 2, t, h, far - b, DARK_ROCK))
+    else:
+        walls.append(block("BoundWest", -half_width - t / 2, (far - 22) / 2, t, h, depth, DARK_ROCK))
+    return walls
+
 
 def level1():
-    scenery = [
-        flat("Road", 0, 20, 6, 70, ROAD),
-        house("Outpost", 9, 22, 6, 5),
-        house("Shed", -9, 30, 4, 4, h=2.6),
-        sandbags("CoverLeft", -3, -3),
-        sandbags("CoverRight", 4, 2, yaw=20),
-        sandbags("PostSandbags", 2, 24, w=4),
-        tree("Tree1", -12, 8), tree("Tree2", 13, 5), tree("Tree3", -6, 40),
-        block("Fence", 0, 45, 30, 1.4, 0.3, WOOD),
+    # The lesson: two soldiers patrol behind the outpost, out of sight from the start, and stay
+    # on their rounds for most of a minute; walk up the road and take them one at a time.
+    scenery = bounds(24, 72) + [
+        flat("Road", 0, 25, 6, 80, ROAD),
+        house("Outpost", 0, 44, 12, 6, h=3.6),
+        house("Shed", 13, 30, 4, 4, h=2.6),
+        sandbags("CoverLeft", -3, -3), sandbags("CoverRight", 4, 2, yaw=20),
+        wall("YardWall", -9, 18, 5, 0.6, h=2.2),
+        sandbags("PostSandbags", 6, 34, w=3),
+        tree("Tree1", -13, 8), tree("Tree2", 14, 5), tree("Tree3", -12, 36),
+        block("Fence", 0, 66, 40, 1.4, 0.3, WOOD),
     ]
     enemies = [
-        soldier("NavMeshSoldier", (-4, 26), [(-4, 30), (4, 30), (4, 26)], (1, 27)),
-        soldier("NavMeshSoldier", (5, 18), [(6, 16), (-2, 16), (-2, 20)], (-3, 21)),
+        soldier("NavMeshSoldier", (-3, 52), [(-4, 54), (3, 54), (2, 51)], (-9, 50), **late(40)),
+        soldier("NavMeshSoldier", (3, 56), [(4, 58), (-3, 58), (-2, 55)], (9, 50), **late(55)),
     ]
     return scenery, enemies
 
 
 def level2():
-    scenery = [
-        flat("Road", 0, 15, 7, 80, ROAD),
+    # One soldier can be seen at the road block; the other two walk behind the depot and the barn
+    # and come out later, one after the other.
+    scenery = bounds(24, 70) + [
+        flat("Road", 0, 25, 7, 90, ROAD),
         crates("CratesLeft", -5, 4), crates("CratesRight", 4, 10, yaw=30),
         block("Truck", -6, 22, 2.4, 2.6, 6, [0.3, 0.33, 0.24]),
         block("TruckCab", -6, 26, 2.4, 2.2, 2, [0.25, 0.28, 0.2]),
-        house("Depot", 10, 30, 8, 6, h=3.6),
-        sandbags("RoadBlock", 0, 28, w=5),
+        house("Depot", 11, 34, 8, 6, h=3.6),
+        house("Barn", -10, 50, 9, 6, h=4.0, wall=[0.55, 0.25, 0.2]),
+        sandbags("RoadBlock", 0, 30, w=5),
         sandbags("StartCover", -2, -4),
-        tree("Tree1", -14, 12), tree("Tree2", 14, 14), tree("Tree3", -12, 34),
+        tree("Tree1", -15, 12), tree("Tree2", 16, 14), tree("Tree3", 12, 52),
     ]
     enemies = [
-        soldier("NavMeshSoldier", (-3, 30), [(-3, 34), (3, 34), (3, 30)], (-2, 31)),
-        soldier("NavMeshSoldier", (6, 24), [(7, 20), (2, 20), (2, 24)], (3, 26)),
-        soldier("NavMeshSoldier", (-9, 18), [(-10, 14), (-10, 18), (-8, 22)], (-8, 25)),
+        soldier("NavMeshSoldier", (-2, 34), [(-3, 36), (3, 36), (2, 33)], (-1, 31.5), **late(9)),
+        soldier("NavMeshSoldier", (10, 41), [(8, 40), (12, 40), (11, 42)], (4, 36.5), **late(20)),
+        soldier("NavMeshSoldier", (-7, 57), [(-9, 56), (-5, 56), (-6, 58)], (-2.5, 51.5), **late(40)),
     ]
     return scenery, enemies
 
 
 def level3():
-    scenery = [
-        flat("River", 0, 18, 60, 8, WATER),
-        block("Bridge", 0, 18, 4, 0.3, 10, WOOD),
-        block("RailLeft", -2, 18, 0.2, 1.0, 10, WOOD, y=0.3),
-        block("RailRight", 2, 18, 0.2, 1.0, 10, WOOD, y=0.3),
-        house("GuardHouse", 8, 30, 5, 4),
-        sandbags("FarBank", -4, 26, w=4),
-        sandbags("NearBank", 3, 8, w=4),
+    # Across the river: a soldier guards the far end of the bridge, two patrol the near bank, two
+    # more wait behind the guard house and the boathouse and come to the bank to fire.
+    scenery = bounds(26, 64) + [
+        flat("River", 0, 22, 70, 8, WATER),
+        block("Bridge", 0, 22, 4, 0.3, 10, WOOD),
+        block("RailLeft", -2, 22, 0.2, 1.0, 10, WOOD, y=0.3),
+        block("RailRight", 2, 22, 0.2, 1.0, 10, WOOD, y=0.3),
+        house("GuardHouse", 9, 36, 6, 4),
+        house("BoatHouse", -12, 33, 6, 4, h=3.0),
+        sandbags("FarBank", -4, 29, w=4),
+        sandbags("FarBankRight", 5, 29, w=3),
+        wall("NearWall", 6, 10, 4, 0.6, h=2.2),
         sandbags("StartCover", -3, -3),
-        tree("Tree1", -15, 6), tree("Tree2", 15, -1), tree("Tree3", -10, 32), tree("Tree4", 16, 28),
+        tree("Tree1", -16, 6), tree("Tree2", 16, -1), tree("Tree3", -10, 44), tree("Tree4", 17, 30),
     ]
     enemies = [
-        soldier("NavMeshSoldier", (-6, 30), [(-6, 34), (-1, 34), (-1, 30)], (-3, 28)),
-        soldier("NavMeshSoldier", (6, 25), [(5, 24), (10, 24), (10, 26)], (5, 27)),
-        soldier("PatrolSoldier", (-8, 10), [(-8, 4), (-14, 10), (-8, 12)]),
-        soldier("PatrolSoldier", (9, 10), [(12, 4), (6, 2), (9, 12)]),
+        soldier("NavMeshSoldier", (-1, 34), [(-2, 36), (2, 36), (1, 33)], (-4, 30), **late(0)),
+        soldier("NavMeshSoldier", (9, 42), [(7, 41), (11, 41), (12, 43)], (4, 38), **late(5)),
+        soldier("NavMeshSoldier", (-12, 39), [(-14, 38), (-10, 38), (-11, 40)], (-7, 35.5), **late(10)),
+        soldier("NavMeshSoldier", (14, 48), [(12, 48), (16, 48), (15, 50)], (14, 28), **late(16)),
+        soldier("PatrolSoldier", (-9, 10), [(-9, 4), (-15, 10), (-9, 14)]),
+        soldier("PatrolSoldier", (10, 4), [(13, 2), (9, 0), (12, 6)]),
     ]
     return scenery, enemies
 
 
 def level4():
-    scenery = [
-        cylinder("Mast", 0, 34, 0.25, 18, METAL),
-        block("MastBase", 0, 34, 2, 1, 2, CONCRETE),
-        flat("HillTop", 0, 32, 22, 14, [0.4, 0.45, 0.3]),
-        house("RadioHut", -7, 36, 5, 4),
-        sandbags("Trench1", -4, 27, w=4), sandbags("Trench2", 4, 26, w=4, yaw=-15), sandbags("Trench3", 9, 30, w=3, yaw=70),
+    # Four soldiers dig in on the hill behind sandbags, far enough that every shot is hard; they
+    # take their places one after another and fire in bursts.
+    scenery = bounds(26, 68) + [
+        cylinder("Mast", 0, 44, 0.25, 18, METAL),
+        block("MastBase", 0, 44, 2, 1, 2, CONCRETE),
+        flat("HillTop", 0, 40, 30, 18, [0.4, 0.45, 0.3]),
+        house("RadioHut", -8, 47, 6, 4),
+        wall("Bunker", 9, 46, 6, 3, h=2.4),
+        sandbags("Trench1", -5, 34, w=4), sandbags("Trench2", 4, 33, w=4, yaw=-15), sandbags("Trench3", 11, 37, w=3, yaw=70),
+        sandbags("Trench4", -12, 38, w=3),
         sandbags("StartCover", 2, -4), crates("StartCrates", -6, 2),
-        tree("Tree1", -16, 10), tree("Tree2", 15, 12),
+        wall("MidWall", 7, 14, 4, 0.6, h=2.2), block("Rock1", -8, 18, 3, 2.2, 2.5, ROCK),
+        tree("Tree1", -17, 10), tree("Tree2", 16, 12),
     ]
     enemies = [
-        soldier("NavMeshSoldier", (-5, 33), [(-4, 31), (-8, 30), (-6, 33)], (-4, 29)),
-        soldier("NavMeshSoldier", (3, 33), [(2, 30), (6, 31), (4, 34)], (4, 28)),
-        soldier("NavMeshSoldier", (10, 34), [(11, 33), (8, 36), (10, 36)], (8, 31)),
+        soldier("NavMeshSoldier", (-6, 52), [(-7, 51), (-5, 51), (-6, 53)], (-3.5, 48.5), **late(0)),
+        soldier("NavMeshSoldier", (3, 50), [(2, 49), (5, 50), (4, 52)], (4, 34.5), **late(5)),
+        soldier("NavMeshSoldier", (10, 51), [(12, 50), (8, 50), (10, 53)], (13.5, 48), **late(8)),
+        soldier("NavMeshSoldier", (-13.5, 51), [(-14, 52), (-12.5, 50), (-15, 50)], (-13, 39.5), **late(12)),
+        soldier("NavMeshSoldier", (3, 61), [(2, 60), (5, 60), (4, 62)], (3, 36), **late(18)),
     ]
     return scenery, enemies
 
 
 def level5():
-    scenery = [
-        block("WallNorth", 0, 42, 40, 8, 3, ROCK),
-        block("WallWest", -20, 22, 3, 7, 40, DARK_ROCK),
-        block("WallEast", 20, 22, 3, 7, 40, DARK_ROCK),
-        block("Boulder1", -7, 14, 3, 2.2, 3, ROCK, yaw=20),
-        block("Boulder2", 6, 20, 4, 2.6, 3, ROCK, yaw=-30),
-        block("Boulder3", -14, 20, 3, 1.8, 2.5, ROCK),
-        block("Conveyor", 12, 32, 2, 1.5, 10, METAL),
-        crates("Crates", -16, 28),
-        sandbags("StartCover", 0, -4),
+    # The quarry: two soldiers on alert come running down to the boulders a few seconds in; three
+    # more hold the quarry floor and come later; a worker walks the floor.
+    scenery = bounds(20, 60) + [
+        block("WallNorth", 0, 56, 44, 8, 3, ROCK),
+        block("WallWest", -22, 28, 3, 7, 56, DARK_ROCK),
+        block("WallEast", 22, 28, 3, 7, 56, DARK_ROCK),
+        block("Boulder1", -7, 16, 3, 2.2, 3, ROCK, yaw=20),
+        block("Boulder2", 6, 22, 4, 2.6, 3, ROCK, yaw=-30),
+        block("Boulder3", -14, 24, 3, 1.8, 2.5, ROCK),
+        block("Conveyor", 13, 38, 2, 1.5, 10, METAL),
+        block("Crusher", -4, 42, 6, 3.5, 4, METAL),
+        crates("Crates", -17, 34),
+        sandbags("StartCover", 0, -4), block("StartRock", -5, -2, 2.5, 2.2, 2, ROCK),
     ]
     enemies = [
-        soldier("NavMeshSoldier", (-10, 34), [(-12, 36), (-6, 36), (-8, 32)], (-9, 25)),
-        soldier("NavMeshSoldier", (9, 36), [(8, 38), (4, 36), (6, 33)], (8, 25)),
-        soldier("AlertSoldier", (-3, 36), [(-4, 38), (0, 38), (-1, 35)], (-4, 28)),
-        soldier("AlertSoldier", (3, 28), [(2, 30), (5, 30), (4, 27)], (4, 23)),
+        soldier("NavMeshSoldier", (-10, 48), [(-13, 49), (-9, 49), (-10, 46)], (-10, 30), **late(0)),
+        soldier("NavMeshSoldier", (9, 48), [(8, 50), (4, 48), (6, 46)], (8, 29), **late(6)),
+        soldier("NavMeshSoldier", (-3, 50), [(-5, 51), (0, 51), (-1, 48)], (3, 40), **late(12)),
+        soldier("AlertSoldier", (4, 44), [(2, 45), (6, 45), (5, 43)], (2.5, 18)),
+        soldier("AlertSoldier", (-12, 42), [(-13, 44), (-9, 44), (-10, 41)], (-10, 21)),
+        soldier("AlertSoldier", (8, 50), [(6, 51), (10, 51), (9, 49)], (12, 24)),
+        soldier("AlertSoldier", (-19, 48), [(-19, 48), (-18.5, 50), (-19.5, 46)], (-19, 18)),
         soldier("PatrolSoldier", (0, 12), [(-5, 10), (5, 10), (0, 16)]),
     ]
     return scenery, enemies
 
 
 def level6():
-    scenery = [
-        flat("Road", 0, 25, 8, 100, ROAD),
-        house("Farm", -12, 18, 7, 5), house("Barn", 12, 28, 8, 6, h=4.0, wall=[0.55, 0.25, 0.2]),
-        sandbags("Ditch1", -4, 14, w=4), sandbags("Ditch2", 5, 18, w=4),
+    # The first tank comes down the road from behind the ridge and stops in the open, where its
+    # shells reach the whole road; three soldiers hold the farm and the barn.
+    scenery = bounds(24, 80) + [
+        flat("Road", 0, 40, 8, 110, ROAD),
+        house("Farm", -12, 22, 7, 5), house("Barn", 12, 32, 8, 6, h=4.0, wall=[0.55, 0.25, 0.2]),
+        sandbags("Ditch1", -4, 16, w=4), sandbags("Ditch2", 5, 20, w=4),
         block("Wreck", 3, 6, 2.4, 1.6, 4.5, [0.2, 0.2, 0.2], yaw=30),
-        sandbags("StartCover", -2, -4),
-        tree("Tree1", -16, 5), tree("Tree2", 16, 8), tree("Tree3", -16, 34), tree("Tree4", 17, 42),
+        wall("RidgeLeft", -16, 78, 24, 3, h=3.5, color=ROCK), wall("RidgeRight", 16, 78, 24, 3, h=3.5, color=ROCK),
+        sandbags("StartCover", -6, -7, yaw=90), block("StartRock", 5, -3, 2.5, 2.2, 2, ROCK),
+        tree("Tree1", -17, 5), tree("Tree2", 17, 8), tree("Tree3", -17, 40), tree("Tree4", 18, 48),
     ]
     enemies = [
-        soldier("NavMeshSoldier", (-6, 24), [(-7, 22), (-2, 22), (-4, 26)], (-4, 17)),
-        soldier("NavMeshSoldier", (6, 26), [(7, 24), (3, 24), (5, 28)], (5, 21)),
-        soldier("NavMeshSoldier", (0, 32), [(-2, 34), (2, 34), (0, 30)], (-1, 24)),
-        tank((0, 55), (0, 36)),
+        soldier("NavMeshSoldier", (-12, 29), [(-14, 28), (-9, 28), (-11, 31)], (-6.5, 24), **late(0)),
+        soldier("NavMeshSoldier", (12, 39), [(14, 38), (9, 38), (11, 41)], (6, 35.5), **late(5)),
+        soldier("NavMeshSoldier", (2, 44), [(0, 45), (4, 45), (3, 42)], (-2, 30), **late(10)),
+        soldier("NavMeshSoldier", (-4, 60), [(-6, 60), (-2, 60), (-3, 62)], (-8, 40), **late(18)),
+        soldier("NavMeshSoldier", (-20, 62), [(-20, 62), (-19, 64), (-21, 61)], (-20, 16), **late(14)),
+        tank_toward((0, 54), 10),
     ]
     return scenery, enemies
 
 
 def level7():
-    scenery = [
-        flat("Road", 0, 25, 8, 100, ROAD),
-        block("GateLeft", -14.5, 24, 3, 3, 3, CONCRETE), block("GateRight", 14.5, 24, 3, 3, 3, CONCRETE),
-        block("Barrier", 0, 24, 26, 0.25, 0.25, RED, y=1.0, solid=False),
-        house("Booth", -17, 30, 4, 3, h=2.8), house("Barracks", 11, 33, 9, 5),
-        sandbags("Blocks1", -4, 14, w=4), sandbags("Blocks2", 4, 12, w=4, yaw=15),
+    # The checkpoint: a tank arms behind the gate early and covers the road with homing shells;
+    # soldiers come out of the barracks and the booth in turn, one of them on alert.
+    scenery = bounds(26, 76) + [
+        flat("Road", 0, 30, 8, 100, ROAD),
+        block("GateLeft", -14.5, 30, 3, 3, 3, CONCRETE), block("GateRight", 14.5, 30, 3, 3, 3, CONCRETE),
+        block("Barrier", 0, 30, 26, 0.25, 0.25, RED, y=1.0, solid=False),
+        house("Booth", -17, 38, 4, 3, h=2.8), house("Barracks", 12, 42, 9, 5),
+        sandbags("Blocks1", -4, 18, w=4), sandbags("Blocks2", 4, 16, w=4, yaw=15),
         block("Concrete1", -8, 6, 2, 1.3, 1, CONCRETE), block("Concrete2", 7, 4, 2, 1.3, 1, CONCRETE),
-        sandbags("StartCover", 0, -4),
+        wall("Blast1", -6, 10, 3, 0.8, h=2.4), wall("Blast2", 8, 22, 3, 0.8, h=2.4),
+        sandbags("StartCover", 5, -7, yaw=90), block("StartWall", -4, -2, 3, 2.4, 0.8, CONCRETE),
     ]
     enemies = [
-        soldier("NavMeshSoldier", (-8, 30), [(-8, 32), (-3, 32), (-4, 28)], (-6, 21)),
-        soldier("NavMeshSoldier", (8, 28), [(7, 29), (3, 29), (4, 27)], (6, 21)),
-        soldier("NavMeshSoldier", (0, 36), [(-3, 38), (3, 38), (0, 34)], (0, 28)),
-        soldier("AlertSoldier", (-12, 36), [(-13, 38), (-9, 38), (-10, 35)], (-9, 19)),
-        tank((0, 62), (0, 42)),
+        soldier("NavMeshSoldier", (12, 48), [(10, 48), (15, 48), (14, 50)], (5.5, 45), **late(0)),
+        soldier("NavMeshSoldier", (-17, 44), [(-19, 43), (-15, 43), (-16, 45)], (-13.5, 39), **late(5)),
+        soldier("NavMeshSoldier", (3, 50), [(1, 51), (5, 51), (4, 49)], (0, 34), **late(10)),
+        soldier("NavMeshSoldier", (-6, 52), [(-8, 52), (-4, 52), (-5, 54)], (-3, 36), **late(16)),
+        soldier("AlertSoldier", (-10, 46), [(-11, 48), (-8, 48), (-9, 45)], (-9, 20)),
+        soldier("AlertSoldier", (-22, 56), [(-22, 56), (-23, 58), (-21, 55)], (-22, 14)),
+        tank_toward((4, 52), 8),
     ]
     return scenery, enemies
 
 
 def level8():
-    scenery = [
-        cylinder("FuelTank1", -10, 34, 3, 5, FUEL), cylinder("FuelTank2", 10, 36, 3, 5, FUEL),
-        cylinder("FuelTank3", 0, 44, 3.5, 6, FUEL),
-        block("Pipe", 0, 36, 20, 0.5, 0.5, METAL, y=1.5, solid=False),
-        house("Office", -14, 18, 6, 5, h=3.4), house("Pumps", 13, 16, 5, 4, h=2.8),
-        crates("Drums", -3, 14), sandbags("Sandbags1", 4, 17.5, w=4), sandbags("Sandbags2", -6, 21.5, w=4),
-        block("Fence", 0, 75, 44, 2.2, 0.3, METAL), sandbags("StartCover", 0, -4), crates("StartCrates", 6, 0),
+    # The depot: two tanks, one arming early behind the fuel tanks, one coming in late from the
+    # far fence; alerted soldiers rush the pumps while others fire from the office and drums.
+    scenery = bounds(28, 100) + [
+        cylinder("FuelTank1", -10, 40, 3, 5, FUEL), cylinder("FuelTank2", 10, 42, 3, 5, FUEL),
+        cylinder("FuelTank3", 0, 52, 3.5, 6, FUEL),
+        block("Pipe", 0, 42, 20, 0.5, 0.5, METAL, y=1.5, solid=False),
+        house("Office", -14, 22, 6, 5, h=3.4), house("Pumps", 13, 20, 5, 4, h=2.8),
+        crates("Drums", -3, 16), sandbags("Sandbags1", 4, 20.5, w=4), sandbags("Sandbags2", -6, 25.5, w=4),
+        block("Fence", 0, 135, 50, 2.2, 0.3, METAL), sandbags("StartCover", -7, -7, yaw=90), crates("StartCrates", 6, 0),
+        wall("StartWall", -5, -1, 3, 0.8, h=2.4), wall("MidWall", 5, 9, 3, 0.8, h=2.4),
     ]
     enemies = [
-        soldier("NavMeshSoldier", (-6, 30), [(-5, 32), (-2, 30), (-4, 28)], (-6, 23)),
-        soldier("NavMeshSoldier", (6, 30), [(5, 28), (2, 30), (4, 32)], (4, 19)),
-        soldier("AlertSoldier", (-12, 26), [(-12, 28), (-9, 28), (-10, 25)], (-10, 21)),
-        soldier("AlertSoldier", (12, 26), [(12, 28), (9, 28), (10, 25)], (9, 20)),
-        tank((-8, 64), (-6, 46), yaw=170),
-        tank((10, 66), (7, 48), yaw=190),
+        soldier("NavMeshSoldier", (-14, 28), [(-16, 28), (-12, 28), (-13, 30)], (-10, 24.5), **late(0)),
+        soldier("NavMeshSoldier", (6, 36), [(5, 34), (2, 36), (4, 37)], (4, 22), **late(5)),
+        soldier("NavMeshSoldier", (-4, 46), [(-6, 46), (-2, 46), (-3, 48)], (-5, 30), **late(10)),
+        soldier("AlertSoldier", (-12, 32), [(-12, 34), (-9, 34), (-10, 31)], (-8, 18)),
+        soldier("AlertSoldier", (12, 30), [(12, 32), (9, 32), (10, 29)], (8.5, 14)),
+        soldier("AlertSoldier", (-22, 62), [(-22, 62), (-21, 64), (-23, 61)], (-22, 12)),
+        tank_toward((6, 55), 4),
+        tank_toward((8, 60), 30),
     ]
     return scenery, enemies
 
 
 def level9():
-    scenery = [
-        block("CliffWest", -14, 25, 8, 12, 70, DARK_ROCK), block("CliffEast", 14, 25, 8, 12, 70, DARK_ROCK),
-        block("LedgeWest", -8.5, 30, 3, 1.2, 12, ROCK), block("LedgeEast", 8.5, 26, 3, 1.2, 12, ROCK),
-        block("Rock1", -4, 12, 2.5, 1.6, 2, ROCK, yaw=30), block("Rock2", 4, 18, 3, 1.8, 2, ROCK, yaw=-20),
-        block("Rock3", -2, 26, 2.5, 1.4, 2, ROCK), block("Rock4", -8, 40, 3, 2, 2.5, ROCK),
-        flat("Snow", 0, 30, 20, 60, [0.85, 0.87, 0.9]),
-        sandbags("StartCover", 0, -4),
+    # The pass: cliffs on both sides and only rocks between; squads on alert fire from the
+    # ledges while two tanks grind up the pass, the second far behind the first.
+    scenery = bounds(13, 108) + [
+        block("CliffWest", -16, 35, 8, 12, 90, DARK_ROCK), block("CliffEast", 16, 35, 8, 12, 90, DARK_ROCK),
+        block("LedgeWest", -10.5, 36, 3, 1.2, 12, ROCK), block("LedgeEast", 10.5, 32, 3, 1.2, 12, ROCK),
+        block("Rock1", -4, 12, 2.5, 1.2, 2, ROCK, yaw=30), block("Rock2", 4, 20, 3, 2.2, 2, ROCK, yaw=-20),
+        block("Rock3", -2, 30, 2.5, 1.4, 2, ROCK), block("Rock4", -8, 46, 3, 2.4, 2.5, ROCK),
+        block("Rock5", 6, 50, 3, 2.4, 2.5, ROCK),
+        flat("Snow", 0, 35, 24, 80, [0.85, 0.87, 0.9]),
+        sandbags("StartCover", 5, -7, yaw=90), block("StartRock", -4, -2, 2.5, 1.2, 2, ROCK),
     ]
     enemies = [
-        soldier("NavMeshSoldier", (-6, 30), [(-6, 33), (-3, 33), (-4, 30)], (-5, 22)),
-        soldier("NavMeshSoldier", (6, 34), [(6, 36), (3, 36), (4, 33)], (5, 26)),
-        soldier("AlertSoldier", (-3, 40), [(-4, 42), (0, 42), (-2, 39)], (-3, 31)),
-        soldier("AlertSoldier", (3, 42), [(2, 44), (6, 44), (4, 41)], (3, 31)),
-        soldier("AlertSoldier", (0, 46), [(-2, 48), (2, 48), (0, 45)], (1, 36)),
-        tank((-3, 70), (-3, 50)),
-        tank((4, 74), (4, 54)),
+        soldier("NavMeshSoldier", (-6, 40), [(-6, 43), (-3, 43), (-4, 40)], (-5, 27), **late(0)),
+        soldier("NavMeshSoldier", (6, 44), [(6, 46), (3, 46), (4, 43)], (5, 31), **late(5)),
+        soldier("NavMeshSoldier", (2, 58), [(0, 58), (4, 58), (3, 60)], (2, 44), **late(12)),
+        soldier("AlertSoldier", (-3, 50), [(-4, 52), (0, 52), (-2, 49)], (-5, 24)),
+        soldier("AlertSoldier", (2, 53), [(1, 54), (4, 55), (3, 52)], (3, 28)),
+        soldier("AlertSoldier", (0, 56), [(-2, 58), (2, 56), (0, 55)], (1, 38)),
+        soldier("NavMeshSoldier", (-4, 65), [(-5, 64), (-2, 64), (-3, 66)], (-6.5, 36), **late(24)),
+        soldier("AlertSoldier", (8, 72), [(8, 72), (8.3, 74), (8.2, 70)], (8, 22)),
+        tank_toward((8.5, 56), 4),
+        tank_toward((4, 64), 36),
+        tank_toward((-4, 70), 20),
     ]
     return scenery, enemies
 
 
 def level10():
-    scenery = [
-        flat("Crest1", 0, 30, 40, 10, [0.4, 0.45, 0.3]),
-        flat("Crest2", 0, 38, 40, 8, [0.38, 0.43, 0.28]),
-        block("Bunker", -10, 44, 6, 2.2, 3, CONCRETE), block("BunkerSlit", -10, 42.45, 4, 0.3, 0.1, [0.1, 0.1, 0.1], y=1.4, solid=False),
-        block("Bunker2", 11, 44, 6, 2.2, 3, CONCRETE),
-        house("CommandPost", 0, 46, 8, 5, h=3.6),
-        sandbags("Line1", -4, 22, w=4), sandbags("Line2", 5, 20, w=4, yaw=15), sandbags("Line3", -12, 18, w=3),
-        block("Rock1", 15, 4, 3, 1.8, 2.5, ROCK), block("Rock2", -9, 8, 3, 1.6, 2, ROCK),
-        sandbags("StartCover", 0, -4), crates("StartCrates", -5, 0),
-        tree("Tree1", -18, 6), tree("Tree2", 18, 4), tree("Tree3", -18, 40), tree("Tree4", 19, 44),
+    # The ridge: every kind of enemy, in waves. Alerted soldiers rush the lines at once, the
+    # bunkers' soldiers follow, two tanks arm on the crest early and a third comes over the far
+    # slope a minute in; patrols walk the low ground.
+    scenery = bounds(28, 100, gap=(60, 76)) + [
+        flat("Crest1", 0, 36, 44, 10, [0.4, 0.45, 0.3]),
+        flat("Crest2", 0, 44, 44, 8, [0.38, 0.43, 0.28]),
+        block("Bunker", -11, 50, 6, 2.4, 3, CONCRETE), block("BunkerSlit", -11, 48.45, 4, 0.3, 0.1, [0.1, 0.1, 0.1], y=1.4, solid=False),
+        block("Bunker2", 12, 50, 6, 2.4, 3, CONCRETE),
+        house("CommandPost", 0, 54, 8, 5, h=3.6),
+        sandbags("Line1", -4, 26, w=4), sandbags("Line2", 5, 24, w=4, yaw=15), sandbags("Line3", -12, 22, w=3),
+        block("Rock1", 15, 4, 3, 2.2, 2.5, ROCK), block("Rock2", -9, 8, 3, 2.2, 2, ROCK),
+        wall("MidWall", 4, 14, 3, 0.8, h=2.4),
+        sandbags("StartCover", 6, -7, yaw=90), crates("StartCrates", -5, 0),
+        tree("Tree1", -19, 6), tree("Tree2", 19, 4), tree("Tree3", -19, 44), tree("Tree4", 20, 48),
     ]
     enemies = [
-        soldier("NavMeshSoldier", (-6, 30), [(-6, 32), (-2, 32), (-3, 29)], (-5, 25)),
-        soldier("NavMeshSoldier", (6, 30), [(6, 32), (2, 32), (3, 29)], (5, 24)),
-        soldier("AlertSoldier", (-12, 34), [(-12, 36), (-9, 36), (-10, 33)], (-11, 22)),
-        soldier("AlertSoldier", (12, 34), [(12, 36), (9, 36), (10, 33)], (10, 24)),
-        soldier("AlertSoldier", (0, 40), [(-2, 41), (2, 41), (0, 39)], (0, 28)),
-        soldier("PatrolSoldier", (-10, 12), [(-14, 12), (-6, 14), (-10, 16)]),
-        soldier("PatrolSoldier", (10, 14), [(14, 12), (6, 14), (10, 10)]),
-        tank((-10, 72), (-8, 50), yaw=170),
-        tank((0, 76), (0, 54)),
-        tank((10, 72), (8, 50), yaw=190),
+        soldier("NavMeshSoldier", (-11, 56), [(-13, 56), (-9, 56), (-10, 58)], (-6.5, 51), **late(0)),
+        soldier("NavMeshSoldier", (12, 56), [(14, 56), (10, 56), (11, 58)], (7.5, 51), **late(0)),
+        soldier("NavMeshSoldier", (-3, 60), [(-5, 60), (-1, 60), (-2, 62)], (-5.5, 56), **late(12)),
+        soldier("NavMeshSoldier", (4, 61), [(2, 61), (6, 61), (5, 63)], (5.5, 56), **late(30)),
+        soldier("AlertSoldier", (-12, 40), [(-12, 42), (-9, 42), (-10, 39)], (-9, 18)),
+        soldier("AlertSoldier", (12, 40), [(12, 42), (9, 42), (10, 39)], (10, 20)),
+        soldier("AlertSoldier", (0, 46), [(-2, 47), (2, 47), (0, 45)], (0, 30)),
+        soldier("PatrolSoldier", (-10, 14), [(-14, 14), (-6, 16), (-10, 18)]),
+        soldier("PatrolSoldier", (12, 16), [(16, 14), (8, 16), (12, 12)]),
+        tank_toward((-8, 58), 8),
+        tank_toward((8, 58), 8),
+        soldier("NavMeshSoldier", (-21, 80), [(-21, 80), (-22, 82), (-20.5, 79)], (-21, 30), **late(45)),
+        tank((-200, 70), (-2, 64), yaw=90),
     ]
     return scenery, enemies
 
 
 LEVELS = [
     (level1, "Level 1: Outpost",
-     "A two-man patrol walks the old outpost on the ridge road. Get to know your rifle: aim for the body and clear them both."),
+     "Two soldiers walk their rounds behind the outpost at the end of the road, out of sight from "
+     "where you start. Walk up the road and find them: one hit drops a man. They keep to their "
+     "rounds for most of a minute, then fire from the outpost's corners."),
     (level2, "Level 2: Supply Road",
-     "Soldiers guard the supply road below the outpost. Sooner or later they turn on you, so strike before they reach their firing positions."),
+     "Three soldiers guard the supply road: one at the road block, one behind the depot, one behind "
+     "the barn. From about ten seconds in they leave their rounds one by one and fire from the road "
+     "block and the corners of the buildings. Push up the road and clear the yard."),
     (level3, "Level 3: River Crossing",
-     "A larger patrol holds the river crossing. Watch their routes between the posts and take them one at a time."),
+     "A soldier fires from the far end of the bridge as soon as you arrive, and three more come out "
+     "from behind the guard house, the boathouse and the far bank within twenty seconds. Two "
+     "unarmed guards walk the near bank. Cross under fire and take them all."),
     (level4, "Level 4: Radio Hill",
-     "Three soldiers dig in around the radio mast. They fire in bursts: move and answer while they reload."),
+     "Five soldiers hold the hill round the radio mast: one fires from the trenches at once, the "
+     "others take their places beside the hut, the bunker and the mast over the next twenty seconds. "
+     "From that far every shot is a hard one: close in from cover to cover."),
     (level5, "Level 5: Quarry",
-     "The quarry is full of soldiers, and some are already on alert: they run for their firing positions the moment you arrive."),
+     "The quarry is awake: one soldier runs for the rocks the moment you arrive, four on alert follow "
+     "five seconds later, one of them down the west wall to your flank, and two more come down from "
+     "the far wall after that. A worker walks the floor. Keep the rocks between you."),
     (level6, "Level 6: Tank Road",
-     "The first tank rolls in behind the infantry. Keep hitting its hull until it burns out, and do not forget the soldiers."),
+     "The first tank rolls out from behind the ridge within seconds and stops on the road with its "
+     "gun laid on you: each homing shell takes 10 or more. Five soldiers fight from the farm, the "
+     "barn and the fields. Five hits on the hull burn the tank out."),
     (level7, "Level 7: Checkpoint",
-     "An armed tank covers the checkpoint with homing shells. Keep moving, silence the soldiers, then bring the tank down."),
+     "A tank drives up behind the gate and shells the road within seconds. Four soldiers come "
+     "through the gate and out of the barracks and the booth one after another, and two on alert "
+     "run at you, one down the west side to your flank. Silence the tank or keep moving."),
     (level8, "Level 8: Fuel Depot",
-     "Alerted soldiers and armed tanks defend the fuel depot. Every shell costs you dearly: pick your moment."),
+     "Two tanks: one arms between the fuel tanks at once, the other comes in from the far fence a "
+     "quarter of a minute later. Three soldiers on alert rush the pumps, the office and the west "
+     "fence, and three more fire from behind the office and the sandbags. Every shell costs you dearly."),
     (level9, "Level 9: Mountain Pass",
-     "Armed tanks hold the mountain pass while alerted squads fire from the slopes. One wrong step ends the run."),
+     "Cliffs close the pass and the rocks at its foot stop little. Four soldiers on alert fire from "
+     "the ledges and the snow, four more come down the pass in turn, and three tanks grind up it, "
+     "the last well behind the first. One wrong step ends the run."),
     (level10, "Level 10: The Ridge",
-     "The last stand. Every kind of enemy holds the ridge: patrols, alerted soldiers and several armed tanks. Take it and the campaign is yours."),
+     "The last stand, in waves: three soldiers on alert rush the sandbag lines, two open fire from "
+     "the bunkers at once and three more follow over the next minute. Two tanks arm on the crest "
+     "early; a third comes from the west a minute and a half in. Patrols walk the low ground."),
 ]
 
 

@@ -405,7 +405,7 @@ const std::vector<Row>& Rows() {
         {{"run", "--scene", "MainGameScene", "--now", "2026-01-01T12:00:00", "--autoplay", "--prefs", "{D}/prefs.db",
           "--script", "{F}/n05-score-kept.scenario"},
          0,
-         {"postScore 2147483647", "VAL 700 pref:Score = 2147483647", "END 700"},
+         {"postScore 2147483647", "VAL 1300 pref:Score = 2147483647", "END 1300"},
          {"-2147483", "runtime error"}}}},
       {"N05_ShotsAndHitsLandedStopAtTheirLargest",
        {{{"run", "--scene", "MainGameScene", "--script", "{F}/n05-shots.scenario"},
