@@ -31,7 +31,9 @@ AssetSearch AssetSearchFromEnvironment() {
   fs::path self = fs::read_symlink("/proc/self/exe", ec);
   if (!ec) s.program = self;
 #ifdef RIDGELINE_BUILD_FOLDER
-  s.buildFolder = RIDGELINE_BUILD_FOLDER;
+  // The program's path comes with its links resolved; the build folder's name may hold some.
+  s.buildFolder = fs::weakly_canonical(RIDGELINE_BUILD_FOLDER, ec);
+  if (ec) s.buildFolder = RIDGELINE_BUILD_FOLDER;
 #endif
 #ifdef RIDGELINE_DEFAULT_ASSETS
   s.sourceAssets = RIDGELINE_DEFAULT_ASSETS;
