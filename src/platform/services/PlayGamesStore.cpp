@@ -14,19 +14,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// `claims` came later than the other tables: a store made before it gets it when opened.
+// `claims` and `delivered` came later than the other tables: a store made before them gets them
+// when opened.
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS scores (leaderboard TEXT PRIMARY KEY NOT NULL, best INTEGER NOT NULL);"
     "CREATE TABLE IF NOT EXISTS achievements (achievement TEXT PRIMARY KEY NOT NULL, progress REAL NOT NULL);"
     "CREATE TABLE IF NOT EXISTS pending (seq INTEGER PRIMARY KEY AUTOINCREMENT, kind TEXT NOT NULL,"
     " id TEXT NOT NULL, score INTEGER NOT NULL, progress REAL NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS claims (seq INTEGER PRIMARY KEY NOT NULL, run TEXT NOT NULL, at INTEGER NOT NULL);";
+    "CREATE TABLE IF NOT EXISTS claims (seq INTEGER PRIMARY KEY NOT NULL, run TEXT NOT NULL, at INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS delivered (seq INTEGER PRIMARY KEY NOT NULL);";
 
 // Reading every table with the columns the store uses: fails on a damaged file or on another
 // program's tables of the same names.
 constexpr const char* kProbe =
     "SELECT leaderboard, best FROM scores LIMIT 0; SELECT achievement, progress FROM achievements LIMIT 0;"
-    "SELECT seq, kind, id, score, progress FROM pending LIMIT 0; SELECT seq, run, at FROM claims LIMIT 0;";
+    "SELECT seq, kind, id, score, progress FROM pending LIMIT 0; SELECT seq, run, at FROM claims LIMIT 0;"
+    "SELECT seq FROM delivered LIMIT 0;";
 
 // A kept row is a report of ours when its kind is known, its id is text and its value has its type.
 #define RL_REPORT                                                                                      \
@@ -41,11 +44,11 @@ constexpr const char* kDropLapsedSql =
 constexpr const char* kRefreshSql = "UPDATE claims SET at = ?2 WHERE run = ?1";
 constexpr const char* kClaimSql =
     "INSERT INTO claims (seq, run, at) SELECT seq, ?1, ?2 FROM pending WHERE " RL_REPORT
-    " AND seq NOT IN (SELECT seq FROM claims) ORDER BY seq"
+    " AND seq NOT IN (SELECT seq FROM claims) AND seq NOT IN (SELECT seq FROM delivered) ORDER BY seq"
     " LIMIT max(0, ?3 - (SELECT count(*) FROM claims WHERE run = ?1))";
 constexpr const char* kClaimedSql =
     "SELECT p.seq, p.kind, p.id, p.score, p.progress FROM pending p JOIN claims c ON c.seq = p.seq"
-    " WHERE c.run = ?1 ORDER BY p.seq LIMIT ?2";
+    " WHERE c.run = ?1 AND p.seq NOT IN (SELECT seq FROM delivered) ORDER BY p.seq LIMIT ?2";
 #undef RL_REPORT
 constexpr const char* kRecordScoreSql =
     "INSERT INTO scores (leaderboard, best) VALUES (?1, ?2) "
@@ -218,7 +221,8 @@ bool PlayGamesStore::Renumber(std::string* error) {
     return false;
   }
   int64_t held = 0;
-  db.Run("SELECT count(*) FROM claims", nullptr, [&](const sql::Statement& s) { held = s.Int64(0); });
+  db.Run("SELECT (SELECT count(*) FROM claims) + (SELECT count(*) FROM delivered)", nullptr,
+         [&](const sql::Statement& s) { held = s.Int64(0); });
   if (held > 0) {
     *error = "a run is sending from it; it is numbered again once that is done";
     return false;
@@ -267,13 +271,31 @@ bool PlayGamesStore::RemovePending(const std::vector<int64_t>& seqs, std::string
   sql::Db& db = *db_->db;
   sql::Transaction tx(db);
   sql::Status status = tx.begun();
-  sql::Statement row, claim;
+  sql::Statement row, claim, mark;
   if (status.ok()) row = db.Prepare("DELETE FROM pending WHERE seq = ?1", &status);
   if (status.ok()) claim = db.Prepare("DELETE FROM claims WHERE seq = ?1", &status);
+  if (status.ok()) mark = db.Prepare("DELETE FROM delivered WHERE seq = ?1", &status);
   for (size_t i = 0; i < seqs.size() && status.ok(); ++i) {
     status = row.Bind(1, seqs[i]).Run();
     if (status.ok()) status = claim.Bind(1, seqs[i]).Run();
+    if (status.ok()) status = mark.Bind(1, seqs[i]).Run();
   }
+  if (status.ok()) status = tx.Commit();
+  if (!status.ok()) *error = status.error;
+  return status.ok();
+}
+
+bool PlayGamesStore::RemoveDelivered(std::string* error) {
+  sql::Db& db = *db_->db;
+  int64_t marked = 0;
+  sql::Status status = db.Run("SELECT count(*) FROM delivered", nullptr, [&](const sql::Statement& s) { marked = s.Int64(0); });
+  if (status.ok() && marked == 0) return true;  // the usual case: no write at all
+  sql::Transaction tx(db);
+  if (status.ok()) status = tx.begun();
+  if (status.ok())
+    status = db.Exec("DELETE FROM pending WHERE seq IN (SELECT seq FROM delivered);"
+                     "DELETE FROM claims WHERE seq IN (SELECT seq FROM delivered);"
+                     "DELETE FROM delivered;");
   if (status.ok()) status = tx.Commit();
   if (!status.ok()) *error = status.error;
   return status.ok();
@@ -283,13 +305,15 @@ bool PlayGamesStore::Deliver(const std::vector<Submission>& submissions, std::st
   sql::Db& db = *db_->db;
   sql::Transaction tx(db);
   sql::Status status = tx.begun();
-  sql::Statement score, progress;
+  sql::Statement score, progress, mark;
   if (status.ok()) score = db.Prepare(kRecordScoreSql, &status);
   if (status.ok()) progress = db.Prepare(kRecordProgressSql, &status);
+  if (status.ok()) mark = db.Prepare("INSERT OR IGNORE INTO delivered (seq) VALUES (?1)", &status);
   for (size_t i = 0; i < submissions.size() && status.ok(); ++i) {
     const Submission& sub = submissions[i];
     status = sub.kind == Submission::Kind::Score ? score.Bind(1, sub.id).Bind(2, sub.score).Run()
                                                  : progress.Bind(1, sub.id).Bind(2, sub.progress).Run();
+    if (status.ok() && sub.seq > 0) status = mark.Bind(1, sub.seq).Run();
   }
   if (status.ok()) status = tx.Commit();
   if (!status.ok()) *error = status.error;

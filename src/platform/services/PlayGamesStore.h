@@ -68,17 +68,22 @@ class PlayGamesStore {
   // `run` already holds. `claimed` gets what `run` holds now, oldest first, at most `limit`.
   static constexpr int64_t kClaimLease = 60;
   bool Claim(const std::string& run, size_t limit, std::vector<Submission>* claimed, std::string* error);
-  // The service has answered for these reports: they leave the queue with their claims, in one
-  // transaction. False when the store refused; the rows then stay, still claimed by the run.
-  bool RemovePending(const std::vector<int64_t>& seqs, std::string* error);
-  // The service took these reports: their scores and progress are recorded in one transaction.
+  // The service took these reports: their scores and progress are recorded, and the kept ones
+  // marked as delivered (never claimed or sent again), in one transaction. False when the store
+  // refused: nothing was taken, and the rows stay claimed by the run.
   bool Deliver(const std::vector<Submission>& submissions, std::string* error);
+  // Kept reports the service has (delivered) leave the queue with their claims, in one
+  // transaction, whichever run delivered them. False when the store refused; they stay marked, to
+  // be removed by a later call, in this run or another.
+  bool RemoveDelivered(std::string* error);
+  // These rows leave the queue with their claims and marks, in one transaction.
+  bool RemovePending(const std::vector<int64_t>& seqs, std::string* error);
 
  private:
   struct Db;
   explicit PlayGamesStore(std::unique_ptr<Db> db);
   // A queue whose numbers have reached their end (2^63-1) is numbered again from 1, when no run
-  // holds any of its rows; false when that could not be done.
+  // holds any of its rows and none waits for removal; false when that could not be done.
   bool Renumber(std::string* error);
   std::unique_ptr<Db> db_;
   int64_t ignoredPending_ = 0;

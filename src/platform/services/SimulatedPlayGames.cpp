@@ -30,12 +30,13 @@ SimulatedPlayGames::SimulatedPlayGames(ServiceContext& context, PlayGamesStore& 
 }
 
 SimulatedPlayGames::~SimulatedPlayGames() {
-  // One more try for reports sent but not yet removed; what is still refused stays claimed by this
-  // run until its claim lapses.
+  // One more try for reports sent but not yet removed; what is still refused stays marked as
+  // delivered, for a later run to remove (never to send).
   std::string error;
-  if (!unremoved_.empty() && !store_.RemovePending(unremoved_, &error))
-    Log::Error(fmt::format("playgames: {} sent report(s) could not be removed from the offline queue: {}",
-                           unremoved_.size(), error));
+  if (sendFailing_ && !store_.RemoveDelivered(&error))
+    Log::Error(fmt::format("playgames: sent reports could not be removed from the offline queue ({}); a later run "
+                           "removes them",
+                           error));
   *alive_ = false;
   context_.profile.Unsubscribe(listener_);
 }
@@ -116,13 +117,12 @@ void SimulatedPlayGames::Accept(const PlayGamesStore::Submission& s) {
 void SimulatedPlayGames::SendKept() {
   if (!authenticated_ || !online()) return;
   std::string error;
-  if (!unremoved_.empty()) {
-    if (!store_.RemovePending(unremoved_, &error)) {
-      SendFailed("remove sent reports from the offline queue", error);
-      SendNextFrame();
-      return;
-    }
-    unremoved_.clear();
+  // Reports the service already has but the store would not let go of, by this run or another:
+  // removed, never sent again.
+  if (!store_.RemoveDelivered(&error)) {
+    SendFailed("remove sent reports from the offline queue", error);
+    SendNextFrame();
+    return;
   }
   std::vector<PlayGamesStore::Submission> batch;
   if (!store_.Claim(run_, kSendPerFrame, &batch, &error)) {
@@ -134,27 +134,23 @@ void SimulatedPlayGames::SendKept() {
     SendWorks();
     return;
   }
-  // The service's answer: it has them, or (its store refusing) it does not and they stay claimed
-  // by this run, to be sent in a later frame.
+  // The service's answer: it has them (and they are marked so), or (its store refusing) it does
+  // not and they stay claimed by this run, to be sent in a later frame.
   if (!store_.Deliver(batch, &error)) {
     SendFailed("send kept reports", error);
     SendNextFrame();
     return;
   }
-  std::vector<int64_t> sent;
   for (const PlayGamesStore::Submission& s : batch) {
-    sent.push_back(s.seq);
     if (s.kind == PlayGamesStore::Submission::Kind::Score)
       context_.trace.Record(kService, "sent", {Value("ReportScore"), Value(s.score), Value(s.id)});
     else
       context_.trace.Record(kService, "sent", {Value("ReportProgress"), Value(s.id), Value(s.progress)});
   }
-  if (store_.RemovePending(sent, &error)) {
+  if (store_.RemoveDelivered(&error))
     SendWorks();
-  } else {
-    unremoved_ = std::move(sent);
+  else
     SendFailed("remove sent reports from the offline queue", error);
-  }
   SendNextFrame();
 }
 

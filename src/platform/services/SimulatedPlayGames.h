@@ -89,7 +89,6 @@ class SimulatedPlayGames final : public PlayGames {
   uint64_t signIns_ = 0, reports_ = 0;  // uses of the patterns since the profile last changed
   std::optional<View> view_;
   const std::string run_;          // this run's name on the claims it makes in the store
-  std::vector<int64_t> unremoved_;  // sent, but the store refused to remove them: removed later, not sent again
   bool sendPosted_ = false;
   bool sendFailing_ = false;
   int32_t gravity_ = 0;

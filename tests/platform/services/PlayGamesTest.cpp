@@ -200,7 +200,8 @@ TEST(PlayGamesStore, AFileThatCannotBeMadeKeepsTheStoreInMemory) {
 }
 
 // A disk that fills up while reports are kept and sent: a report the store refuses is not kept
-// (the game hears the failure alone), and one sent but not removed is removed later, not sent again.
+// (the game hears the failure alone), and one sent but not removed is removed later, also by a
+// later run, and never sent again.
 class PlayGamesFullDisk : public testing::Test, public ServicesFixture {
  protected:
   // Fills the disk the moment a report is recorded as sent, before its row can be removed.
@@ -266,13 +267,12 @@ TEST_F(PlayGamesFullDisk, NoReportIsLostOrSentTwice) {
   Device(R"({"network": {"online": true}})");  // sends b and c; the disk fills before they are removed
   Frames(5);
   filling.fillOnSent = false;
-  EXPECT_EQ(store->Pending().size(), 2u);  // still in the store, claimed by this run
+  EXPECT_EQ(store->Pending().size(), 2u);  // still in the store, marked as delivered
+  Start();  // the run ends with the disk still full; the next one finds room again
   test::FullDisk::full = false;
-  Frames(2);  // removed now, without being sent again
-  EXPECT_TRUE(store->Pending().empty());
-  Start();
   games->Authenticate(nullptr);
-  Frames(6);
+  Frames(6);  // it removes them, without sending them again
+  EXPECT_TRUE(store->Pending().empty());
   EXPECT_EQ(Count("playgames sent \"ReportProgress\" \"b\" 100"), 1);
   EXPECT_EQ(Count("playgames sent \"ReportProgress\" \"c\" 100"), 1);
   EXPECT_EQ(Count("playgames sent \"ReportProgress\" \"refused\" 100"), 0);
@@ -322,6 +322,21 @@ TEST_F(PlayGamesQueue, TwoRunsClaimDifferentReportsAndEachKeepsItsOwnUntilRemove
   ASSERT_TRUE(a->RemovePending(Seqs(held), &error)) << error;
   EXPECT_TRUE(Claim(*a, "A", 10).empty());
   EXPECT_EQ(b->Pending().size(), 6u);
+}
+
+TEST_F(PlayGamesQueue, DeliveredReportsAreNeverClaimedAgainAndAnyRunRemovesThem) {
+  const std::vector<Submission> held = Claim(*a, "A", 3);
+  std::string error;
+  ASSERT_TRUE(a->Deliver(held, &error)) << error;
+  // A ends here without removing them; its claims lapse, yet B never gets them to send.
+  sql::Status status;
+  std::unique_ptr<sql::Db> raw = sql::Db::Open(file.string(), &status);
+  ASSERT_TRUE(raw) << status.error;
+  ASSERT_TRUE(raw->Exec("UPDATE claims SET at = 0").ok());
+  EXPECT_THAT(Ids(Claim(*b, "B", 10)), ElementsAre("ach-3", "ach-4", "ach-5", "ach-6", "ach-7", "ach-8", "ach-9"));
+  ASSERT_TRUE(b->RemoveDelivered(&error)) << error;
+  EXPECT_EQ(b->Pending().size(), 7u);
+  EXPECT_EQ(b->Achievements().size(), 3u);
 }
 
 TEST_F(PlayGamesQueue, AClaimHeldLongerThanTheLeaseIsTakenByAnotherRun) {
