@@ -103,6 +103,18 @@ std::string KeepScenario(int count) {
   return text + fmt::format("{} quit\n", 32 + count / 5);
 }
 
+// A script that signs in, then four times goes offline, keeps 25 achievement reports and comes back
+// online (which sends what the store keeps, whichever run kept it), then quits.
+std::string KeepAndSendScenario() {
+  std::string text = "2 press GPG:GPGManager.GPGSignIn\n";
+  for (int cycle = 0, frame = 30; cycle < 4; ++cycle, frame += 10) {
+    text += fmt::format("{} device {{\"network\": {{\"online\": false}}}}\n", frame);
+    for (int i = 0; i < 25; ++i) text += fmt::format("{} press GPG:GPGManager.UnlockAchievment0{}\n", frame + 1 + i / 5, 1 + i % 5);
+    text += fmt::format("{} device {{\"network\": {{\"online\": true}}}}\n", frame + 6);
+  }
+  return text + "75 quit\n";
+}
+
 // The play-games store of a run with "--prefs {D}/prefs.db", copied from a fixture.
 std::function<void(const fs::path&)> PlayGamesStoreFrom(const char* fixture) {
   return [fixture](const fs::path& dir) {
@@ -397,6 +409,17 @@ const std::vector<Row>& Rows() {
        [](const fs::path& dir) { WriteFile(dir / "keep200.scenario", KeepScenario(200)); },
        nullptr,
        EachKeptReportSentOnce(200, 200)},
+      {"N02_SixRunsKeepingAndSendingInTurnSendEachReportOnce",
+       {{.args = {"run", "--scene-file", "{F}/n01-playgames.json", "--script", "{D}/keep-and-send.scenario", "--prefs",
+                  "{D}/prefs.db"},
+         .exit = 0,
+         .shows = {"END 75"},
+         .never = {"ERR"},
+         .atOnce = 6}},
+       Mode::Once,
+       [](const fs::path& dir) { WriteFile(dir / "keep-and-send.scenario", KeepAndSendScenario()); },
+       nullptr,
+       EachKeptReportSentOnce(600, 600)},
       {"N05_ScoreAtItsLargestFromASaveStaysThere",
        {{{"run", "--scene-file", "{F}/empty.json", "--frames", "1", "--prefs", "{D}/prefs.db", "--script",
           "{F}/n05-score-max-save.scenario"},
