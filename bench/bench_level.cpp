@@ -11,7 +11,7 @@
 #include <chrono>
 #include <sstream>
 
-#include "app/HeadlessRunner.h"
+#include "app/headless/HeadlessRunner.h"
 #include "app/headless/Campaign.h"
 #include "game/flow/GameMaster.h"
 #include "platform/engine/World.h"

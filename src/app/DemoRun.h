@@ -2,7 +2,7 @@
 // What `ridgeline` does without a subcommand until the desktop frontend exists: the "Demo" level
 // played headless by a short built-in script, its trace on standard output.
 
-#include "app/HeadlessRunner.h"
+#include "app/headless/HeadlessRunner.h"
 
 namespace rl {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/Trace.h"
+#include "app/headless/Trace.h"
 #include "platform/services/LinkOpener.h"
 #include "platform/services/Platform.h"
 #include "platform/services/ServiceContext.h"

@@ -17,7 +17,7 @@
 #include "app/AssetFolder.h"
 #include "app/DemoRun.h"
 #include "app/GameTypes.h"
-#include "app/HeadlessRunner.h"
+#include "app/headless/HeadlessRunner.h"
 #include "app/desktop/PlayCommand.h"
 #include "app/desktop/Screenshot.h"
 #include "app/headless/Campaign.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "../data/JsonReaderCompare.h"
+#include "../platform/data/JsonReaderCompare.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string difference =

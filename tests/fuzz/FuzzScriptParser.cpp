@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "app/Script.h"
+#include "app/headless/Script.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   rl::fuzz::SilenceLog();

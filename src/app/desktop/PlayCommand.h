@@ -4,7 +4,7 @@
 
 #include <iosfwd>
 
-#include "app/HeadlessRunner.h"
+#include "app/headless/HeadlessRunner.h"
 #include "app/desktop/DesktopFrontend.h"
 
 namespace rl {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/Frontend.h"
-#include "app/HeadlessRunner.h"
+#include "app/headless/HeadlessRunner.h"
 #include "platform/weaponkit/Autopilot.h"
 #include "platform/weaponkit/HumanPilot.h"
 

@@ -1,4 +1,4 @@
-#include "app/HeadlessRunner.h"
+#include "app/headless/HeadlessRunner.h"
 
 #include <csignal>
 #include <memory>
@@ -13,10 +13,10 @@
 #include "app/GameTypes.h"
 #include "app/RunPrefs.h"
 #include "app/RunServices.h"
-#include "app/Script.h"
-#include "app/ScriptPlayer.h"
-#include "app/Trace.h"
-#include "app/TraceScreenCalls.h"
+#include "app/headless/Script.h"
+#include "app/headless/ScriptPlayer.h"
+#include "app/headless/Trace.h"
+#include "app/headless/TraceScreenCalls.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/SoundSystem.h"
 #include "platform/data/Assets.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Target.h"
+#include "app/headless/Target.h"
 #include "platform/data/Value.h"
 
 namespace rl {

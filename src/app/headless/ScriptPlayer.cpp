@@ -1,10 +1,10 @@
-#include "app/ScriptPlayer.h"
+#include "app/headless/ScriptPlayer.h"
 
 #include <algorithm>
 
 #include <fmt/format.h>
 
-#include "app/WorldPaths.h"
+#include "app/headless/WorldPaths.h"
 #include "platform/audio/SoundSystem.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/weaponkit/Rifle.h"

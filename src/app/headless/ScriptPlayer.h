@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/Frontend.h"
-#include "app/Script.h"
-#include "app/Trace.h"
+#include "app/headless/Script.h"
+#include "app/headless/Trace.h"
 #include "platform/data/Registry.h"
 #include "platform/engine/World.h"
 

@@ -1,4 +1,4 @@
-#include "app/Target.h"
+#include "app/headless/Target.h"
 
 namespace rl {
 namespace {

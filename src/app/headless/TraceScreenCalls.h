@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/ManagerScreenCalls.h"
-#include "app/Trace.h"
+#include "app/headless/Trace.h"
 
 namespace rl {
 

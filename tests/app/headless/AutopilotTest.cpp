@@ -8,7 +8,7 @@
 #include <functional>
 #include <sstream>
 
-#include "app/HeadlessRunner.h"
+#include "app/headless/HeadlessRunner.h"
 #include "game/flow/SmoothMouseLook.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/DemoRun.h"
-#include "app/HeadlessRunner.h"
+#include "app/headless/HeadlessRunner.h"
 #include "app/RunPrefs.h"
 #include "platform/services/DeviceProfile.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/HeadlessRunner.h"
+#include "app/headless/HeadlessRunner.h"
 #include "platform/engine/Random.h"
 
 namespace rl {

@@ -1,4 +1,4 @@
-#include "app/Script.h"
+#include "app/headless/Script.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

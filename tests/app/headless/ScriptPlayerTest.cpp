@@ -1,4 +1,4 @@
-#include "app/ScriptPlayer.h"
+#include "app/headless/ScriptPlayer.h"
 
 #include <sstream>
 

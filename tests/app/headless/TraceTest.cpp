@@ -1,4 +1,4 @@
-#include "app/Trace.h"
+#include "app/headless/Trace.h"
 
 #include <sstream>
 

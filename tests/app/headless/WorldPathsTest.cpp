@@ -1,4 +1,4 @@
-#include "app/WorldPaths.h"
+#include "app/headless/WorldPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 
 namespace rl::test {
 
-// The checked-in fixture assets (tests/data/fixtures/assets).
+// The checked-in fixture assets (tests/platform/data/fixtures/assets).
 inline const std::filesystem::path kFixtures =
     std::filesystem::path(RIDGELINE_TEST_DATA) / "fixtures" / "assets";
 

@@ -100,7 +100,7 @@ namespace {
 TEST(PhysicsLayers, ARunWithABrokenFileSaysWhyAndUsesTheBuiltInLayers) {
   CaptureLogSink log;
   ScopedLogSink capture(&log);
-  std::string file = std::string(RIDGELINE_TEST_DATA) + "/../scenarios/fixtures/kit-broken/config/physics.json";
+  std::string file = std::string(RIDGELINE_TEST_DATA) + "/../../scenarios/fixtures/kit-broken/config/physics.json";
   PhysicsLayers layers = PhysicsLayers::LoadOrDefault(file);
   EXPECT_EQ(layers.Name(3), "EnemyBullet");
   ASSERT_EQ(log.lines.size(), 2u);

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <vector>
 
-#include "app/HeadlessRunner.h"
+#include "app/headless/HeadlessRunner.h"
 #include "game/flow/SmoothMouseLook.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
