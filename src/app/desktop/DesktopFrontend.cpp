@@ -61,15 +61,16 @@ void DesktopFrontend::Attach(World& world) {
   if (options_.debugView) debug_->Toggle();
   DesktopSettings s = DesktopSettings::Load(Platform::Of(world).store());
   if (options_.window.fullscreen) s.fullscreen = true;
-  Apply(s, nullptr);
+  Apply(s, world, false);
 }
 
-void DesktopFrontend::Apply(const DesktopSettings& s, World* world) {
+void DesktopFrontend::Apply(const DesktopSettings& s, World& world, bool save) {
   settings_ = s;
-  input_.SetLook({s.lookSensitivity, s.invertLook});
+  input_.SetLook({s.lookDegreesPerPixel, s.invertLook});
+  input_.SetBindings(s.keys, world.input());
   masterVolume_ = s.volume;
   window_->SetFullscreen(s.fullscreen);
-  if (world) s.Save(Platform::Of(*world).store());
+  if (save) s.Save(Platform::Of(world).store());
 }
 
 bool DesktopFrontend::SettingsButtonShown(World& world) const {
@@ -95,9 +96,35 @@ void DesktopFrontend::Detach(World&) {
   services_.Attach(nullptr, nullptr, nullptr);
 }
 
-bool DesktopFrontend::WantsCapture(World& world) const {
-  // In play (a player, time running) the pointer turns the view; everywhere else it points.
+bool DesktopFrontend::InPlay(World& world) const {
   return world.time().timeScale > 0.0f && world.FindWithTag("Player") != nullptr && !services_.modal();
+}
+
+bool DesktopFrontend::WantsCapture(World& world) const {
+  // In play (a player, time running) the pointer turns the view, except while Alt is held;
+  // everywhere else it points.
+  return InPlay(world) && (options_.touchControls || !input_.altHeld());
+}
+
+void DesktopFrontend::PressPauseButton(World& world) {
+  // The key presses the button a player would click: Pause in play, Resume on the pause screen.
+  Button* resume = nullptr;
+  for (const UiElement& e : CollectUi(world)) {
+    if (!e.button || !e.button->interactable) continue;
+    for (const ButtonAction& a : e.button->onClick) {
+      if (a.action == "Pause") {
+        e.button->Click();
+        return;
+      }
+      if (a.action == "Resume" && !resume) resume = e.button;
+    }
+  }
+  if (resume) resume->Click();
+}
+
+void DesktopFrontend::UpdateLookScale(World& world) {
+  if (!look_) look_ = Ref<SmoothMouseLook>(world.FindObjectOfType<SmoothMouseLook>());
+  if (const SmoothMouseLook* l = look_.get()) input_.SetLookScale(l->sensitivityX, l->sensitivityY);
 }
 
 std::optional<float> DesktopFrontend::BeginFrame(World& world) {
@@ -119,7 +146,7 @@ std::optional<float> DesktopFrontend::BeginFrame(World& world) {
     if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F11) {
       DesktopSettings s = settings_;
       s.fullscreen = !window_->fullscreen();
-      Apply(s, &world);
+      Apply(s, world, true);
       continue;
     }
     if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F3 && debug_) {
@@ -133,6 +160,19 @@ std::optional<float> DesktopFrontend::BeginFrame(World& world) {
         ndc = {static_cast<float>(e.button.x) / static_cast<float>(std::max(ww, 1)) * 2.0f - 1.0f,
                1.0f - static_cast<float>(e.button.y) / static_cast<float>(std::max(wh, 1)) * 2.0f};
       debug_->Select(*lastView_, ndc);
+    }
+    // A key being chosen in the settings takes the next key or mouse button (the left one comes
+    // through the pointer, as a script's does).
+    if (settingsScreen_.open() && settingsScreen_.choosingKey() &&
+        ((e.type == SDL_KEYDOWN && !e.key.repeat) ||
+         (e.type == SDL_MOUSEBUTTONDOWN && e.button.button != SDL_BUTTON_LEFT))) {
+      const BoundKey key = e.type == SDL_KEYDOWN ? static_cast<BoundKey>(e.key.keysym.sym)
+                           : e.button.button == SDL_BUTTON_RIGHT ? kRightMouse
+                           : e.button.button == SDL_BUTTON_MIDDLE ? kMiddleMouse
+                                                                  : -static_cast<BoundKey>(e.button.button);
+      bool taken = false;
+      if (settingsScreen_.KeyPressed(key, taken)) Apply(settingsScreen_.values(), world, true);
+      if (taken) continue;
     }
     // Escape closes what covers the game (a service's screen, the settings); the game does not
     // see it, as a phone's back key closes an ad without pausing the game under it.
@@ -175,12 +215,22 @@ std::optional<float> DesktopFrontend::BeginFrame(World& world) {
 void DesktopFrontend::SampleInput(World& world) {
   settingsButton_ = SettingsButtonShown(world);
   if (!settingsButton_ && settingsScreen_.open()) settingsScreen_.Close();
+  UpdateLookScale(world);
   const bool capture = WantsCapture(world);
+  Input& in = world.input();
   if (capture != input_.captured()) {
     input_.SetCaptured(capture);
     if (!options_.touchControls) SDL_SetRelativeMouseMode(capture ? SDL_TRUE : SDL_FALSE);
+    if (!capture && !options_.touchControls && !options_.scriptedPointer) {
+      // The pointer comes back where the mouse is.
+      int x = 0, y = 0, ww = 0, wh = 0;
+      SDL_GetMouseState(&x, &y);
+      SDL_GetWindowSize(window_->sdl(), &ww, &wh);
+      const float sx = ww > 0 ? static_cast<float>(window_->width()) / static_cast<float>(ww) : 1.0f;
+      const float sy = wh > 0 ? static_cast<float>(window_->height()) / static_cast<float>(wh) : 1.0f;
+      in.SetPointer(view_.ToCanvas(static_cast<float>(x) * sx, static_cast<float>(y) * sy));
+    }
   }
-  Input& in = world.input();
   // The screens see the main button as it was fed, including the presses they took.
   const bool down = in.FedKeyDown(KeyCode::Mouse0), up = in.FedKeyUp(KeyCode::Mouse0);
   // A full-screen ad takes the pointer from everything under it.
@@ -190,7 +240,7 @@ void DesktopFrontend::SampleInput(World& world) {
   bool taken = modal;
   if (!taken && settingsScreen_.open()) {
     if (settingsScreen_.Pointer(view_.ToCentred(at), down, in.FedKey(KeyCode::Mouse0), up))
-      Apply(settingsScreen_.values(), &world);
+      Apply(settingsScreen_.values(), world, true);
     taken = true;
   } else if (!taken && settingsButton_) {
     const bool over = SettingsScreen::OpenButtonRect().Contains(at.x, at.y);
@@ -205,8 +255,12 @@ void DesktopFrontend::SampleInput(World& world) {
   const bool pointing = !taken && (!capture || options_.scriptedPointer || options_.touchControls);
   pointer_.Update(world, at, down, up, pointing);
   // A press that lands on a screen or a button is theirs: the game does not see it (the rifle
-  // does not fire with a click on the pause button) until it is released.
-  if (down && (taken || (pointing && pointer_.hovered()))) in.TakeKey(KeyCode::Mouse0);
+  // does not fire with a click on the pause button) until it is released. A pointer freed in
+  // play (Alt held) only points: a click beside the buttons fires nothing either.
+  const bool freedInPlay = !capture && !options_.touchControls && !options_.scriptedPointer && InPlay(world);
+  if (down && (taken || (pointing && pointer_.hovered()) || freedInPlay)) in.TakeKey(KeyCode::Mouse0);
+  // The pause key (P, a controller's Start) is a press of the pause button, with all it does.
+  if (in.FedKeyDown(KeyCode::P) && !modal && !settingsScreen_.open()) PressPauseButton(world);
 }
 
 void DesktopFrontend::Draw(World& world) {

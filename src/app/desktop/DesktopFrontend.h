@@ -25,7 +25,8 @@
 #include "app/desktop/UiElements.h"
 #include "app/desktop/UiView.h"
 #include "app/desktop/Window.h"
-#include "platform/services/LinkOpener.h"
+#include "game/flow/SmoothMouseLook.h"
+#include "platform/engine/Ref.h"
 
 namespace rl {
 
@@ -80,10 +81,13 @@ class DesktopFrontend final : public Frontend, public ScriptFrontend {
   void Draw(World& world);
   void DrawMinimap(World& world);
   void DrawTouchControls();
+  bool InPlay(World& world) const;
   bool WantsCapture(World& world) const;
+  void PressPauseButton(World& world);
+  void UpdateLookScale(World& world);
   // The main menu's and the pause screen's extra button, which opens the settings.
   bool SettingsButtonShown(World& world) const;
-  void Apply(const DesktopSettings& settings, World* world);
+  void Apply(const DesktopSettings& settings, World& world, bool save);
 
   DesktopOptions options_;
   std::unique_ptr<Window> window_;
@@ -97,6 +101,7 @@ class DesktopFrontend final : public Frontend, public ScriptFrontend {
   float masterVolume_ = 1.0f;            // the player's volume setting
   TextCache text_;
   InputMapper input_;
+  Ref<SmoothMouseLook> look_;  // the player's look control, whose sensitivities the mouse is fed in
   UiPointer pointer_;
   UiView ui_;
   ServiceScreens services_;

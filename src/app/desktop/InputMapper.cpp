@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "app/desktop/Settings.h"
 #include "platform/engine/Log.h"
 
 namespace rl {
@@ -31,7 +32,21 @@ std::optional<KeyCode> KeyOf(SDL_Keycode k) {
 }
 
 constexpr float kStickDeadZone = 0.18f;
-constexpr float kControllerLookPerSecond = 14.0f;  // pointer units a second at full tilt
+
+// The keys that reach the game only as an action's key: a player who moved Reload off R does not
+// reload with R.
+bool IsActionKey(KeyCode k) {
+  return k == KeyCode::W || k == KeyCode::A || k == KeyCode::S || k == KeyCode::D || k == KeyCode::R || k == KeyCode::P;
+}
+
+BoundKey MouseButtonKey(uint8_t button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: return kLeftMouse;
+    case SDL_BUTTON_MIDDLE: return kMiddleMouse;
+    case SDL_BUTTON_RIGHT: return kRightMouse;
+    default: return -static_cast<BoundKey>(button);
+  }
+}
 
 float StickValue(SDL_GameController* c, SDL_GameControllerAxis axis) {
   float v = static_cast<float>(SDL_GameControllerGetAxis(c, axis)) / 32767.0f;
@@ -46,6 +61,35 @@ InputMapper::InputMapper() {
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     Log::Info(fmt::format("input: no game controller support: {}", SDL_GetError()));
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers are handled as fingers, not as a mouse
+  // Look from the mouse's own counts: no warping to the centre, no pointer acceleration or
+  // scaling of the system's.
+  SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_SYSTEM_SCALE, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_SCALING, "0");
+}
+
+void InputMapper::SetLookScale(float x, float y) {
+  auto sound = [](float v) { return std::isfinite(v) && std::fabs(v) > 1e-4f ? v : 15.0f; };
+  degreesPerUnitX_ = sound(x);
+  degreesPerUnitY_ = sound(y);
+}
+
+void InputMapper::SetBindings(const KeyBindings& keys, Input& input) {
+  if (keys == keys_) return;
+  for (int a = 0; a < kActionCount; ++a) input.ReleaseKey(GameKeyOf(static_cast<Action>(a)));
+  keys_ = keys;
+}
+
+std::optional<KeyCode> InputMapper::GameKeyFor(BoundKey key) const {
+  if (const std::optional<Action> a = keys_.ActionOf(key)) return GameKeyOf(*a);
+  if (key < 0) {
+    if (key == kLeftMouse) return captured_ ? std::nullopt : std::optional<KeyCode>(KeyCode::Mouse0);
+    if (key == kRightMouse) return KeyCode::Mouse1;
+    return std::nullopt;
+  }
+  std::optional<KeyCode> k = KeyOf(static_cast<SDL_Keycode>(key));
+  if (k && IsActionKey(*k)) return std::nullopt;
+  return k;
 }
 
 InputMapper::~InputMapper() {
@@ -71,27 +115,31 @@ void InputMapper::Handle(const SDL_Event& e, Input& input, const CanvasView& vie
   const float sy = wh > 0 ? static_cast<float>(dh) / static_cast<float>(wh) : 1.0f;
   switch (e.type) {
     case SDL_KEYDOWN:
-      if (e.key.repeat) break;
-      if (auto k = KeyOf(e.key.keysym.sym)) input.PressKey(*k);
-      break;
     case SDL_KEYUP:
-      if (auto k = KeyOf(e.key.keysym.sym)) input.ReleaseKey(*k);
+      if (e.key.keysym.sym == SDLK_LALT || e.key.keysym.sym == SDLK_RALT) alt_ = e.type == SDL_KEYDOWN;
+      if (e.type == SDL_KEYDOWN && e.key.repeat) break;
+      if (auto k = GameKeyFor(e.key.keysym.sym)) {
+        if (e.type == SDL_KEYDOWN) input.PressKey(*k);
+        else input.ReleaseKey(*k);
+      }
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID || touch_) break;  // fingers come as finger events
-      mouseDx_ += static_cast<float>(e.motion.xrel) * sx;
-      mouseDy_ += static_cast<float>(e.motion.yrel) * sy;
+      // The look turns by the mouse's counts, whatever the window's pixel density.
+      mouseDx_ += static_cast<float>(e.motion.xrel);
+      mouseDy_ += static_cast<float>(e.motion.yrel);
       if (!captured_) input.SetPointer(view.ToCanvas(static_cast<float>(e.motion.x) * sx, static_cast<float>(e.motion.y) * sy));
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (e.button.which == SDL_TOUCH_MOUSEID || touch_) break;
-      const KeyCode key = e.button.button == SDL_BUTTON_LEFT ? KeyCode::Mouse0
-                          : e.button.button == SDL_BUTTON_RIGHT ? KeyCode::Mouse1 : KeyCode::None;
-      if (key == KeyCode::None) break;
       if (!captured_) input.SetPointer(view.ToCanvas(static_cast<float>(e.button.x) * sx, static_cast<float>(e.button.y) * sy));
-      if (e.type == SDL_MOUSEBUTTONDOWN) input.PressKey(key);
-      else input.ReleaseKey(key);
+      // On screens with buttons the left button points and clicks, whatever fires in play.
+      const BoundKey button = MouseButtonKey(e.button.button);
+      std::optional<KeyCode> key = !captured_ && button == kLeftMouse ? std::optional<KeyCode>(KeyCode::Mouse0) : GameKeyFor(button);
+      if (!key) break;
+      if (e.type == SDL_MOUSEBUTTONDOWN) input.PressKey(*key);
+      else input.ReleaseKey(*key);
       break;
     }
     case SDL_FINGERDOWN:
@@ -118,7 +166,7 @@ void InputMapper::Handle(const SDL_Event& e, Input& input, const CanvasView& vie
     case SDL_CONTROLLERBUTTONUP: {
       KeyCode key = KeyCode::None;
       switch (e.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_START: key = KeyCode::Escape; break;
+        case SDL_CONTROLLER_BUTTON_START: key = KeyCode::P; break;  // presses the pause button
         case SDL_CONTROLLER_BUTTON_BACK: key = KeyCode::Escape; break;
         case SDL_CONTROLLER_BUTTON_X: key = KeyCode::R; break;
         case SDL_CONTROLLER_BUTTON_A: key = captured_ ? KeyCode::Space : KeyCode::Mouse0; break;
@@ -201,8 +249,10 @@ InputMapper::TouchPicture InputMapper::touchPicture(int w, int h) const {
 }
 
 void InputMapper::Feed(Input& input, float dt) {
-  float lookX = mouseDx_ * kMouseUnitsPerPixel, lookY = -mouseDy_ * kMouseUnitsPerPixel;
+  // Degrees of turn this frame.
+  float lookX = mouseDx_ * look_.degreesPerPixel, lookY = -mouseDy_ * look_.degreesPerPixel;
   mouseDx_ = mouseDy_ = 0;
+  alt_ = (SDL_GetModState() & KMOD_ALT) != 0;
   // The move stick of the touch controls.
   for (const auto& [id, f] : fingers_) {
     if (f.role != Finger::Role::Stick) continue;
@@ -219,8 +269,9 @@ void InputMapper::Feed(Input& input, float dt) {
       input.SetAxis("Horizontal", mx);
       input.SetAxis("Vertical", -my);
     }
-    lookX += StickValue(controller_, SDL_CONTROLLER_AXIS_RIGHTX) * kControllerLookPerSecond * dt;
-    lookY -= StickValue(controller_, SDL_CONTROLLER_AXIS_RIGHTY) * kControllerLookPerSecond * dt;
+    const float speed = kControllerDegreesPerSecond * look_.degreesPerPixel / kDefaultDegreesPerPixel * dt;
+    lookX += StickValue(controller_, SDL_CONTROLLER_AXIS_RIGHTX) * speed;
+    lookY -= StickValue(controller_, SDL_CONTROLLER_AXIS_RIGHTY) * speed;
     const float trigger = static_cast<float>(SDL_GameControllerGetAxis(controller_, SDL_CONTROLLER_AXIS_TRIGGERRIGHT)) / 32767.0f;
     if (!triggerHeld_ && trigger > 0.5f) {
       triggerHeld_ = true;
@@ -231,9 +282,8 @@ void InputMapper::Feed(Input& input, float dt) {
     }
   }
   if (!captured_) return;  // on screens with buttons the pointer points and turns nothing
-  const float s = look_.sensitivity;
-  if (lookX != 0.0f) input.SetAxis("Mouse X", lookX * s);
-  if (lookY != 0.0f) input.SetAxis("Mouse Y", lookY * s * (look_.invert ? -1.0f : 1.0f));
+  if (lookX != 0.0f) input.SetAxis("Mouse X", lookX / degreesPerUnitX_);
+  if (lookY != 0.0f) input.SetAxis("Mouse Y", lookY / degreesPerUnitY_ * (look_.invert ? -1.0f : 1.0f));
 }
 
 }  // namespace rl
