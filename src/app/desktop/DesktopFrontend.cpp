@@ -13,6 +13,8 @@
 #include "app/RunServices.h"
 #include "app/desktop/SceneKey.h"
 #include "app/desktop/Screenshot.h"
+#include "game/flow/SavedKeys.h"
+#include "services/playgames/GPGManager.h"
 #include "platform/ui/UiHitTest.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
@@ -84,6 +86,7 @@ bool DesktopFrontend::SettingsButtonShown(World& world) const {
 
 void DesktopFrontend::AttachServices(RunServices& services) {
   services_.Attach(&services.ads(), services.playGames(), &services.dialog());
+  playGames_ = services.playGames();
   // Full-screen test ads stay up until their close button is pressed; a scripted run lets them
   // close by themselves, as a headless run does, so that it plays the same frames.
   services.ads().SetCloseByThemselves(options_.scriptedPointer);
@@ -94,6 +97,7 @@ void DesktopFrontend::Detach(World&) {
   debug_.reset();
   scene_.reset();
   services_.Attach(nullptr, nullptr, nullptr);
+  playGames_ = nullptr;
 }
 
 bool DesktopFrontend::InPlay(World& world) const {
@@ -208,6 +212,7 @@ std::optional<float> DesktopFrontend::BeginFrame(World& world) {
   started_ = true;
   last_ = now;
   const float dt = options_.fixedDt ? *options_.fixedDt : ClampFrameTime(real);
+  realDt_ = dt;
   input_.Feed(input, dt);
   return dt;
 }
@@ -288,7 +293,16 @@ void DesktopFrontend::Draw(World& world) {
   }
   elements_ = CollectUi(world);  // what the frame's updates left shown
   if (scene && world.time().timeScale > 0.0f) DrawMinimap(world);
-  ui_.Draw(draw_, text_, elements_, pointer_, view_);
+  const auto captions = Captions(elements_);
+  // Banners lie over the game's screens and under a modal (the exit prompt, the frontend's own
+  // screens), dimmed with the rest.
+  const size_t modal = ModalStart(elements_, view_.size);
+  const std::vector<UiElement> under(elements_.begin(), elements_.begin() + static_cast<std::ptrdiff_t>(modal)),
+      over(elements_.begin() + static_cast<std::ptrdiff_t>(modal), elements_.end());
+  ui_.Draw(draw_, text_, under, pointer_, view_, &captions);
+  hud_.Draw(draw_, text_, view_, elements_);
+  services_.DrawBanners(draw_, text_, view_);
+  ui_.Draw(draw_, text_, over, pointer_, view_, &captions);
   if (settingsButton_ && !settingsScreen_.open()) {
     const glm::vec2 at = world.input().pointerPosition();
     const bool over = SettingsScreen::OpenButtonRect().Contains(at.x, at.y);
@@ -297,10 +311,40 @@ void DesktopFrontend::Draw(World& world) {
   }
   settingsScreen_.Draw(draw_, text_, view_.Centred());
   services_.Draw(draw_, text_, view_);
+  hud_.DrawNotice(draw_, text_, view_);
   if (debug_) debug_->DrawOverlay(draw_, text_, scene ? &*scene : nullptr, view_, renderer_.lastInstances(), renderer_.lastDrawCalls());
   lastView_ = std::move(scene);
   if (options_.touchControls && input_.captured()) DrawTouchControls();
   draw_.End();
+}
+
+void DesktopFrontend::Observe(World& world) {
+  hud_.Observe(world, realDt_);
+  for (const SystemLinkOpener::Failure& f : links_.TakeFailures()) {
+    (void)f;
+    hud_.Notice("Could not open the link: no web browser answered");
+  }
+  const int32_t noAds = SavedKeyStore(world).GetInt(keys::kNoAds);
+  if (noAds_ && *noAds_ == 0 && noAds != 0) hud_.Notice("Ads removed. Thank you!");
+  noAds_ = noAds;
+  if (const GPGManager* m = world.FindObjectOfType<GPGManager>())
+    services_.SetCatalogue({m->LeaderboardID, m->AchievementIDs});
+}
+
+std::unordered_map<const GameObject*, std::string> DesktopFrontend::Captions(const std::vector<UiElement>& elements) const {
+  std::unordered_map<const GameObject*, std::string> out;
+  if (!playGames_) return out;
+  for (const UiElement& e : elements) {
+    if (!e.button || !e.text) continue;
+    for (const ButtonAction& a : e.button->onClick)
+      if (a.action == "SignIn" || a.action == "GPGSignIn") {
+        // The sign-in button tells whether the player is signed in, in the case of its own caption.
+        const std::string& own = e.text->text;
+        const bool upper = std::none_of(own.begin(), own.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+        out[e.object] = playGames_->IsAuthenticated() ? (upper ? "SIGNED IN" : "Signed in") : own;
+      }
+  }
+  return out;
 }
 
 void DesktopFrontend::DrawMinimap(World& world) {
@@ -363,6 +407,7 @@ void DesktopFrontend::EndFrame(World& world) {
       mixer_->SetListener(c->transform().position(), c->transform().right());
     mixer_->SetMaster(Platform::Of(world).volume().volume() > 0.0f ? masterVolume_ : 0.0f);
   }
+  Observe(world);
   Draw(world);
   for (const std::string& file : screenshots_) {
     std::string error;

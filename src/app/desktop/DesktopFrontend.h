@@ -6,6 +6,7 @@
 // play the same frames as `ridgeline run`.
 
 #include <chrono>
+#include <unordered_map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "app/Frontend.h"
 #include "app/desktop/DebugView.h"
 #include "app/desktop/Draw2D.h"
+#include "app/desktop/Hud.h"
 #include "app/desktop/InputMapper.h"
 #include "app/desktop/MixerBackend.h"
 #include "app/desktop/Renderer3D.h"
@@ -85,6 +87,11 @@ class DesktopFrontend final : public Frontend, public ScriptFrontend {
   bool WantsCapture(World& world) const;
   void PressPauseButton(World& world);
   void UpdateLookScale(World& world);
+  // What the frame told the player: hits, damage and the rest of the HUD, links not opened,
+  // ads removed, the play-games catalogue for its views.
+  void Observe(World& world);
+  // Buttons whose caption the frontend shows in its own words (the sign-in button's state).
+  std::unordered_map<const GameObject*, std::string> Captions(const std::vector<UiElement>& elements) const;
   // The main menu's and the pause screen's extra button, which opens the settings.
   bool SettingsButtonShown(World& world) const;
   void Apply(const DesktopSettings& settings, World& world, bool save);
@@ -105,6 +112,10 @@ class DesktopFrontend final : public Frontend, public ScriptFrontend {
   UiPointer pointer_;
   UiView ui_;
   ServiceScreens services_;
+  SimulatedPlayGames* playGames_ = nullptr;
+  Hud hud_;
+  std::optional<int32_t> noAds_;  // the ads-disabled flag as last seen
+  float realDt_ = 0.0f;           // the last frame's real seconds
   SystemLinkOpener links_;  // xdg-open, the link as its one argument
   DesktopSettings settings_;
   SettingsScreen settingsScreen_;

@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "services/playgames/GPGManager.h"
+
 namespace rl {
 
 UiRect BannerRect(const AdSize& size, AdPosition position, UiVector canvas) {
@@ -40,6 +42,39 @@ const char* NetworkName(const std::string& service) {
   if (service == "videoads") return "Video Ads";
   if (service == "audience") return "Audience Network";
   return "an ad network";
+}
+
+std::string LeaderboardName(const PlayGamesCatalogue& c, const std::string& id) {
+  return !id.empty() && id == c.leaderboardId ? "Total Score" : "Leaderboard";
+}
+
+std::string AchievementName(const PlayGamesCatalogue& c, const std::string& id) {
+  for (size_t i = 0; i < c.achievementIds.size(); ++i)
+    if (c.achievementIds[i] == id) return Ordinal(static_cast<int>(i) + 1) + " achievement";
+  return "Achievement " + id;
+}
+
+std::vector<AchievementRow> AchievementRows(const PlayGamesCatalogue& c, const PlayGamesStore& store) {
+  const auto held = store.Achievements();
+  auto rowOf = [](std::string name, double progress) {
+    AchievementRow r;
+    r.name = std::move(name);
+    r.unlocked = progress >= 100.0;
+    r.progress = static_cast<float>(std::clamp(progress, 0.0, 100.0) / 100.0);
+    r.state = r.unlocked ? "Unlocked" : progress > 0.0 ? fmt::format("{:.0f}%", progress) : "Locked";
+    return r;
+  };
+  std::vector<AchievementRow> rows;
+  for (const std::string& id : c.achievementIds) {
+    double progress = 0.0;
+    for (const auto& a : held)
+      if (a.id == id) progress = a.progress;
+    rows.push_back(rowOf(AchievementName(c, id), progress));
+  }
+  for (const auto& a : held)
+    if (std::find(c.achievementIds.begin(), c.achievementIds.end(), a.id) == c.achievementIds.end())
+      rows.push_back(rowOf(AchievementName(c, a.id), a.progress));
+  return rows;
 }
 
 UiRect ViewPanelRect() { return {260, 90, 760, 540}; }
@@ -106,9 +141,6 @@ void SmallButton(Draw2D& draw, TextCache& text, const Box& b, float s, const std
   DrawLabel(draw, text, caption, b, 28 * s, TextAlign::Centre, palette::kText, true);
 }
 
-// "CgkI..._achievement_3" reads better cut short.
-std::string Shorten(const std::string& id, size_t most) { return id.size() <= most ? id : id.substr(0, most - 1) + "\u2026"; }
-
 }  // namespace
 
 void ServiceScreens::DrawView(Draw2D& draw, TextCache& text, const CanvasView& window, const SimulatedPlayGames::View& shown) {
@@ -137,20 +169,29 @@ void ServiceScreens::DrawView(Draw2D& draw, TextCache& text, const CanvasView& w
   };
   if (board) {
     const std::optional<int64_t> best = store.BestScore(shown.leaderboardId);
-    DrawLabel(draw, text, Shorten(shown.leaderboardId, 48), {left, panel.y + 70 * s, width, 30 * s}, 18 * s, TextAlign::Left, soft, false);
+    DrawLabel(draw, text, LeaderboardName(catalogue_, shown.leaderboardId), {left, panel.y + 70 * s, width, 30 * s}, 20 * s,
+              TextAlign::Left, soft, false);
     if (best) row("1.  You", fmt::format("{}", *best), true, 0.0f);
     else DrawLabel(draw, text, "No score posted yet. Clear a level to post yours.", {left, y, width, 60 * s}, 24 * s, TextAlign::Left, soft, false);
   } else {
-    const auto all = store.Achievements();
+    const std::vector<AchievementRow> rows = AchievementRows(catalogue_, store);
     size_t unlocked = 0;
-    for (const auto& a : all) unlocked += a.progress >= 100.0 ? 1 : 0;
-    DrawLabel(draw, text, fmt::format("{} unlocked of {} with progress", unlocked, all.size()), {left, panel.y + 70 * s, width, 30 * s},
-              18 * s, TextAlign::Left, soft, false);
-    if (all.empty()) DrawLabel(draw, text, "Nothing yet. Play a level to start.", {left, y, width, 60 * s}, 24 * s, TextAlign::Left, soft, false);
-    for (const auto& a : all) {
-      if (y + rowH > panel.y + panel.h - 20 * s) break;
-      const bool done = a.progress >= 100.0;
-      row(Shorten(a.id, 34), done ? "Unlocked" : fmt::format("{:.0f}%", a.progress), done, static_cast<float>(a.progress / 100.0));
+    for (const AchievementRow& r : rows) unlocked += r.unlocked ? 1 : 0;
+    DrawLabel(draw, text, fmt::format("{} of {} unlocked", unlocked, rows.size()), {left, panel.y + 70 * s, width, 30 * s}, 20 * s,
+              TextAlign::Left, soft, false);
+    if (rows.empty()) DrawLabel(draw, text, "No achievements yet.", {left, y, width, 60 * s}, 24 * s, TextAlign::Left, soft, false);
+    // Two columns of small rows, so that all of them fit.
+    const float smallH = 34 * s, colW = (width - 16 * s) / 2;
+    const size_t perColumn = static_cast<size_t>(std::max(1.0f, std::floor((panel.y + panel.h - 16 * s - y) / smallH)));
+    for (size_t i = 0; i < rows.size() && i < perColumn * 2; ++i) {
+      const AchievementRow& a = rows[i];
+      const Box r{left + (i < perColumn ? 0.0f : colW + 16 * s), y + smallH * static_cast<float>(i % perColumn), colW, smallH - 6 * s};
+      draw.Rect(r, a.unlocked ? Rgba{0.35f, 0.75f, 0.45f, 0.22f} : Rgba{1, 1, 1, 0.06f}, {8 * s});
+      if (a.progress > 0.0f && !a.unlocked)
+        draw.Rect({r.x, r.y + r.h - 3 * s, r.w * a.progress, 3 * s}, {0.35f, 0.75f, 0.45f, 1.0f}, {1.5f * s});
+      DrawLabel(draw, text, a.name, {r.x + 12 * s, r.y, r.w * 0.62f, r.h}, 18 * s, TextAlign::Left, palette::kText, false);
+      DrawLabel(draw, text, a.state, {r.x + r.w * 0.55f, r.y, r.w * 0.45f - 12 * s, r.h}, 18 * s, TextAlign::Right,
+                a.unlocked ? palette::kText : soft, a.unlocked);
     }
   }
 }
@@ -171,7 +212,7 @@ void ServiceScreens::DrawDialog(Draw2D& draw, TextCache& text, const CanvasView&
               Hover(DialogNoRect()));
 }
 
-void ServiceScreens::Draw(Draw2D& draw, TextCache& text, const CanvasView& v) {
+void ServiceScreens::DrawBanners(Draw2D& draw, TextCache& text, const CanvasView& v) {
   if (!ads_) return;
   const float s = v.scale;
   for (const UiRect& rect : VisibleBannerRects(ads_->ShownBanners(), v.size)) {
@@ -184,6 +225,11 @@ void ServiceScreens::Draw(Draw2D& draw, TextCache& text, const CanvasView& v) {
               {0.1f, 0.1f, 0.1f, 1.0f}, true);
     DrawLabel(draw, text, "Test ad", box, std::min(box.h * 0.42f, 40 * s), TextAlign::Centre, {0.12f, 0.14f, 0.2f, 1.0f}, true);
   }
+}
+
+void ServiceScreens::Draw(Draw2D& draw, TextCache& text, const CanvasView& v) {
+  if (!ads_) return;
+  const float s = v.scale;
   if (playGames_ && playGames_->view()) DrawView(draw, text, v, *playGames_->view());
   if (dialog_ && !dialog_->shown().empty()) DrawDialog(draw, text, v, dialog_->shown().front());
   const std::optional<SimulatedAds::FullScreenAd> ad = ads_->fullScreenAd();

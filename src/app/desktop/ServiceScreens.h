@@ -6,6 +6,7 @@
 // drawn over the game's own screens, the topmost taking the pointer.
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/desktop/Draw2D.h"
@@ -38,8 +39,30 @@ UiRect ViewCloseRect();
 UiRect DialogYesRect();
 UiRect DialogNoRect();
 
+// What the game has configured on the play-games service, for its views: the leaderboard's id
+// and the achievements' ids, element n-1 the achievement number n.
+struct PlayGamesCatalogue {
+  std::string leaderboardId;
+  std::vector<std::string> achievementIds;
+  friend bool operator==(const PlayGamesCatalogue&, const PlayGamesCatalogue&) = default;
+};
+// The names a player reads: "Total Score" for the game's leaderboard (an id of another's, as
+// "Leaderboard"), "1st achievement" ... "23rd achievement" as the game's own lines call them.
+std::string LeaderboardName(const PlayGamesCatalogue& catalogue, const std::string& id);
+std::string AchievementName(const PlayGamesCatalogue& catalogue, const std::string& id);
+
+// One row of the achievements view: its name and state ("Unlocked", "40%", "Locked").
+struct AchievementRow {
+  std::string name, state;
+  bool unlocked = false;
+  float progress = 0.0f;  // 0 to 1
+};
+// Every configured achievement in order, then any other the store holds progress for.
+std::vector<AchievementRow> AchievementRows(const PlayGamesCatalogue& catalogue, const PlayGamesStore& store);
+
 class ServiceScreens {
  public:
+  void SetCatalogue(PlayGamesCatalogue catalogue) { catalogue_ = std::move(catalogue); }
   void Attach(SimulatedAds* ads, SimulatedPlayGames* playGames, SimulatedDialog* dialog) {
     ads_ = ads;
     playGames_ = playGames;
@@ -52,6 +75,9 @@ class ServiceScreens {
   void Pointer(const CanvasView& view, glm::vec2 at, bool down, bool up);
   // The back key on what is on top: closes an ad or a view, cancels a dialog.
   void Back();
+  // The banners, under whatever the frontend covers the game with (its dim included).
+  void DrawBanners(Draw2D& draw, TextCache& text, const CanvasView& view);
+  // The views, the dialog and a full-screen ad, over everything.
   void Draw(Draw2D& draw, TextCache& text, const CanvasView& view);
 
  private:
@@ -66,6 +92,7 @@ class ServiceScreens {
   SimulatedAds* ads_ = nullptr;
   SimulatedPlayGames* playGames_ = nullptr;
   SimulatedDialog* dialog_ = nullptr;
+  PlayGamesCatalogue catalogue_;
   int held_ = -1;  // the button pressed: 0 close, 1 yes, 2 no
   glm::vec2 at_{-1.0f}, centredAt_{-1.0f};
 };

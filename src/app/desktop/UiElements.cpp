@@ -34,6 +34,15 @@ std::vector<UiElement> CollectUi(const World& world) {
   return out;
 }
 
+size_t ModalStart(const std::vector<UiElement>& elements, UiVector canvas) {
+  for (size_t i = 0; i < elements.size(); ++i) {
+    const UiRect& r = elements[i].rect;
+    if (elements[i].button && r.x <= 0.5f && r.y <= 0.5f && r.x + r.width >= canvas.x - 0.5f && r.y + r.height >= canvas.y - 0.5f)
+      return i;
+  }
+  return elements.size();
+}
+
 void UiPointer::Update(const World& world, glm::vec2 at, bool down, bool up, bool enabled) {
   if (!enabled) {
     hovered_ = nullptr;

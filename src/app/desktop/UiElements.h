@@ -28,6 +28,11 @@ struct UiElement {
 // are visited: the rest of the scene is not walked.
 std::vector<UiElement> CollectUi(const World& world);
 
+// Where a modal begins in the drawing order: the first shown button that covers the whole canvas
+// (a prompt's blocker, which dims what lies under it); the element count when none does. The
+// frontend draws the banners before it, so that the modal dims them with the rest.
+size_t ModalStart(const std::vector<UiElement>& elements, UiVector canvas);
+
 enum class ButtonLook { Normal, Hover, Pressed, Disabled };
 
 class UiPointer {

@@ -102,7 +102,7 @@ void UiView::DrawButtonAt(Draw2D& draw, TextCache& text, const CanvasView& view,
 }
 
 void UiView::Draw(Draw2D& draw, TextCache& text, const std::vector<UiElement>& elements, const UiPointer& pointer,
-                  const CanvasView& view) {
+                  const CanvasView& view, const std::unordered_map<const GameObject*, std::string>* captions) {
   for (const UiElement& e : elements) {
     Box box = view.ToWindow(e.rect);
     const std::string sprite = e.image ? e.image->sprite : std::string();
@@ -124,7 +124,10 @@ void UiView::Draw(Draw2D& draw, TextCache& text, const std::vector<UiElement>& e
       // A cover's caption sits under its lock.
       if (sprite == "LockCover") at = {box.x, box.y + box.h * 0.62f, box.w, box.h * 0.34f};
       if (sprite == "LockCover") align = TextAlign::Centre;
-      DrawLabel(draw, text, e.text->text, at, static_cast<float>(e.text->fontSize) * view.scale, align, color,
+      const std::string* caption = &e.text->text;
+      if (captions)
+        if (auto it = captions->find(e.object); it != captions->end()) caption = &it->second;
+      DrawLabel(draw, text, *caption, at, static_cast<float>(e.text->fontSize) * view.scale, align, color,
                 chrome || e.text->fontSize >= 32);
     }
   }

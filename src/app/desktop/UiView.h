@@ -4,6 +4,7 @@
 // the window's canvas (the 1280x720 reference grown to the window's shape) scaled to the window.
 
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -47,8 +48,9 @@ void DrawLabel(Draw2D& draw, TextCache& text, const std::string& s, const Box& b
 
 class UiView {
  public:
+  // `captions`: texts shown instead of an element's own (null: none).
   void Draw(Draw2D& draw, TextCache& text, const std::vector<UiElement>& elements, const UiPointer& pointer,
-            const CanvasView& view);
+            const CanvasView& view, const std::unordered_map<const GameObject*, std::string>* captions = nullptr);
   // A plain button of the frontend's own (not of a scene) with its caption.
   void DrawButtonAt(Draw2D& draw, TextCache& text, const CanvasView& view, const UiRect& rect, const std::string& caption,
                     ButtonLook look);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -41,6 +42,7 @@ std::string OpenableLinkProblem(std::string_view url) {
 bool LinkOpener::OpenURL(std::string_view url) {
   if (std::string problem = OpenableLinkProblem(url); !problem.empty()) {
     Log::Error("link not opened: " + problem);
+    NotOpened(std::string(url), problem);
     return false;
   }
   Open(std::string(url));
@@ -60,8 +62,27 @@ std::string DesktopAddress(std::string_view url) {
 SystemLinkOpener::~SystemLinkOpener() { Reap(); }
 
 void SystemLinkOpener::Reap() {
-  std::erase_if(running_, [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
+  std::erase_if(running_, [this](const Running& r) {
+    int status = 0;
+    const pid_t done = ::waitpid(r.pid, &status, WNOHANG);
+    if (done == 0) return false;
+    // xdg-open answers 3 when it finds no program for the link, 4 when the program failed.
+    if (done == r.pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+      const std::string why = WIFEXITED(status) ? fmt::format("{} ended with status {}", program_, WEXITSTATUS(status))
+                                                : fmt::format("{} was stopped", program_);
+      Log::Error(fmt::format("link not opened: {}", why));
+      NotOpened(r.url, why);
+    }
+    return true;
+  });
 }
+
+std::vector<SystemLinkOpener::Failure> SystemLinkOpener::TakeFailures() {
+  Reap();
+  return std::exchange(failures_, {});
+}
+
+void SystemLinkOpener::NotOpened(const std::string& url, const std::string& why) { failures_.push_back({url, why}); }
 
 void SystemLinkOpener::Open(const std::string& url) {
   Reap();
@@ -71,10 +92,12 @@ void SystemLinkOpener::Open(const std::string& url) {
   pid_t pid = 0;
   int status = ::posix_spawnp(&pid, program_.c_str(), nullptr, nullptr, argv.data(), environ);
   if (status != 0) {
-    Log::Error(fmt::format("link not opened: cannot start {}: {}", program_, std::strerror(status)));
+    const std::string why = fmt::format("cannot start {}: {}", program_, std::strerror(status));
+    Log::Error("link not opened: " + why);
+    NotOpened(url, why);
     return;
   }
-  running_.push_back(pid);
+  running_.push_back({pid, url});
 }
 
 }  // namespace rl

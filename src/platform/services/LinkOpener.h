@@ -28,6 +28,8 @@ class LinkOpener {
  protected:
   // Hands an accepted link to the system.
   virtual void Open(const std::string& url) = 0;
+  // A link that was not opened (refused here, or by the system later), with the reason.
+  virtual void NotOpened(const std::string&, const std::string&) {}
 };
 
 // Headless runs start no process: an opened link is the record `SVC <frame> links OpenURL "<url>"`.
@@ -44,7 +46,8 @@ class RecordedLinkOpener final : public LinkOpener {
 
 // The desktop's opener: starts `program` (xdg-open) with the link as its one argument, without
 // a shell, and does not wait for it. A market link becomes the store's web page, since a desktop
-// has no store app.
+// has no store app. Links that could not be opened (refused, the program missing, or ending with
+// a failure status) are kept until taken, so that the player can be told.
 class SystemLinkOpener final : public LinkOpener {
  public:
   explicit SystemLinkOpener(std::string program = "xdg-open") : program_(std::move(program)) {}
@@ -53,15 +56,31 @@ class SystemLinkOpener final : public LinkOpener {
   SystemLinkOpener& operator=(const SystemLinkOpener&) = delete;
 
   // The processes started and not yet seen to end (for tests that wait for them).
-  const std::vector<pid_t>& running() const { return running_; }
+  std::vector<pid_t> running() const {
+    std::vector<pid_t> out;
+    for (const Running& r : running_) out.push_back(r.pid);
+    return out;
+  }
+
+  struct Failure {
+    std::string url, why;
+  };
+  // The links not opened since the last call (it looks at the processes that have ended).
+  std::vector<Failure> TakeFailures();
 
  protected:
   void Open(const std::string& url) override;
+  void NotOpened(const std::string& url, const std::string& why) override;
 
  private:
   void Reap();
+  struct Running {
+    pid_t pid;
+    std::string url;
+  };
   std::string program_;
-  std::vector<pid_t> running_;
+  std::vector<Running> running_;
+  std::vector<Failure> failures_;
 };
 
 // "market://details?id=X" as the store's web page "https://play.google.com/store/apps/details?id=X"

@@ -6,6 +6,7 @@
 // (every hit receiver on its object, then the kit's handling). A frozen game (time scale 0) fires
 // nothing. ShootAt fires one shot at a point (the scenario line `shoot <path>`).
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,10 @@ class Rifle : public Behaviour {
   void FireOnce() { Fire(); }  // Fire, as a button or scenario press
   // Starts a reload unless one runs or the magazine is full.
   void Reload();
+  // How far the running reload is, 0 to 1; 0 when none runs.
+  float reloadProgress() const {
+    return isReloading && reloadTime > 0.0f ? std::clamp(1.0f - reloadLeft_ / reloadTime, 0.0f, 1.0f) : 0.0f;
+  }
 
   void Start() override;
   void Update() override;

@@ -71,5 +71,28 @@ TEST(NetworkName, NamesEachServiceAsThePlayerKnowsIt) {
   EXPECT_STREQ(NetworkName("other"), "an ad network");
 }
 
+TEST(PlayGamesViews, TheLeaderboardAndEveryAchievementGoByName) {
+  const PlayGamesCatalogue catalogue{"CgkIboard", {"CgkIa1", "CgkIa2", "CgkIa3", "CgkIa11", "CgkIa12"}};
+  EXPECT_EQ(LeaderboardName(catalogue, "CgkIboard"), "Total Score");
+  EXPECT_EQ(LeaderboardName(catalogue, "CgkIother"), "Leaderboard");
+  EXPECT_EQ(LeaderboardName({}, ""), "Leaderboard");
+  std::unique_ptr<PlayGamesStore> store = PlayGamesStore::Open({});
+  ASSERT_NE(store, nullptr);
+  store->RecordProgress("CgkIa2", 100.0);
+  store->RecordProgress("CgkIa3", 40.0);
+  store->RecordProgress("CgkIelse", 100.0);  // not the game's: listed after its own
+  const std::vector<AchievementRow> rows = AchievementRows(catalogue, *store);
+  ASSERT_EQ(rows.size(), 6u) << "every configured one, unlocked or not";
+  const std::pair<const char*, const char*> want[] = {{"1st achievement", "Locked"},  {"2nd achievement", "Unlocked"},
+                                                     {"3rd achievement", "40%"},     {"4th achievement", "Locked"},
+                                                     {"5th achievement", "Locked"},  {"Achievement CgkIelse", "Unlocked"}};
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].name, want[i].first);
+    EXPECT_EQ(rows[i].state, want[i].second);
+  }
+  EXPECT_TRUE(rows[1].unlocked);
+  EXPECT_FLOAT_EQ(rows[2].progress, 0.4f);
+}
+
 }  // namespace
 }  // namespace rl

@@ -112,5 +112,41 @@ TEST(SystemLinkOpener, AProgramThatCannotStartIsOneErrorLine) {
   EXPECT_THAT(log.lines[0].text, testing::StartsWith("link not opened: cannot start /nonexistent/ridgeline-opener: "));
 }
 
+TEST_F(SystemLinkOpenerTest, LinksNotOpenedAreKeptUntilTakenWithTheirReason) {
+  // A program that starts but fails (xdg-open with no browser answers 3), one that cannot start,
+  // and a link refused before anything starts: each is one failure, taken once.
+  const fs::path failing = dir / "no-browser";
+  std::ofstream(failing) << "#!/bin/sh\nexit 3\n";
+  ::chmod(failing.c_str(), 0755);
+  CaptureLogSink log;
+  ScopedLogSink sink(&log);
+  SystemLinkOpener opener(failing.string());
+  ASSERT_TRUE(opener.OpenURL("https://example.com/more"));
+  std::vector<SystemLinkOpener::Failure> failures;
+  for (int i = 0; i < 500 && failures.empty(); ++i) {
+    failures = opener.TakeFailures();
+    if (failures.empty()) ::usleep(10000);
+  }
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].url, "https://example.com/more");
+  EXPECT_EQ(failures[0].why, failing.string() + " ended with status 3");
+  EXPECT_TRUE(opener.TakeFailures().empty()) << "taken once";
+
+  SystemLinkOpener missing("/nonexistent/ridgeline-opener");
+  missing.OpenURL("https://example.com");
+  EXPECT_FALSE(missing.OpenURL("file:///etc/passwd"));
+  failures = missing.TakeFailures();
+  ASSERT_EQ(failures.size(), 2u);
+  EXPECT_EQ(failures[0].url, "https://example.com");
+  EXPECT_THAT(failures[0].why, testing::StartsWith("cannot start /nonexistent/ridgeline-opener: "));
+  EXPECT_EQ(failures[1].why, "\"file:///etc/passwd\" is not an http, https or market link");
+
+  // A program that opens the link is no failure.
+  SystemLinkOpener working(program.string());
+  ASSERT_TRUE(working.OpenURL("https://example.com"));
+  ArgumentsSeen(working);
+  EXPECT_TRUE(working.TakeFailures().empty());
+}
+
 }  // namespace
 }  // namespace rl
