@@ -152,6 +152,37 @@ void DebugView::AddTo(SceneView& v) const {
     if (!t->waypoints.empty()) line(t->gameObject(), t->waypoints[0].get(), {1, 0.3f, 0.3f, 0.8f});
 }
 
+namespace {
+
+bool Meet(const Box& a, const Box& b) { return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h; }
+
+}  // namespace
+
+std::vector<std::optional<Box>> PlaceLabels(const std::vector<LabelSpot>& spots, const std::vector<Box>& keepOut,
+                                            glm::vec2 window, int stack) {
+  std::vector<std::optional<Box>> out(spots.size());
+  std::vector<size_t> order(spots.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return spots[a].depth < spots[b].depth; });
+  std::vector<Box> placed;
+  for (size_t i : order) {
+    const LabelSpot& l = spots[i];
+    if (!(l.size.x > 0.0f && l.size.y > 0.0f)) continue;
+    for (int step = 0; step <= stack; ++step) {
+      const Box b{l.centre.x - l.size.x * 0.5f, l.centre.y - l.size.y * 0.5f - static_cast<float>(step) * (l.size.y + 2.0f), l.size.x,
+                  l.size.y};
+      if (b.x < 0 || b.y < 0 || b.x + b.w > window.x || b.y + b.h > window.y) break;
+      if (std::any_of(keepOut.begin(), keepOut.end(), [&](const Box& k) { return Meet(b, k); }) ||
+          std::any_of(placed.begin(), placed.end(), [&](const Box& p) { return Meet(b, p); }))
+        continue;
+      placed.push_back(b);
+      out[i] = b;
+      break;
+    }
+  }
+  return out;
+}
+
 std::vector<DebugView::Label> DebugView::Labels() const {
   std::vector<Label> out;
   const glm::vec4 white{1, 1, 1, 1};
@@ -170,24 +201,37 @@ std::vector<DebugView::Label> DebugView::Labels() const {
 }
 
 void DebugView::DrawOverlay(Draw2D& draw, TextCache& text, const SceneView* view, const CanvasView& canvas,
-                            size_t instances, size_t drawCalls) const {
+                            size_t instances, size_t drawCalls, const std::vector<Box>& keepOut) const {
   if (!shown_) return;
   const float s = canvas.scale;
   const float w = static_cast<float>(draw.width()), h = static_cast<float>(draw.height());
+  const Box graph{16 * s, h - 16 * s - 120 * s, 480 * s, 120 * s};
   if (view) {
     const glm::mat4 viewProj = view->projection * view->view;
-    for (const Label& l : Labels()) {
+    const std::vector<Label> labels = Labels();
+    std::vector<LabelSpot> spots;
+    spots.reserve(labels.size());
+    const int size = std::max(6, static_cast<int>(std::lround(16 * s)));
+    for (const Label& l : labels) {
       const glm::vec4 clip = viewProj * glm::vec4(l.at, 1.0f);
-      if (clip.w <= 0.1f) continue;
-      const float x = (clip.x / clip.w * 0.5f + 0.5f) * w, y = (0.5f - clip.y / clip.w * 0.5f) * h;
-      if (x < -200 || x > w + 200 || y < -50 || y > h + 50) continue;
-      const Box box{x - 150 * s, y - 14 * s, 300 * s, 28 * s};
-      draw.Rect({box.x + 60 * s, box.y, box.w - 120 * s, box.h}, {0, 0, 0, 0.55f}, {6 * s});
-      DrawLabel(draw, text, l.text, box, 16 * s, TextAlign::Centre, l.color, false);
+      if (clip.w <= 0.1f) {
+        spots.push_back({});  // behind the eye: no label
+        continue;
+      }
+      const float width = static_cast<float>(text.Measure(l.text, size, false).width) + 16 * s;
+      spots.push_back({{(clip.x / clip.w * 0.5f + 0.5f) * w, (0.5f - clip.y / clip.w * 0.5f) * h}, {width, 26 * s}, clip.w});
+    }
+    std::vector<Box> keep = keepOut;
+    keep.push_back({graph.x, graph.y - 34 * s, 900 * s, graph.h + 34 * s});  // the graph and its line
+    const std::vector<std::optional<Box>> boxes = PlaceLabels(spots, keep, {w, h});
+    for (size_t i = 0; i < labels.size(); ++i) {
+      if (!boxes[i]) continue;
+      const Box& box = *boxes[i];
+      draw.Rect(box, {0, 0, 0, 0.55f}, {6 * s});
+      DrawLabel(draw, text, labels[i].text, box, 16 * s, TextAlign::Centre, labels[i].color, false);
     }
   }
   // The frame-time graph: a bar per frame, lines at 60 and 30 frames a second.
-  const Box graph{16 * s, h - 16 * s - 120 * s, 480 * s, 120 * s};
   draw.Rect(graph, {0, 0, 0, 0.6f}, {6 * s});
   const float msToPx = graph.h / 50.0f;  // 50 ms fills the graph
   for (float ms : {16.7f, 33.3f})

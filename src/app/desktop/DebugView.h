@@ -24,6 +24,20 @@
 
 namespace rl {
 
+// A label of the debug view to place: where it would sit (its centre, window pixels), its size,
+// and how far its object is (the nearest keep their places first).
+struct LabelSpot {
+  glm::vec2 centre{0.0f};
+  glm::vec2 size{0.0f};
+  float depth = 0.0f;
+};
+// Where each label goes: at its spot, or stacked above it by whole label heights (at most
+// `stack` times) while a nearer label or any of `keepOut` (the screen's panels and buttons, the
+// sight, the HUD) is there; none (culled) when no step is free or it leaves the window. No two
+// placed labels overlap, and none meets `keepOut`.
+std::vector<std::optional<Box>> PlaceLabels(const std::vector<LabelSpot>& spots, const std::vector<Box>& keepOut,
+                                            glm::vec2 window, int stack = 3);
+
 class DebugView {
  public:
   explicit DebugView(World& world);
@@ -40,9 +54,10 @@ class DebugView {
   void Select(const SceneView& view, glm::vec2 ndc);
   // Adds the gizmos and wireframes to the view.
   void AddTo(SceneView& view) const;
-  // The labels and the frame-time graph, after the 3D picture.
+  // The labels and the frame-time graph, after the 3D picture; no label covers `keepOut` (window
+  // pixels) or the graph.
   void DrawOverlay(Draw2D& draw, TextCache& text, const SceneView* view, const CanvasView& canvas,
-                   size_t instances, size_t drawCalls) const;
+                   size_t instances, size_t drawCalls, const std::vector<Box>& keepOut = {}) const;
 
  private:
   struct Label {

@@ -312,7 +312,16 @@ void DesktopFrontend::Draw(World& world) {
   settingsScreen_.Draw(draw_, text_, view_.Centred());
   services_.Draw(draw_, text_, view_);
   hud_.DrawNotice(draw_, text_, view_);
-  if (debug_) debug_->DrawOverlay(draw_, text_, scene ? &*scene : nullptr, view_, renderer_.lastInstances(), renderer_.lastDrawCalls());
+  if (debug_ && debug_->shown()) {
+    // The labels keep off everything the screen shows: its panels, buttons and texts, the HUD.
+    std::vector<Box> keepOut;
+    for (const UiElement& e : elements_)
+      if (e.image || e.text || e.button) keepOut.push_back(view_.ToWindow(e.rect));
+    for (const UiRect& r : HudRects(view_.size)) keepOut.push_back(view_.ToWindow(r));
+    if (scene && world.time().timeScale > 0.0f) keepOut.push_back(view_.ToWindow(MinimapRect()));
+    if (settingsScreen_.open() || services_.modal()) keepOut.push_back({0, 0, static_cast<float>(w), static_cast<float>(h)});
+    debug_->DrawOverlay(draw_, text_, scene ? &*scene : nullptr, view_, renderer_.lastInstances(), renderer_.lastDrawCalls(), keepOut);
+  }
   lastView_ = std::move(scene);
   if (options_.touchControls && input_.captured()) DrawTouchControls();
   draw_.End();
@@ -347,15 +356,18 @@ std::unordered_map<const GameObject*, std::string> DesktopFrontend::Captions(con
   return out;
 }
 
+UiRect DesktopFrontend::MinimapRect() const {
+  // Under the pause button, at the top-right corner of the window.
+  return PlaceInParent({0, 0, view_.size.x, view_.size.y}, {kCanvasWidth, kCanvasHeight}, UiAnchor::TopRight, {168, 168},
+                       {-24, 120});
+}
+
 void DesktopFrontend::DrawMinimap(World& world) {
   GameObject* player = world.FindWithTag("Player");
   if (!player) return;
   const float s = view_.scale;
   const float radius = 84.0f * s;
-  // Under the pause button, at the top-right corner of the window.
-  const UiRect map = PlaceInParent({0, 0, view_.size.x, view_.size.y}, {kCanvasWidth, kCanvasHeight}, UiAnchor::TopRight,
-                                   {168, 168}, {-24, 120});
-  const Box box = view_.ToWindow(map);
+  const Box box = view_.ToWindow(MinimapRect());
   const glm::vec2 centre{box.x + box.w * 0.5f, box.y + box.h * 0.5f};
   constexpr float kRange = 45.0f;  // world units from the player to the map's edge
   // The map turns with the view: the way the camera looks is up.

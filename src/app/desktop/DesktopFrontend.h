@@ -82,6 +82,7 @@ class DesktopFrontend final : public Frontend, public ScriptFrontend {
   explicit DesktopFrontend(const DesktopOptions& options) : options_(options) {}
   void Draw(World& world);
   void DrawMinimap(World& world);
+  UiRect MinimapRect() const;  // on the window's canvas
   void DrawTouchControls();
   bool InPlay(World& world) const;
   bool WantsCapture(World& world) const;

@@ -23,10 +23,12 @@ uniform vec3 uLightColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform float uFlat;
+uniform vec3 uEye;
 out vec3 vWorld;
 out vec4 vColor;
+out float vEnemy;
 // Lit per vertex: the primitives are low and flat-faced, and a software rasteriser keeps its time
-// for the pixels.
+// for the pixels. An alpha above 1 marks an enemy's part: 1 + the strength of its rim light.
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPosition, 1.0);
@@ -36,7 +38,11 @@ void main() {
   float diffuse = max(dot(n, toLight), 0.0);
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
   vec3 lit = aColor.rgb * (ambient + uLightColor * diffuse);
-  vColor = vec4(mix(lit, aColor.rgb, uFlat), aColor.a);
+  float rim = max(aColor.a - 1.0, 0.0);
+  float edge = 1.0 - max(dot(n, normalize(uEye - world.xyz)), 0.0);
+  lit += rim * edge * edge * vec3(1.0, 0.93, 0.8);
+  vEnemy = step(1.0005, aColor.a);
+  vColor = vec4(mix(lit, aColor.rgb, uFlat), min(aColor.a, 1.0));
   gl_Position = uViewProj * world;
 }
 )";
@@ -44,6 +50,7 @@ void main() {
 constexpr const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec4 vColor;
+in float vEnemy;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
@@ -51,6 +58,7 @@ out vec4 fragColor;
 void main() {
   float distance = length(uEye - vWorld);
   float fog = clamp((distance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+  fog *= 1.0 - 0.5 * vEnemy;
   fragColor = vec4(mix(vColor.rgb, uFogColor, fog * fog * (3.0 - 2.0 * fog)), vColor.a);
 }
 )";
@@ -197,7 +205,22 @@ bool Renderer3D::Init(std::string& error, gl::Dialect dialect) {
   return true;
 }
 
-void Renderer3D::DrawInstances(const std::vector<MeshInstance>& instances, const SceneView& view, bool blend, bool wire) {
+MeshInstance OutlineOf(const MeshInstance& part, glm::vec3 eye) {
+  MeshInstance o = part;
+  const glm::vec3 at(part.model[3]);
+  // About 1.2 pixels of a 720-pixel-high view at 60 degrees, never thinner than 2 cm.
+  const float grow = std::max(0.02f, 0.0019f * glm::length(at - eye));
+  for (int axis = 0; axis < 3; ++axis) {
+    const float length = glm::length(glm::vec3(part.model[axis]));
+    if (length > 1e-6f) o.model[axis] *= (length + 2.0f * grow) / length;
+  }
+  o.color = {0.03f, 0.035f, 0.04f, 1.0f};
+  o.enemy = true;
+  return o;
+}
+
+void Renderer3D::DrawInstances(const std::vector<MeshInstance>& instances, const SceneView& view, bool blend, bool wire,
+                               bool outline) {
   if (instances.empty()) return;
   // Grouped by primitive: one upload, one draw call per primitive kind.
   std::array<size_t, static_cast<size_t>(MeshShape::Count) + 1> start{};
@@ -210,6 +233,7 @@ void Renderer3D::DrawInstances(const std::vector<MeshInstance>& instances, const
     float* out = &scratch_[(start[k] + fill[k]++) * kInstanceFloats];
     std::copy_n(glm::value_ptr(i.model), 16, out);
     std::copy_n(glm::value_ptr(i.color), 4, out + 16);
+    if (i.enemy && !blend && !wire) out[19] = outline ? 1.001f : 1.0f + kEnemyRim;
   }
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(), GL_STREAM_DRAW);
@@ -224,7 +248,7 @@ void Renderer3D::DrawInstances(const std::vector<MeshInstance>& instances, const
   glUniform3fv(mesh_.eye, 1, glm::value_ptr(view.eye));
   glUniform3fv(mesh_.fogColor, 1, glm::value_ptr(view.fogColor));
   glUniform2f(mesh_.fogRange, view.fogStart, view.fogEnd);
-  glUniform1f(mesh_.flat, wire ? 1.0f : 0.0f);
+  glUniform1f(mesh_.flat, wire || outline ? 1.0f : 0.0f);
   if (blend) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -259,6 +283,15 @@ void Renderer3D::Draw(const SceneView& view) {
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);  // see Meshes.h
   DrawInstances(view.opaque, view, false, false);
+  // Enemies' outlines: their parts grown and drawn inside out, so only the rim around each shows.
+  outlines_.clear();
+  for (const MeshInstance& i : view.opaque)
+    if (i.enemy) outlines_.push_back(OutlineOf(i, view.eye));
+  if (!outlines_.empty()) {
+    glCullFace(GL_FRONT);
+    DrawInstances(outlines_, view, false, false, true);
+    glCullFace(GL_BACK);
+  }
   glDisable(GL_CULL_FACE);
 
   const glm::mat4 viewProj = view.projection * view.view;

@@ -22,7 +22,15 @@ struct MeshInstance {
   MeshShape shape = MeshShape::Box;
   glm::mat4 model{1.0f};
   glm::vec4 color{1.0f};
+  // A part of an enemy: drawn with a light rim where its faces turn away from the view, a dark
+  // outline a pixel or so wide at any distance, and half the fog, so that a soldier or a tank
+  // reads against the ground far off (opaque parts only).
+  bool enemy = false;
 };
+
+// The outline of an enemy's part seen from `eye`: the part grown by a world width that keeps
+// about the same size on screen at any distance, in a dark flat colour, drawn inside out.
+MeshInstance OutlineOf(const MeshInstance& part, glm::vec3 eye);
 
 struct BlobShadow {
   glm::vec3 centre{0.0f};  // on the ground
@@ -69,7 +77,11 @@ class Renderer3D {
     gl::Buffer vertices, indices;
     GLsizei indexCount = 0;
   };
-  void DrawInstances(const std::vector<MeshInstance>& instances, const SceneView& view, bool blend, bool wire);
+  // `outline`: enemies' outlines (flat, inside out).
+  void DrawInstances(const std::vector<MeshInstance>& instances, const SceneView& view, bool blend, bool wire,
+                     bool outline = false);
+  static constexpr float kEnemyRim = 0.55f;  // strength of an enemy's rim light
+  std::vector<MeshInstance> outlines_;
 
   std::array<Mesh, static_cast<size_t>(MeshShape::Count)> meshes_;
   gl::Buffer instanceBuffer_;

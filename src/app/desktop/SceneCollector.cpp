@@ -95,6 +95,14 @@ std::optional<SceneView> SceneCollector::Collect(float aspect, std::optional<flo
     return true;
   };
 
+  // Enemies' parts get their rim and outline (Renderer3D.h).
+  enemyParts_.clear();
+  for (GameObject* o : world_.FindGameObjectsWithTag("Enemy")) {
+    scratchParts_.clear();
+    o->GetComponentsInChildren<MeshRenderer>(scratchParts_);
+    enemyParts_.insert(scratchParts_.begin(), scratchParts_.end());
+  }
+
   v.opaque.reserve(meshes_.enabledComponents().size());
   for (const MeshRenderer* r : meshes_.enabledComponents()) {
     if (r->color.a <= 0.0f) continue;
@@ -107,6 +115,7 @@ std::optional<SceneView> SceneCollector::Collect(float aspect, std::optional<flo
     m.shape = ShapeOf(r->mesh);
     m.model = glm::scale(glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(t.rotation()), scale);
     m.color = {r->color.r, r->color.g, r->color.b, r->color.a};
+    m.enemy = enemyParts_.count(r) > 0;
     (r->color.a < 0.999f ? v.transparent : v.opaque).push_back(m);
   }
 

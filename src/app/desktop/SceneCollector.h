@@ -5,6 +5,8 @@
 // "Player" and "Enemy"), and the particles of the bursts.
 
 #include <optional>
+#include <unordered_set>
+#include <vector>
 
 #include "app/desktop/Renderer3D.h"
 #include "platform/engine/World.h"
@@ -39,6 +41,8 @@ class SceneCollector {
   RenderableTracker<Camera> cameras_;
   RenderableTracker<Light> lights_;
   RenderableTracker<ParticleBurst> bursts_;
+  std::unordered_set<const MeshRenderer*> enemyParts_;  // this frame's
+  std::vector<MeshRenderer*> scratchParts_;
 };
 
 // The object's world transform as one matrix (position, rotation, scale).

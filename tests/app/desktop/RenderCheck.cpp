@@ -1,10 +1,12 @@
 // render_check: the 3D renderer and the flat drawing on a real OpenGL driver (run under Xvfb).
 // Draws known scenes into a hidden window and reads pixels back: a box in front of the camera
 // shows lit in its colour, one behind it does not show, a far one fades into the fog, a blob
-// shadow darkens the ground; then every shader compiles again in an OpenGL ES 3.0 context.
+// shadow darkens the ground, an enemy far off stands out from the ground; then every shader
+// compiles again in an OpenGL ES 3.0 context.
 // Exit 0 when all hold, 1 with one line per failure, 77 when no window can be opened.
 
 #include <cmath>
+#include <utility>
 #include <cstdio>
 #include <string>
 
@@ -139,6 +141,57 @@ int main() {
     glFinish();
     const glm::vec3 high = Pixel(160, 175), low = Pixel(160, 5);
     Expect(high.b > high.r + 0.2f && low.r > high.r + 0.05f, "the sky is bluer overhead than low down: " + Text(high) + " high, " + Text(low) + " low");
+
+    // A soldier 60 units off, in an olive like the ground's, as a 720-pixel-high window at the
+    // default 60 degrees shows it (this 180-pixel view narrowed to a quarter of that height): as
+    // an enemy (rim, outline, less fog) it stands out where a plain part of its colour would not,
+    // and it is many pixels tall.
+    {
+      const glm::vec3 grass(0.36f, 0.42f, 0.25f);
+      auto picture = [&](bool enemy) {
+        SceneView field = view;
+        field.opaque.clear();
+        field.shadows.clear();
+        field.fogColor = {0.66f, 0.74f, 0.82f};
+        field.fogStart = 34;
+        field.fogEnd = 170;
+        field.lightDirection = glm::normalize(glm::vec3(0.3f, -1.0f, 0.4f));
+        MeshInstance land = Cube({0, -0.5f, 60}, 1, glm::vec4(grass, 1));
+        land.model = glm::scale(glm::translate(glm::mat4(1.0f), {0, -0.5f, 60}), {400, 1, 400});
+        field.opaque.push_back(land);
+        field.view = ViewMatrix({0, 1.7f, 0}, {0, 0, 1}, {0, 1, 0});
+        field.projection = ProjectionMatrix(glm::degrees(2.0f * std::atan(std::tan(glm::radians(30.0f)) / 4.0f)), 320.0f / 180.0f, 0.3f, 500.0f);
+        field.eye = {0, 1.7f, 0};
+        MeshInstance body = Cube({0, 0.9f, 60}, 1, {0.33f, 0.40f, 0.24f, 1});
+        body.model = glm::scale(glm::translate(glm::mat4(1.0f), {0, 0.9f, 60}), {0.5f, 1.8f, 0.3f});
+        body.enemy = enemy;
+        field.opaque.push_back(body);
+        glClearColor(field.fogColor.r, field.fogColor.g, field.fogColor.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        renderer.Draw(field);
+        glFinish();
+        // How many rows and pixels around the soldier differ clearly from the ground beside them.
+        const glm::vec4 foot = field.projection * field.view * glm::vec4(0, 0, 60, 1);
+        const int cx = static_cast<int>((foot.x / foot.w * 0.5f + 0.5f) * 320);
+        const int fy = static_cast<int>((foot.y / foot.w * 0.5f + 0.5f) * 180);
+        int rows = 0, pixels = 0;
+        for (int y = fy - 4; y < fy + 40; ++y) {
+          const glm::vec3 ground = Pixel(cx + 40, y);
+          bool any = false;
+          for (int x = cx - 10; x <= cx + 10; ++x)
+            if (glm::length(Pixel(x, y) - ground) > 0.12f) any = true, ++pixels;
+          rows += any ? 1 : 0;
+        }
+        return std::pair<int, int>(rows, pixels);
+      };
+      const auto plain = picture(false), marked = picture(true);
+      Expect(marked.first >= 12, "an enemy at 60 units is at least 12 rows tall at 720, got " + std::to_string(marked.first));
+      Expect(marked.second > plain.second + plain.second / 4, "the enemy's rim and outline set it off from the ground: " +
+                                                   std::to_string(marked.second) + " pixels stand out, " +
+                                                   std::to_string(plain.second) + " without");
+      // The outline is drawn with the rest: one more draw call, the part itself unchanged in count.
+      Expect(renderer.lastInstances() == 3, "the outline is one instance more, got " + std::to_string(renderer.lastInstances()));
+    }
 
     // The flat drawing: a white rounded square in the top-left corner.
     draw.Begin(320, 180);
