@@ -84,7 +84,9 @@ void Rifle::Update() {
     return;
   }
   cooldown_ = std::max(0.0f, cooldown_ - dt);
-  if (input.GetKey(KeyCode::Mouse0) && cooldown_ <= 0.0f && Fire()) cooldown_ = std::max(fireInterval, 0.0f);
+  // A click that went down and up between two frames still fires its one shot.
+  const bool trigger = input.GetKey(KeyCode::Mouse0) || input.GetKeyDown(KeyCode::Mouse0);
+  if (trigger && cooldown_ <= 0.0f && Fire()) cooldown_ = std::max(fireInterval, 0.0f);
 }
 
 }  // namespace rl

@@ -136,9 +136,21 @@ TEST_F(KitWorld, HeldTriggerFiresAtTheIntervalAndReloads) {
   EXPECT_TRUE(rifle->isReloading);
   for (int i = 0; i < 12; ++i) world.RunFrame(0.05f);
   EXPECT_EQ(rifle->ammo, 3);
+  // A click shorter than a frame (down and up before it) fires one shot; one the UI took, none.
+  fired = rifle->shotsFired;  // a full magazine again
+  world.input().PressKey(KeyCode::Mouse0);
+  world.input().ReleaseKey(KeyCode::Mouse0);
+  world.RunFrame(0.05f);
+  EXPECT_EQ(rifle->shotsFired, fired + 1);
+  for (int i = 0; i < 4; ++i) world.RunFrame(0.05f);
+  world.input().PressKey(KeyCode::Mouse0);
+  world.input().TakeKey(KeyCode::Mouse0);
+  world.input().ReleaseKey(KeyCode::Mouse0);
+  world.RunFrame(0.05f);
+  EXPECT_EQ(rifle->shotsFired, fired + 1);
   world.SetTimeScale(0.0f);
   EXPECT_FALSE(rifle->ShootAt({0, 0, 5}));
-  EXPECT_EQ(rifle->ammo, 3);
+  EXPECT_EQ(rifle->ammo, 2);
 }
 
 TEST_F(KitWorld, DamageManagerCallsDeadAtTheKillingHitAndEveryFrameAfter) {
