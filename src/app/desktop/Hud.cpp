@@ -95,6 +95,7 @@ void Hud::Observe(World& world, float dt) {
   const FunctionScript* panel = world.FindObjectOfType<FunctionScript>();
   end_ = !panel ? End::None : panel->isGameOver ? End::Over : panel->isLevelCompleted ? End::Complete : End::None;
   const bool playing = end_ == End::None && world.time().timeScale > 0.0f;
+  playing_ = playing;
   if (playing) stats_.seconds += fade;  // the frame's time, as the game counts it while it runs
 
   // Hits the rules count raise the score by one each.
@@ -232,7 +233,7 @@ void Hud::Draw(Draw2D& draw, TextCache& text, const CanvasView& v, const std::ve
       DrawLabel(draw, text, cells[i].second, {x, card.y + 30 * s, cw, 40 * s}, 30 * s, TextAlign::Centre,
                 i == 4 ? palette::kAccent : palette::kText, true);
     }
-  } else if (player_) {
+  } else if (player_ && playing_) {
     // Damage: a red glow along the side it came from.
     if (flash_ > 0.0f) {
       const float a = 0.55f * flash_ / kDamageFlashSeconds;

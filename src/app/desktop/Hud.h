@@ -99,6 +99,7 @@ class Hud {
   int hitsSeen_ = 0, killsSeen_ = 0;
   glm::vec2 damageFrom_{0.0f, 1.0f};
   bool onEnemy_ = false;
+  bool playing_ = false;  // the level runs (no pause, no end screen): the play HUD shows
   int ammo_ = 0, magazine_ = 0;
   bool reloading_ = false;
   float reloadProgress_ = 0.0f;
