@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "app/desktop/UiView.h"
@@ -94,6 +96,123 @@ void DrawLandscape(Draw2D& draw, const Box& b, int seed, float scale) {
             {0, b.h * 0.04f});
 }
 
+namespace {
+
+// What a sprite's drawing is given: the box, the box cut to the image's fill, the UI scale and
+// the number after a numbered family's name ("PromoIcon3": 3; 0 for a plain name).
+struct SpriteBox {
+  const Box& box;
+  const Box& filled;
+  float scale;
+  int number;
+};
+
+void Backdrop(Draw2D& draw, const SpriteBox& s, float shade) {
+  DrawLandscape(draw, s.box, 0, s.scale);
+  // A darker band behind the screen's content keeps the text readable.
+  draw.Rect(s.box, {0.02f, 0.03f, 0.06f, shade});
+}
+
+void Card(Draw2D& draw, const SpriteBox& s, bool accented) {
+  const Box& box = s.box;
+  const float scale = s.scale;
+  Panel(draw, box, scale, {0.09f, 0.12f, 0.16f, 0.96f}, {1, 1, 1, 0.12f});
+  if (accented) draw.Rect({box.x, box.y, box.w, 6 * scale}, palette::kAccent, {3 * scale});
+}
+
+void ScoreBadge(Draw2D& draw, const SpriteBox& s) {
+  Panel(draw, s.box, s.scale, {0.09f, 0.12f, 0.16f, 0.88f}, {palette::kAccent.r, palette::kAccent.g, palette::kAccent.b, 0.8f});
+}
+
+void LockCover(Draw2D& draw, const SpriteBox& s) {
+  const Box& box = s.box;
+  const float scale = s.scale;
+  draw.Rect(box, {0.06f, 0.075f, 0.095f, 1.0f}, {12 * scale, 1.0f, 0.2f});
+  draw.Rect(box, {1, 1, 1, 0.08f}, {12 * scale, 1.0f, 0.0f, std::max(1.0f, 1.5f * scale)});
+  Lock(draw, {box.x + box.w * 0.5f, box.y + box.h * 0.42f}, std::min(box.w, box.h) * 0.3f);
+}
+
+// Another game of the maker's: an app icon with a landscape of its own.
+void PromoIcon(Draw2D& draw, const SpriteBox& s) {
+  const Box& box = s.box;
+  const float scale = s.scale;
+  draw.Rect({box.x, box.y + 4 * scale, box.w, box.h}, {0, 0, 0, 0.4f}, {18 * scale, 8 * scale});
+  DrawLandscape(draw, box, 3 + 4 * s.number, scale);
+  draw.Rect(box, {1, 1, 1, 0.35f}, {18 * scale, 1.0f, 0.0f, std::max(1.0f, 2 * scale)});
+}
+
+void LevelPicture(Draw2D& draw, const SpriteBox& s) {
+  DrawLandscape(draw, s.box, std::max(s.number, 1), s.scale);
+  draw.Rect(s.box, {1, 1, 1, 0.18f}, {8 * s.scale, 1.0f, 0.0f, std::max(1.0f, 2 * s.scale)});
+}
+
+void LoadingBarBack(Draw2D& draw, const SpriteBox& s) {
+  const float r = s.box.h * 0.5f;
+  draw.Rect(s.box, {0.04f, 0.05f, 0.07f, 0.92f}, {r});
+  draw.Rect(s.box, {1, 1, 1, 0.16f}, {r, 1.0f, 0.0f, std::max(1.0f, 1.5f * s.scale)});
+}
+
+void LoadingBarFill(Draw2D& draw, const SpriteBox& s) {
+  const float r = s.box.h * 0.5f;
+  if (s.filled.w >= 1.0f) draw.Rect(s.filled, palette::kAccent, {r, 1.0f, 0.3f});
+}
+
+// Four ticks around a dot, white on a dark edge so that it reads on sky and ground alike.
+void Sight(Draw2D& draw, const SpriteBox& s) {
+  const Box& box = s.box;
+  const float scale = s.scale;
+  const glm::vec2 c{box.x + box.w * 0.5f, box.y + box.h * 0.5f};
+  const float r = std::min(box.w, box.h) * 0.5f, gap = r * 0.28f, len = r * 0.55f, t = std::max(2.0f, r * 0.09f);
+  for (int pass = 0; pass < 2; ++pass) {
+    const float grow = pass == 0 ? 1.5f * std::max(scale, 0.5f) : 0.0f;
+    const Rgba ink = pass == 0 ? Rgba{0, 0, 0, 0.55f} : Rgba{1, 1, 1, 0.92f};
+    const Shape round{t * 0.5f + grow};
+    draw.Rect({c.x - t / 2 - grow, c.y - gap - len - grow, t + 2 * grow, len + 2 * grow}, ink, round);
+    draw.Rect({c.x - t / 2 - grow, c.y + gap - grow, t + 2 * grow, len + 2 * grow}, ink, round);
+    draw.Rect({c.x - gap - len - grow, c.y - t / 2 - grow, len + 2 * grow, t + 2 * grow}, ink, round);
+    draw.Rect({c.x + gap - grow, c.y - t / 2 - grow, len + 2 * grow, t + 2 * grow}, ink, round);
+    draw.Circle(c, t * 0.6f + grow, ink);
+  }
+}
+
+void HealthIcon(Draw2D& draw, const SpriteBox& s) {
+  const Box& box = s.box;
+  const float scale = s.scale;
+  const float r = std::min(box.w, box.h);
+  const Box b{box.x + (box.w - r) / 2, box.y + (box.h - r) / 2, r, r};
+  draw.Rect({b.x + 2 * scale, b.y + 3 * scale, b.w, b.h}, palette::kShadow, {r * 0.28f, 4 * scale});
+  draw.Rect(b, palette::kDanger, {r * 0.28f, 1.0f, 0.25f});
+  const float t = r * 0.2f, l = r * 0.62f;
+  draw.Rect({b.x + (r - t) / 2, b.y + (r - l) / 2, t, l}, palette::kText, {t * 0.3f});
+  draw.Rect({b.x + (r - l) / 2, b.y + (r - t) / 2, l, t}, palette::kText, {t * 0.3f});
+}
+
+// The sprites the art knows: a name, or a family's name followed by its number.
+struct SpriteArt {
+  std::string_view name;
+  bool family;
+  void (*draw)(Draw2D&, const SpriteBox&);
+};
+
+constexpr SpriteArt kSprites[] = {
+    {"SplashBackdrop", false, [](Draw2D& d, const SpriteBox& s) { Backdrop(d, s, 0.2f); }},
+    {"MenuBackdrop", false, [](Draw2D& d, const SpriteBox& s) { Backdrop(d, s, 0.38f); }},
+    {"PanelBackdrop", false, [](Draw2D& d, const SpriteBox& s) { d.Rect(s.box, {0.02f, 0.03f, 0.05f, 0.70f}, {0, 1, 0.4f}); }},
+    {"DialogBox", false, [](Draw2D& d, const SpriteBox& s) { Card(d, s, true); }},
+    {"DescriptionCard", false, [](Draw2D& d, const SpriteBox& s) { Card(d, s, false); }},
+    {"ScoreBadge", false, ScoreBadge},
+    {"LockCover", false, LockCover},
+    {"PromoIcon", true, PromoIcon},
+    {"LevelPicture", true, LevelPicture},
+    {"LoadingBarBack", false, LoadingBarBack},
+    {"LoadingBarFill", false, LoadingBarFill},
+    {"Sight", false, Sight},
+    {"Crosshair", false, Sight},
+    {"HealthIcon", false, HealthIcon},
+};
+
+}  // namespace
+
 bool DrawSprite(Draw2D& draw, const std::string& sprite, const Box& box, float fill, float scale) {
   Box filled = box;
   filled.w = box.w * fill;
@@ -101,79 +220,10 @@ bool DrawSprite(Draw2D& draw, const std::string& sprite, const Box& box, float f
     draw.Rect(filled, palette::kPanel, {10 * scale});
     return true;
   }
-  if (sprite == "SplashBackdrop" || sprite == "MenuBackdrop") {
-    DrawLandscape(draw, box, 0, scale);
-    // A darker band behind the screen's content keeps the text readable.
-    draw.Rect(box, {0.02f, 0.03f, 0.06f, sprite == "MenuBackdrop" ? 0.38f : 0.2f});
-    return true;
-  }
-  if (sprite == "PanelBackdrop") {
-    draw.Rect(box, {0.02f, 0.03f, 0.05f, 0.70f}, {0, 1, 0.4f});
-    return true;
-  }
-  if (sprite == "DialogBox" || sprite == "DescriptionCard") {
-    Panel(draw, box, scale, {0.09f, 0.12f, 0.16f, 0.96f}, {1, 1, 1, 0.12f});
-    if (sprite == "DialogBox") draw.Rect({box.x, box.y, box.w, 6 * scale}, palette::kAccent, {3 * scale});
-    return true;
-  }
-  if (sprite == "ScoreBadge") {
-    Panel(draw, box, scale, {0.09f, 0.12f, 0.16f, 0.88f}, {palette::kAccent.r, palette::kAccent.g, palette::kAccent.b, 0.8f});
-    return true;
-  }
-  if (sprite == "LockCover") {
-    draw.Rect(box, {0.06f, 0.075f, 0.095f, 1.0f}, {12 * scale, 1.0f, 0.2f});
-    draw.Rect(box, {1, 1, 1, 0.08f}, {12 * scale, 1.0f, 0.0f, std::max(1.0f, 1.5f * scale)});
-    Lock(draw, {box.x + box.w * 0.5f, box.y + box.h * 0.42f}, std::min(box.w, box.h) * 0.3f);
-    return true;
-  }
-  if (sprite.rfind("PromoIcon", 0) == 0) {
-    // Another game of the maker's: an app icon with a landscape of its own.
-    const int n = std::atoi(sprite.c_str() + 9);
-    draw.Rect({box.x, box.y + 4 * scale, box.w, box.h}, {0, 0, 0, 0.4f}, {18 * scale, 8 * scale});
-    DrawLandscape(draw, box, 3 + 4 * n, scale);
-    draw.Rect(box, {1, 1, 1, 0.35f}, {18 * scale, 1.0f, 0.0f, std::max(1.0f, 2 * scale)});
-    return true;
-  }
-  if (sprite.rfind("LevelPicture", 0) == 0) {
-    const int level = std::atoi(sprite.c_str() + 12);
-    DrawLandscape(draw, box, std::max(level, 1), scale);
-    draw.Rect(box, {1, 1, 1, 0.18f}, {8 * scale, 1.0f, 0.0f, std::max(1.0f, 2 * scale)});
-    return true;
-  }
-  if (sprite == "LoadingBarBack" || sprite == "LoadingBarFill") {
-    const float r = box.h * 0.5f;
-    if (sprite == "LoadingBarBack") {
-      draw.Rect(box, {0.04f, 0.05f, 0.07f, 0.92f}, {r});
-      draw.Rect(box, {1, 1, 1, 0.16f}, {r, 1.0f, 0.0f, std::max(1.0f, 1.5f * scale)});
-    } else if (filled.w >= 1.0f) {
-      draw.Rect(filled, palette::kAccent, {r, 1.0f, 0.3f});
-    }
-    return true;
-  }
-  if (sprite == "Sight" || sprite == "Crosshair") {
-    // Four ticks around a dot, white on a dark edge so that it reads on sky and ground alike.
-    const glm::vec2 c{box.x + box.w * 0.5f, box.y + box.h * 0.5f};
-    const float r = std::min(box.w, box.h) * 0.5f, gap = r * 0.28f, len = r * 0.55f, t = std::max(2.0f, r * 0.09f);
-    for (int pass = 0; pass < 2; ++pass) {
-      const float grow = pass == 0 ? 1.5f * std::max(scale, 0.5f) : 0.0f;
-      const Rgba ink = pass == 0 ? Rgba{0, 0, 0, 0.55f} : Rgba{1, 1, 1, 0.92f};
-      const Shape round{t * 0.5f + grow};
-      draw.Rect({c.x - t / 2 - grow, c.y - gap - len - grow, t + 2 * grow, len + 2 * grow}, ink, round);
-      draw.Rect({c.x - t / 2 - grow, c.y + gap - grow, t + 2 * grow, len + 2 * grow}, ink, round);
-      draw.Rect({c.x - gap - len - grow, c.y - t / 2 - grow, len + 2 * grow, t + 2 * grow}, ink, round);
-      draw.Rect({c.x + gap - grow, c.y - t / 2 - grow, len + 2 * grow, t + 2 * grow}, ink, round);
-      draw.Circle(c, t * 0.6f + grow, ink);
-    }
-    return true;
-  }
-  if (sprite == "HealthIcon") {
-    const float r = std::min(box.w, box.h);
-    const Box b{box.x + (box.w - r) / 2, box.y + (box.h - r) / 2, r, r};
-    draw.Rect({b.x + 2 * scale, b.y + 3 * scale, b.w, b.h}, palette::kShadow, {r * 0.28f, 4 * scale});
-    draw.Rect(b, palette::kDanger, {r * 0.28f, 1.0f, 0.25f});
-    const float t = r * 0.2f, l = r * 0.62f;
-    draw.Rect({b.x + (r - t) / 2, b.y + (r - l) / 2, t, l}, palette::kText, {t * 0.3f});
-    draw.Rect({b.x + (r - l) / 2, b.y + (r - t) / 2, l, t}, palette::kText, {t * 0.3f});
+  for (const SpriteArt& art : kSprites) {
+    if (art.family ? !sprite.starts_with(art.name) : sprite != art.name) continue;
+    const int number = art.family ? std::atoi(sprite.c_str() + art.name.size()) : 0;
+    art.draw(draw, {box, filled, scale, number});
     return true;
   }
   draw.Rect(filled, palette::kPanel, {10 * scale});
