@@ -301,23 +301,37 @@ bool PlayGamesStore::RemoveDelivered(std::string* error) {
   return status.ok();
 }
 
-bool PlayGamesStore::Deliver(const std::vector<Submission>& submissions, std::string* error) {
+bool PlayGamesStore::Deliver(const std::string& run, std::vector<Submission>* submissions, std::string* error) {
   sql::Db& db = *db_->db;
   sql::Transaction tx(db);
   sql::Status status = tx.begun();
-  sql::Statement score, progress, mark;
+  sql::Statement held, score, progress, mark;
+  // Still this run's claim and not delivered yet: a claim another run took over after it lapsed is
+  // that run's to send.
+  if (status.ok())
+    held = db.Prepare("SELECT count(*) FROM claims WHERE seq = ?1 AND run = ?2 AND seq NOT IN (SELECT seq FROM delivered)",
+                      &status);
   if (status.ok()) score = db.Prepare(kRecordScoreSql, &status);
   if (status.ok()) progress = db.Prepare(kRecordProgressSql, &status);
-  if (status.ok()) mark = db.Prepare("INSERT OR IGNORE INTO delivered (seq) VALUES (?1)", &status);
-  for (size_t i = 0; i < submissions.size() && status.ok(); ++i) {
-    const Submission& sub = submissions[i];
+  if (status.ok()) mark = db.Prepare("INSERT INTO delivered (seq) VALUES (?1)", &status);
+  std::vector<Submission> taken;
+  for (size_t i = 0; i < submissions->size() && status.ok(); ++i) {
+    const Submission& sub = (*submissions)[i];
+    int64_t ours = 0;
+    status = held.Bind(1, sub.seq).Bind(2, run).Run([&](const sql::Statement& s) { ours = s.Int64(0); });
+    if (!status.ok() || ours == 0) continue;
     status = sub.kind == Submission::Kind::Score ? score.Bind(1, sub.id).Bind(2, sub.score).Run()
                                                  : progress.Bind(1, sub.id).Bind(2, sub.progress).Run();
-    if (status.ok() && sub.seq > 0) status = mark.Bind(1, sub.seq).Run();
+    if (status.ok()) status = mark.Bind(1, sub.seq).Run();
+    if (status.ok()) taken.push_back(sub);
   }
   if (status.ok()) status = tx.Commit();
-  if (!status.ok()) *error = status.error;
-  return status.ok();
+  if (!status.ok()) {
+    *error = status.error;
+    return false;
+  }
+  *submissions = std::move(taken);
+  return true;
 }
 
 }  // namespace rl

@@ -68,10 +68,11 @@ class PlayGamesStore {
   // `run` already holds. `claimed` gets what `run` holds now, oldest first, at most `limit`.
   static constexpr int64_t kClaimLease = 60;
   bool Claim(const std::string& run, size_t limit, std::vector<Submission>* claimed, std::string* error);
-  // The service took these reports: their scores and progress are recorded, and the kept ones
-  // marked as delivered (never claimed or sent again), in one transaction. False when the store
-  // refused: nothing was taken, and the rows stay claimed by the run.
-  bool Deliver(const std::vector<Submission>& submissions, std::string* error);
+  // The service takes the claimed reports that `run` still holds: their scores and progress are
+  // recorded and the reports marked as delivered (never claimed or sent again), in one
+  // transaction; `submissions` is left with those it took. False when the store refused: nothing
+  // was taken, and the rows stay claimed by the run.
+  bool Deliver(const std::string& run, std::vector<Submission>* submissions, std::string* error);
   // Kept reports the service has (delivered) leave the queue with their claims, in one
   // transaction, whichever run delivered them. False when the store refused; they stay marked, to
   // be removed by a later call, in this run or another.

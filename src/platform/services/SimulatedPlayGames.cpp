@@ -136,7 +136,7 @@ void SimulatedPlayGames::SendKept() {
   }
   // The service's answer: it has them (and they are marked so), or (its store refusing) it does
   // not and they stay claimed by this run, to be sent in a later frame.
-  if (!store_.Deliver(batch, &error)) {
+  if (!store_.Deliver(run_, &batch, &error)) {
     SendFailed("send kept reports", error);
     SendNextFrame();
     return;

@@ -325,9 +325,10 @@ TEST_F(PlayGamesQueue, TwoRunsClaimDifferentReportsAndEachKeepsItsOwnUntilRemove
 }
 
 TEST_F(PlayGamesQueue, DeliveredReportsAreNeverClaimedAgainAndAnyRunRemovesThem) {
-  const std::vector<Submission> held = Claim(*a, "A", 3);
+  std::vector<Submission> held = Claim(*a, "A", 3);
   std::string error;
-  ASSERT_TRUE(a->Deliver(held, &error)) << error;
+  ASSERT_TRUE(a->Deliver("A", &held, &error)) << error;
+  EXPECT_EQ(held.size(), 3u);
   // A ends here without removing them; its claims lapse, yet B never gets them to send.
   sql::Status status;
   std::unique_ptr<sql::Db> raw = sql::Db::Open(file.string(), &status);
@@ -349,6 +350,24 @@ TEST_F(PlayGamesQueue, AClaimHeldLongerThanTheLeaseIsTakenByAnotherRun) {
                             .c_str())
                   .ok());
   EXPECT_THAT(Ids(Claim(*b, "B", 6)), ElementsAre("ach-0", "ach-1", "ach-2", "ach-3", "ach-4", "ach-5"));
+}
+
+TEST_F(PlayGamesQueue, ARunDeliversOnlyWhatItStillHolds) {
+  std::vector<Submission> stale = Claim(*a, "A", 2);
+  sql::Status status;
+  std::unique_ptr<sql::Db> raw = sql::Db::Open(file.string(), &status);
+  ASSERT_TRUE(raw) << status.error;
+  // A's claims lapse and B takes them over before A answers for them.
+  ASSERT_TRUE(raw->Exec("UPDATE claims SET at = 0").ok());
+  std::vector<Submission> taken = Claim(*b, "B", 2);
+  EXPECT_THAT(Ids(taken), ElementsAre("ach-0", "ach-1"));
+  std::string error;
+  ASSERT_TRUE(a->Deliver("A", &stale, &error)) << error;
+  EXPECT_TRUE(stale.empty());
+  ASSERT_TRUE(b->Deliver("B", &taken, &error)) << error;
+  EXPECT_EQ(taken.size(), 2u);
+  ASSERT_TRUE(b->Deliver("B", &taken, &error)) << error;  // once only
+  EXPECT_TRUE(taken.empty());
 }
 
 TEST_F(PlayGamesQueue, RowsThatAreNotReportsAreCountedAndNeverClaimed) {
