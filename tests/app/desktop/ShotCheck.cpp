@@ -1,8 +1,11 @@
 // shot_check A.png B.png ...: every picture shows something (not one flat colour, not a few),
-// and no two of them are the same picture. Exit 0 when so; otherwise one line per problem.
+// and no two of them are the same picture; a picture named "red-*.png" shows a strong red close
+// round its centre (the sight over an enemy, a kill marker), one named "plain-*.png" none. Exit 0
+// when so; otherwise one line per problem.
 
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -58,6 +61,23 @@ double MeanDifference(const Picture& a, const Picture& b) {
   return d / static_cast<double>(a.rgb.size());
 }
 
+// Strong red pixels within 60 pixels of the centre.
+int RedNearCentre(const Picture& p) {
+  int count = 0;
+  const int cx = static_cast<int>(p.width / 2), cy = static_cast<int>(p.height / 2);
+  for (int y = std::max(0, cy - 60); y < std::min(static_cast<int>(p.height), cy + 60); ++y)
+    for (int x = std::max(0, cx - 60); x < std::min(static_cast<int>(p.width), cx + 60); ++x) {
+      const size_t i = (static_cast<size_t>(y) * p.width + static_cast<size_t>(x)) * 3;
+      if (p.rgb[i] > 200 && p.rgb[i + 1] < 100 && p.rgb[i + 2] < 100) ++count;
+    }
+  return count;
+}
+
+std::string BaseName(const std::string& file) {
+  const size_t slash = file.find_last_of('/');
+  return slash == std::string::npos ? file : file.substr(slash + 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,6 +93,16 @@ int main(int argc, char** argv) {
     std::string why;
     if (!ShowsSomething(p, why)) {
       std::printf("%s: blank (%s)\n", argv[i], why.c_str());
+      ++problems;
+    }
+    const std::string name = BaseName(argv[i]);
+    const int red = RedNearCentre(p);
+    if (name.rfind("red-", 0) == 0 && red < 20) {
+      std::printf("%s: no red round the centre (%d pixels)\n", argv[i], red);
+      ++problems;
+    }
+    if (name.rfind("plain-", 0) == 0 && red >= 20) {
+      std::printf("%s: red round the centre (%d pixels)\n", argv[i], red);
       ++problems;
     }
     pictures.push_back(std::move(p));
