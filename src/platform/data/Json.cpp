@@ -3,10 +3,7 @@
 #include "platform/data/Json.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <clocale>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
@@ -133,285 +130,6 @@ class ValueBuilder {
   Value root_;
 };
 
-// The reader for well-formed text: straight over the bytes, counting lines as it skips space
-// (JSON strings hold no raw newline). It accepts exactly what the JSON library's parser accepts
-// and builds the same values; at anything else it stops, and the library reads the text again to
-// give its own message and place.
-class FastReader {
- public:
-  FastReader(std::string_view text, ValueBuilder& builder)
-      : p_(text.data()), end_(text.data() + text.size()), builder_(builder) {}
-
-  bool Read() {
-    // A byte-order mark is the library's to skip.
-    if (p_ < end_ && static_cast<unsigned char>(*p_) == 0xEF) return false;
-    SkipSpace();
-    if (!ReadValue()) return false;
-    SkipSpace();
-    return p_ == end_;
-  }
-
- private:
-  void SkipSpace() {
-    while (p_ < end_) {
-      const char c = *p_;
-      if (c == '\n') ++line_;
-      else if (c != ' ' && c != '\t' && c != '\r') return;
-      ++p_;
-    }
-  }
-
-  bool At(char c) const { return p_ < end_ && *p_ == c; }
-
-  bool ReadValue() {
-    if (p_ == end_) return false;
-    switch (*p_) {
-      case '{': return ReadObject();
-      case '[': return ReadList();
-      case '"': {
-        std::string s;
-        if (!ReadString(s)) return false;
-        builder_.Scalar(Value(std::move(s)), line_);
-        return true;
-      }
-      case 't': return ReadWord("true", Value(true));
-      case 'f': return ReadWord("false", Value(false));
-      case 'n': return ReadWord("null", Value());
-      default: return ReadNumber();
-    }
-  }
-
-  // A list or an object: the opening bracket, then members read by `member` (which reads the key
-  // too, in an object), each followed by a comma or the closing bracket.
-  template <class ReadMember>
-  bool ReadContainer(bool isObject, char close, ReadMember member) {
-    if (!builder_.Open(isObject, line_)) return false;
-    ++p_;
-    SkipSpace();
-    bool more = !At(close);
-    while (more) {
-      if (!member()) return false;
-      SkipSpace();
-      more = At(',');
-      if (more) {
-        ++p_;
-        SkipSpace();
-      } else if (!At(close)) {
-        return false;
-      }
-    }
-    ++p_;
-    builder_.Close();
-    return true;
-  }
-
-  bool ReadObject() {
-    return ReadContainer(true, '}', [this] {
-      if (!At('"')) return false;
-      std::string key;
-      if (!ReadString(key)) return false;
-      builder_.Key(std::move(key));
-      SkipSpace();
-      if (!At(':')) return false;
-      ++p_;
-      SkipSpace();
-      return ReadValue();
-    });
-  }
-
-  bool ReadList() {
-    return ReadContainer(false, ']', [this] { return ReadValue(); });
-  }
-
-  bool ReadWord(std::string_view word, Value v) {
-    if (static_cast<size_t>(end_ - p_) < word.size() || std::memcmp(p_, word.data(), word.size()) != 0) return false;
-    p_ += word.size();
-    builder_.Scalar(std::move(v), line_);
-    return true;
-  }
-
-  bool Digits() {
-    const char* from = p_;
-    while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
-    return p_ > from;
-  }
-
-  // -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?, converted as the library converts it.
-  bool ReadNumber() {
-    const char* from = p_;
-    if (At('-')) ++p_;
-    if (At('0')) ++p_;
-    else if (p_ == end_ || *p_ < '1' || *p_ > '9' || !Digits()) return false;
-    bool whole = true;
-    if (At('.')) {
-      whole = false;
-      ++p_;
-      if (!Digits()) return false;
-    }
-    if (At('e') || At('E')) {
-      whole = false;
-      ++p_;
-      if (At('+') || At('-')) ++p_;
-      if (!Digits()) return false;
-    }
-    char digits[64];
-    const size_t n = static_cast<size_t>(p_ - from);
-    if (n >= sizeof digits) return false;
-    std::memcpy(digits, from, n);
-    digits[n] = '\0';
-    char* stop = nullptr;
-    if (whole) {
-      errno = 0;
-      if (*from == '-') {
-        const long long i = std::strtoll(digits, &stop, 10);
-        if (errno == 0) {
-          builder_.Scalar(Value(static_cast<int64_t>(i)), line_);
-          return true;
-        }
-      } else {
-        const unsigned long long u = std::strtoull(digits, &stop, 10);
-        if (errno == 0) {
-          // Beyond int64 a whole number is kept as a double.
-          builder_.Scalar(u <= static_cast<unsigned long long>(INT64_MAX) ? Value(static_cast<int64_t>(u))
-                                                                           : Value(static_cast<double>(u)),
-                          line_);
-          return true;
-        }
-      }
-    }
-    if (const char point = DecimalPoint(); point != '.')
-      std::replace(digits, digits + n, '.', point);
-    const double d = std::strtod(digits, &stop);
-    if (!std::isfinite(d)) return false;  // the library reports the overflow
-    builder_.Scalar(Value(d), line_);
-    return true;
-  }
-
-  // The library reads numbers in the C library's locale, as strtod does.
-  static char DecimalPoint() {
-    const std::lconv* conv = std::localeconv();
-    return conv == nullptr || conv->decimal_point == nullptr ? '.' : *conv->decimal_point;
-  }
-
-  static bool Hex4(const char* p, uint32_t& out) {
-    out = 0;
-    for (int i = 0; i < 4; ++i) {
-      const char c = p[i];
-      uint32_t d;
-      if (c >= '0' && c <= '9') d = static_cast<uint32_t>(c - '0');
-      else if (c >= 'a' && c <= 'f') d = static_cast<uint32_t>(c - 'a' + 10);
-      else if (c >= 'A' && c <= 'F') d = static_cast<uint32_t>(c - 'A' + 10);
-      else return false;
-      out = out * 16 + d;
-    }
-    return true;
-  }
-
-  static void AppendUtf8(uint32_t cp, std::string& out) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-
-  // The length of the well-formed UTF-8 sequence at `p` (its lead byte at least 0x80), 0 if none.
-  size_t Utf8Length(const char* p) const {
-    const auto byte = [&](size_t i) { return p + i < end_ ? static_cast<unsigned char>(p[i]) : 0u; };
-    const auto in = [&](size_t i, unsigned lo, unsigned hi) { return byte(i) >= lo && byte(i) <= hi; };
-    const unsigned lead = byte(0);
-    if (lead >= 0xC2 && lead <= 0xDF) return in(1, 0x80, 0xBF) ? 2 : 0;
-    if (lead == 0xE0) return in(1, 0xA0, 0xBF) && in(2, 0x80, 0xBF) ? 3 : 0;
-    if ((lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE || lead == 0xEF)
-      return in(1, 0x80, 0xBF) && in(2, 0x80, 0xBF) ? 3 : 0;
-    if (lead == 0xED) return in(1, 0x80, 0x9F) && in(2, 0x80, 0xBF) ? 3 : 0;
-    if (lead == 0xF0) return in(1, 0x90, 0xBF) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
-    if (lead >= 0xF1 && lead <= 0xF3) return in(1, 0x80, 0xBF) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
-    if (lead == 0xF4) return in(1, 0x80, 0x8F) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
-    return 0;
-  }
-
-  bool ReadString(std::string& out) {
-    const char* from = ++p_;
-    // Most strings are plain ASCII without escapes: one copy.
-    while (p_ < end_) {
-      const auto c = static_cast<unsigned char>(*p_);
-      if (c == '"') {
-        out.assign(from, p_);
-        ++p_;
-        return true;
-      }
-      if (c == '\\' || c < 0x20 || c >= 0x80) break;
-      ++p_;
-    }
-    out.assign(from, p_);
-    while (p_ < end_) {
-      const auto c = static_cast<unsigned char>(*p_);
-      if (c == '"') {
-        ++p_;
-        return true;
-      }
-      if (c < 0x20) return false;
-      if (c >= 0x80) {
-        const size_t n = Utf8Length(p_);
-        if (n == 0) return false;
-        out.append(p_, n);
-        p_ += n;
-        continue;
-      }
-      if (c != '\\') {
-        out += static_cast<char>(c);
-        ++p_;
-        continue;
-      }
-      if (end_ - p_ < 2) return false;
-      switch (p_[1]) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case '/': out += '/'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        case 'u': {
-          uint32_t cp = 0;
-          if (end_ - p_ < 6 || !Hex4(p_ + 2, cp)) return false;
-          p_ += 6;
-          if (cp >= 0xDC00 && cp <= 0xDFFF) return false;  // a low surrogate alone
-          if (cp >= 0xD800 && cp <= 0xDBFF) {
-            uint32_t low = 0;
-            if (end_ - p_ < 6 || p_[0] != '\\' || p_[1] != 'u' || !Hex4(p_ + 2, low) || low < 0xDC00 || low > 0xDFFF)
-              return false;
-            p_ += 6;
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-          }
-          AppendUtf8(cp, out);
-          continue;
-        }
-        default: return false;
-      }
-      p_ += 2;
-    }
-    return false;
-  }
-
-  const char* p_;
-  const char* end_;
-  uint32_t line_ = 1;
-  ValueBuilder& builder_;
-};
-
 // An iterator over the text that publishes how far the parser has read, so that the events can
 // tell the line of each value as it arrives.
 class TrackedChar {
@@ -456,8 +174,8 @@ void SplitParserMessage(std::string_view what, uint32_t fallbackLine, uint32_t& 
   if (colon != std::string_view::npos) message = std::string(what.substr(colon + 2));
 }
 
-// The JSON library's parser as a reader, for the text the fast reader stops at: the same values
-// and lines, and on bad text the library's message, line and the pointer of the value being read.
+// The JSON library's parser as a reader: the values with their lines, and on bad text the
+// library's message, line and the pointer of the value being read.
 class LibraryEvents {
  public:
   LibraryEvents(const char* begin, const char* const* readTo, ValueBuilder& builder)
@@ -597,21 +315,25 @@ void WriteJson(const Value& v, std::string& out) {
   }
 }
 
-// One JSON value from `text`, with the line of every value when `lines` is given.
+// One JSON value from `text` through the library's SAX parser, with the line of every value when
+// `lines` is given; on bad text the library's message, its line and the pointer of the value
+// being read.
 bool Parse(std::string_view text, std::vector<ValueLine>* lines, Value& root, JsonSyntaxError& error) {
   if (lines) lines->clear();
   if (FindNul(text, error)) return false;
   if (lines) lines->reserve(text.size() / 8);
-  {
-    ValueBuilder builder(lines);
-    if (FastReader(text, builder).Read()) {
-      root = builder.TakeRoot();
-      return true;
-    }
+  const char* readTo = text.data();
+  ValueBuilder builder(lines);
+  LibraryEvents events(text.data(), &readTo, builder);
+  TrackedChar first(text.data(), &readTo), last(text.data() + text.size(), &readTo);
+  const bool ok = nlohmann::json::sax_parse(first, last, &events);
+  if (!ok || events.failed()) {
+    error = events.error();
+    if (lines) lines->clear();
+    return false;
   }
-  // Not text the fast reader takes: the library's parser decides, and words its message.
-  if (lines) lines->clear();
-  return ParseWithLibrary(text, lines, root, error);
+  root = builder.TakeRoot();
+  return true;
 }
 
 }  // namespace
@@ -625,23 +347,6 @@ std::string EscapePointerSegment(std::string_view segment) {
     else out += c;
   }
   return out;
-}
-
-bool ParseWithLibrary(std::string_view text, std::vector<ValueLine>* lines, Value& root, JsonSyntaxError& error) {
-  if (lines) lines->clear();
-  if (FindNul(text, error)) return false;
-  const char* readTo = text.data();
-  ValueBuilder builder(lines);
-  LibraryEvents events(text.data(), &readTo, builder);
-  TrackedChar first(text.data(), &readTo), last(text.data() + text.size(), &readTo);
-  const bool ok = nlohmann::json::sax_parse(first, last, &events);
-  if (!ok || events.failed()) {
-    error = events.error();
-    if (lines) lines->clear();
-    return false;
-  }
-  root = builder.TakeRoot();
-  return true;
 }
 
 bool ParseDocument(std::string_view text, JsonDocument& out, JsonSyntaxError& error) {

@@ -36,11 +36,6 @@ inline constexpr size_t kMaxJsonDepth = 256;
 // `error` filled, when the text is not exactly one JSON value.
 bool ParseDocument(std::string_view text, JsonDocument& out, JsonSyntaxError& error);
 
-// The same parse, done by the JSON library's parser alone (ParseDocument uses it for text its own
-// reader stops at, to give the library's message and place): the reference the tests hold
-// ParseDocument to. `lines` may be null.
-bool ParseWithLibrary(std::string_view text, std::vector<ValueLine>* lines, Value& root, JsonSyntaxError& error);
-
 // "~" and "/" escaped as a JSON pointer segment needs them.
 std::string EscapePointerSegment(std::string_view segment);
 

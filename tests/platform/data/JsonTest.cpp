@@ -5,9 +5,9 @@
 #include "platform/data/JsonDocument.h"
 
 #include <cstdint>
-#include <random>
+#include <string>
 
-#include "JsonReaderCompare.h"
+#include <fmt/format.h>
 
 namespace rl {
 namespace {
@@ -151,74 +151,21 @@ INSTANTIATE_TEST_SUITE_P(
                    "syntax error while parsing value - unexpected ']'; expected '[', '{', or a literal"},
         SyntaxCase{"", 1, "", "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"}));
 
-// --- Our reader against the JSON library's ---------------------------------------------------------
-
-// Text of every kind each reader handles on its own: values, numbers at every edge of their
-// conversion, escapes, UTF-8 well- and ill-formed, space of every kind, and broken text of every
-// kind, whose message and place must stay the library's.
-class JsonReaderTest : public testing::TestWithParam<const char*> {};
-
-TEST_P(JsonReaderTest, ReadsAsTheLibraryReads) {
-  EXPECT_EQ(testing_json::CompareWithLibrary(GetParam()), "") << GetParam();
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Json, JsonReaderTest,
-    testing::Values(
-        "null", "true", "false", "0", "-0", "7", "-7", " \t\r\n 1 \n", "[]", "{}", "[[]]", "{\"\":{}}",
-        "9223372036854775807", "9223372036854775808", "-9223372036854775808", "-9223372036854775809",
-        "18446744073709551615", "18446744073709551616", "123456789012345678901234567890", "1.5", "-0.0",
-        "1e3", "1E+3", "1e-3", "2.5e-308", "4.9e-324", "1e-400", "1e400", "-1e400",
-        "0.1234567890123456789012345678901234567890123456789012345678901234567890",
-        "[1,2,3]", "[1 , 2 ,\n3 ]", "{\"a\":1,\"b\":[true,null,{\"c\":\"d\"}]}",
-        "{\"a\": 1, \"a\": 2}", "\"\"", "\"plain\"", "\"\\\" \\\\ \\/ \\b \\f \\n \\r \\t\"",
-        "\"\\u0000\"", "\"\\u0041\\u00e9\\u20AC\"", "\"\\ud83d\\ude00\"", "\"\\udbff\\udfff\"",
-        "\"\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \xf4\x8f\xbf\xbf \xed\x9f\xbf \xee\x80\x80\"",
-        "\xef\xbb\xbf[1]", "\xef\xbb[1]",
-        // broken
-        "", " ", "[", "]", "{", "[1,]", "[1 2]", "{\"a\"}", "{\"a\":}", "{\"a\" 1}", "{\"a\":1,}", "{1:2}",
-        "{'a':1}", "[1] [2]", "[1]x", "nul", "nulll", "True", "tru", "-", "--1", "+1", "01", "-01", "1.", ".5",
-        "1.e3", "1e", "1e+", "0x10", "[.5]", "\"abc", "\"a\nb\"", "\"a\tb\"", "\"\\x\"", "\"\\u12\"",
-        "\"\\u12g4\"", "\"\\ud800\"", "\"\\ud800x\"", "\"\\ud800\\u0041\"", "\"\\udc00\"",
-        "\"\xc0\xaf\"", "\"\xc2\"", "\"\xe0\x80\x80\"", "\"\xed\xa0\x80\"", "\"\xf0\x80\x80\x80\"",
-        "\"\xf4\x90\x80\x80\"", "\"\xf5\x80\x80\x80\"", "\"\xff\"", "\"\x80\"", "[1,\n2,\n3\n", "/* */1",
-        "{\"a\":[1,{\"b\":\n[2,\"\\q\"]}]}"));
-
-TEST(JsonReader, DeepNestingAndNulBytesAreRefusedAsBefore) {
-  for (size_t depth : {255u, 256u, 257u, 1000u}) {
-    EXPECT_EQ(testing_json::CompareWithLibrary(std::string(depth, '[') + std::string(depth, ']')), "") << depth;
-    EXPECT_EQ(testing_json::CompareWithLibrary(std::string(depth, '[')), "") << depth;
-  }
+// Nesting up to the limit reads; one level more is refused with its place, as is a NUL byte
+// anywhere in the text.
+TEST(JsonDocument, DeepNestingAndNulBytesAreRefused) {
   JsonDocument doc;
   JsonSyntaxError error;
+  EXPECT_TRUE(ParseDocument(std::string(kMaxJsonDepth, '[') + std::string(kMaxJsonDepth, ']'), doc, error));
+  for (size_t depth : {kMaxJsonDepth + 1, size_t{1000}}) {
+    ASSERT_FALSE(ParseDocument(std::string(depth, '[') + std::string(depth, ']'), doc, error)) << depth;
+    EXPECT_EQ(error.message, fmt::format("nesting deeper than {} levels", kMaxJsonDepth)) << depth;
+    EXPECT_EQ(error.pointer.size(), 2 * kMaxJsonDepth) << depth;  // "/0" for every open list
+    EXPECT_TRUE(doc.lines.empty()) << depth;
+  }
   EXPECT_FALSE(ParseDocument(std::string_view("[1,\n\0]", 6), doc, error));
   EXPECT_EQ(error.line, 2u);
   EXPECT_EQ(error.message, "a NUL byte, which JSON text never holds");
-}
-
-// A scene-like document, then thousands of copies of it each with a byte changed, dropped or
-// repeated: both readers give the same result every time.
-TEST(JsonReader, MutatedDocumentsReadAsTheLibraryReadsThem) {
-  const std::string base =
-      "{\n  \"scene\": \"Fields\",\r\n  \"objects\": [\n    { \"name\": \"Gate \\u00e9\\n\", \"tag\": \"Enemy\",\n"
-      "      \"position\": [1, -0.5, 2e1], \"active\": false, \"count\": 18446744073709551615,\n"
-      "      \"components\": [ { \"type\": \"Mover\", \"fields\": { \"label\": \"\xc3\xa9t\xc3\xa9\", \"x\": null } } ] }\n"
-      "  ]\n}\n";
-  ASSERT_EQ(testing_json::CompareWithLibrary(base), "");
-  const std::string alphabet = "{}[]:,\"\\ \n\t0123456789.-+eEtrufalsn/\x80\xc3\xed\xff";
-  std::mt19937 random(20261224);
-  for (int round = 0; round < 4000; ++round) {
-    std::string text = base;
-    for (int edits = 1 + static_cast<int>(random() % 3); edits > 0; --edits) {
-      const size_t at = random() % text.size();
-      switch (random() % 3) {
-        case 0: text[at] = alphabet[random() % alphabet.size()]; break;
-        case 1: text.erase(at, 1); break;
-        default: text.insert(at, 1, text[at]); break;
-      }
-    }
-    ASSERT_EQ(testing_json::CompareWithLibrary(text), "") << text;
-  }
 }
 
 }  // namespace
