@@ -9,8 +9,10 @@
 //   swept so that it never tunnels; a static ground box 200×1×200 centred at y = −0.5 and a
 //   static wall box 200×20×1 centred at z = 60; bullets do not collide with each other (the
 //   game's layers); 3,600 frames at 1/60 s.
-// Printed: ms per frame, and the bullets made, ended on the wall, ended elsewhere (none
-// expected), expired (4 s without a contact) and still flying at the end.
+// Printed: ms per frame and µs per soldier and frame, and the bullets made, ended on the wall,
+// ended on the ground, ended elsewhere (on anything else; none expected), expired (4 s without a
+// contact) split into those fired in front of the wall (z below its middle; none expected) and
+// those fired behind it, and still flying at the end.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -34,15 +36,32 @@ constexpr int kFrames = 3600;
 constexpr float kFireInterval = 0.8f;
 constexpr int kFirstShotSpread = 48;
 
+constexpr float kWallZ = 60.0f;
+
 struct Tallies {
-  int64_t made = 0, wall = 0, ended = 0, elsewhere = 0;
+  int64_t made = 0, wall = 0, ground = 0, ended = 0, elsewhere = 0, expiredInFront = 0, expiredBehind = 0;
 };
 
-// Counts a bullet's end (its removal, by contact or by age).
+// Counts a bullet's end (its removal): on a contact with something other than the wall and the
+// ground, or by age, with the side of the wall it was fired on.
 class Tally final : public Behaviour {
  public:
   Tallies* tallies = nullptr;
-  void OnDestroy() override { ++tallies->ended; }
+  const GameObject* wall = nullptr;
+  const GameObject* ground = nullptr;
+  float firedAtZ = 0.0f;
+  const GameObject* struck = nullptr;
+  bool contact = false;
+  void OnCollisionEnter(const Collision& c) override {
+    if (contact) return;  // the bullet ends at its first contact
+    contact = true;
+    struck = c.gameObject;
+  }
+  void OnDestroy() override {
+    ++tallies->ended;
+    if (!contact) ++(firedAtZ < kWallZ ? tallies->expiredInFront : tallies->expiredBehind);
+    else if (struck != wall && struck != ground) ++tallies->elsewhere;
+  }
 };
 
 // The wall and the ground count the bullets that end on them.
@@ -52,12 +71,18 @@ class Target final : public Behaviour {
   void OnCollisionEnter(const Collision&) override { ++*count; }
 };
 
+struct Scene {
+  const GameObject* wall = nullptr;
+  const GameObject* ground = nullptr;
+};
+
 class Soldier final : public Behaviour {
  public:
   Vec3 waypoints[3];
   int current = 0;
   float untilShot = 0.0f;
   Tallies* tallies = nullptr;
+  const Scene* scene = nullptr;
 
   void Update() override {
     const float dt = world().time().deltaTime;
@@ -76,13 +101,18 @@ class Soldier final : public Behaviour {
     w.BeginBuild();
     GameObject* b = w.CreateObject("Bullet");
     b->SetLayer(3);  // "EnemyBullet"
-    b->transform().SetPosition(transform().position() + Vec3(0.0f, 1.5f, 0.0f));
+    const Vec3 at = transform().position() + Vec3(0.0f, 1.5f, 0.0f);
+    b->transform().SetPosition(at);
     auto* body = b->AddComponent<Rigidbody>();
     body->mass = 1.0f;
     body->useGravity = false;
     b->AddComponent<SphereCollider>()->radius = 0.05f;
     b->AddComponent<BulletScript>();
-    b->AddComponent<Tally>()->tallies = tallies;
+    auto* tally = b->AddComponent<Tally>();
+    tally->tallies = tallies;
+    tally->wall = scene->wall;
+    tally->ground = scene->ground;
+    tally->firedAtZ = at.z;
     w.EndBuild();
     ++tallies->made;
   }
@@ -111,17 +141,21 @@ GameObject* StaticBox(World& w, const char* name, Vec3 at, Vec3 size) {
 void Workload(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   Tallies tallies;
-  int64_t ground = 0, alive = 0;
+  int64_t alive = 0;
   Tallies final;  // at the last frame, before the world's teardown removes what still flies
   double seconds = 0.0;
   for (auto _ : state) {
     tallies = {};
-    ground = 0;
     World world;
     PhysicsSystem physics(world, PhysicsLayers::LoadOrDefault(std::filesystem::path(RIDGELINE_ASSETS) / "config" / "physics.json"));
     world.BeginBuild();
-    StaticBox(world, "Ground", {0.0f, -0.5f, 0.0f}, {200.0f, 1.0f, 200.0f})->AddComponent<Target>()->count = &ground;
-    StaticBox(world, "Wall", {0.0f, 10.0f, 60.0f}, {200.0f, 20.0f, 1.0f})->AddComponent<Target>()->count = &tallies.wall;
+    Scene scene;
+    GameObject* ground = StaticBox(world, "Ground", {0.0f, -0.5f, 0.0f}, {200.0f, 1.0f, 200.0f});
+    ground->AddComponent<Target>()->count = &tallies.ground;
+    GameObject* wall = StaticBox(world, "Wall", {0.0f, 10.0f, kWallZ}, {200.0f, 20.0f, 1.0f});
+    wall->AddComponent<Target>()->count = &tallies.wall;
+    scene.ground = ground;
+    scene.wall = wall;
     world.CreateObject("Census")->AddComponent<Census>();
     const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
     const float half = static_cast<float>(side - 1);  // grid spacing 2: half the extent
@@ -133,6 +167,7 @@ void Workload(benchmark::State& state) {
       o->transform().SetPosition(start);
       auto* s = o->AddComponent<Soldier>();
       s->tallies = &tallies;
+      s->scene = &scene;
       for (Vec3& p : s->waypoints) {
         float r = 10.0f * std::sqrt(Uniform(seed)), a = 6.2831853f * Uniform(seed);
         p = start + Vec3(r * std::cos(a), 0.0f, r * std::sin(a));
@@ -150,14 +185,18 @@ void Workload(benchmark::State& state) {
   }
   tallies = final;
   state.counters["ms_per_frame"] = seconds * 1e3 / kFrames;
+  state.counters["us_per_soldier"] = seconds * 1e6 / kFrames / n;
   state.counters["made"] = static_cast<double>(tallies.made);
   state.counters["wall"] = static_cast<double>(tallies.wall);
-  state.counters["ground"] = static_cast<double>(ground);
-  state.counters["expired"] = static_cast<double>(tallies.ended - tallies.wall - ground);
+  state.counters["ground"] = static_cast<double>(tallies.ground);
+  state.counters["elsewhere"] = static_cast<double>(tallies.elsewhere);
+  state.counters["expired"] = static_cast<double>(tallies.expiredInFront + tallies.expiredBehind);
+  state.counters["expired_front"] = static_cast<double>(tallies.expiredInFront);
+  state.counters["expired_behind"] = static_cast<double>(tallies.expiredBehind);
   state.counters["flying"] = static_cast<double>(alive);
 }
 
-BENCHMARK(Workload)->Name("W")->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Workload)->Name("W")->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace rl
