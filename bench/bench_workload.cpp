@@ -9,11 +9,15 @@
 //   swept so that it never tunnels; a static ground box 200×1×200 centred at y = −0.5 and a
 //   static wall box 200×20×1 centred at z = 60; bullets do not collide with each other (the
 //   game's layers); 3,600 frames at 1/60 s.
-// Printed: ms per frame and µs per soldier and frame, and the bullets made, ended on the wall,
-// ended on the ground, ended elsewhere (on anything else; none expected), expired (4 s without a
-// contact) split into those fired in front of the wall (z below its middle; none expected) and
-// those fired behind it, and still flying at the end.
+// Printed: ms per frame (by the wall clock and by this thread's CPU time), CPU µs per soldier and
+// frame, and the bullets made, ended on the wall, ended on the ground, ended elsewhere (on
+// anything else; none expected), expired (4 s without a contact) split into those fired in front
+// of the wall (z below its middle; none expected) and those fired behind it, and still flying at
+// the end. bench/peers holds the same workload on raw Bullet; bench/peers/compare runs them side
+// by side.
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <chrono>
 #include <cmath>
@@ -125,6 +129,14 @@ class Census final : public Behaviour {
   void Update() override { total += static_cast<int64_t>(world().CountWithTag("Enemy")); }
 };
 
+// CPU time of this thread, in seconds: on a loaded machine the wall clock counts other
+// programs' turns on the core too.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 uint32_t Next(uint32_t& seed) {
   seed = seed * 1664525u + 1013904223u;
   return seed;
@@ -143,7 +155,7 @@ void Workload(benchmark::State& state) {
   Tallies tallies;
   int64_t alive = 0;
   Tallies final;  // at the last frame, before the world's teardown removes what still flies
-  double seconds = 0.0;
+  double seconds = 0.0, cpuSeconds = 0.0;
   for (auto _ : state) {
     tallies = {};
     World world;
@@ -177,15 +189,18 @@ void Workload(benchmark::State& state) {
     }
     world.EndBuild();
     auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadSeconds();
     for (int f = 0; f < kFrames; ++f) world.RunFrame(kDt);
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpuSeconds = ThreadSeconds() - cpuStart;
     state.SetIterationTime(seconds);
     alive = static_cast<int64_t>(world.FindObjectsOfType<BulletScript>().size());
     final = tallies;
   }
   tallies = final;
   state.counters["ms_per_frame"] = seconds * 1e3 / kFrames;
-  state.counters["us_per_soldier"] = seconds * 1e6 / kFrames / n;
+  state.counters["cpu_ms_per_frame"] = cpuSeconds * 1e3 / kFrames;
+  state.counters["us_per_soldier"] = cpuSeconds * 1e6 / kFrames / n;
   state.counters["made"] = static_cast<double>(tallies.made);
   state.counters["wall"] = static_cast<double>(tallies.wall);
   state.counters["ground"] = static_cast<double>(tallies.ground);
