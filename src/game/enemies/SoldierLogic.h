@@ -7,6 +7,7 @@
 
 #include "game/combat/SoldierParts.h"
 #include "game/combat/Steering.h"
+#include "game/combat/TemplateField.h"
 #include "game/enemies/EnemyAINavMesh.h"
 #include "game/enemies/EnemyAINavMeshAlert1.h"
 #include "game/enemies/SoldierChecks.h"
@@ -68,8 +69,8 @@ struct SoldierLogic {
     s.timeForFiring = soldier::kFiringPhase;
     s.hideseekInt = 0;
     s.player = world.FindWithTag("Player");
-    s.bullet = "Bullet";
-    s.deadRagdoll = "HumanRagdoll";
+    s.bullet = TemplateField(self, "Bullet", "bullet");
+    s.deadRagdoll = TemplateField(self, "HumanRagdoll", "deadRagdoll");
     s.fireSound = AudioClip::Load(world, "FireSound");
     s.totalWaypoints = static_cast<int32_t>(s.waypoints.size());
     s.currentWayPoint = world.random().Range(0, s.totalWaypoints);

@@ -2,6 +2,7 @@
 
 #include "game/combat/HitRules.h"
 #include "game/combat/ShotFlight.h"
+#include "game/combat/TemplateField.h"
 #include "platform/engine/World.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -16,7 +17,7 @@ constexpr int32_t kDamageMin = 10, kDamageMax = 14;  // both included
 void TankFireScript::Awake() { body_ = FlightBody(*this); }
 
 void TankFireScript::Start() {
-  explosionPrefab = "Explosion";
+  explosionPrefab = TemplateField(gameObject(), "Explosion", "explosionPrefab");
   StartFlight(*this, kLifetime);
 }
 

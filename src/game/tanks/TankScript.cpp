@@ -4,6 +4,7 @@
 #include <glm/geometric.hpp>
 
 #include "game/combat/Steering.h"
+#include "game/combat/TemplateField.h"
 #include "platform/engine/World.h"
 
 namespace rl {
@@ -22,7 +23,7 @@ void TankScript::Start() {
   currentWayPoint = 0;
   rotationSpeed = 3.0f;
   accelerate = 1.0f;
-  explosionPrefab = "Explosion";
+  explosionPrefab = TemplateField(gameObject(), "Explosion", "explosionPrefab");
   addd = 1;
 }
 

@@ -109,6 +109,14 @@ GameObject* AssetLibrary::InstantiateTemplate(World& world, std::string_view nam
   return BuildInstance(library, world, *entry->plan, position, rotation);
 }
 
+bool AssetLibrary::HasTemplate(std::string_view name) {
+  DataLibrary& library = *library_;
+  TemplateEntry* entry = library.FindTemplate(name);
+  if (!entry) return false;
+  library.CheckTemplate(*entry);
+  return entry->problems.empty() && entry->plan && !entry->plan->roots.empty();
+}
+
 std::vector<std::string> CheckAssets(const std::filesystem::path& root, const TypeRegistry& registry,
                                      std::vector<std::string>* warnings) {
   DataLibrary library(root, registry);

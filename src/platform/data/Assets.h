@@ -41,6 +41,8 @@ class AssetLibrary final : public SceneSource {
   // Each template is read and checked once, then kept. Null with one error line (not found, or
   // its first problem and how many more) when it is missing or has problems.
   GameObject* InstantiateTemplate(World& world, std::string_view name, Vec3 position, Quat rotation) override;
+  // Whether the template exists and is sound (it is read and checked once, as above).
+  bool HasTemplate(std::string_view name) override;
 
  private:
   std::shared_ptr<DataLibrary> library_;  // shared with preparations that may outlive the library

@@ -33,6 +33,12 @@ class SceneSource {
   // The template's objects as a new root at `position` and `rotation`; nullptr, with one error
   // line logged, when the template is missing or broken.
   virtual GameObject* InstantiateTemplate(World& world, std::string_view name, Vec3 position, Quat rotation) = 0;
+  // Whether the template can be made (it exists and is sound), without making it or logging. A
+  // source that cannot tell ahead says yes; its InstantiateTemplate still reports a failure.
+  virtual bool HasTemplate(std::string_view name) {
+    (void)name;
+    return true;
+  }
 };
 
 // Progress of a background scene load, for the game to poll each frame.

@@ -105,6 +105,11 @@ GameObject* World::Instantiate(std::string_view templateName, Vec3 position, Qua
   return source->InstantiateTemplate(*this, templateName, position, rotation);
 }
 
+bool World::CanInstantiate(std::string_view templateName) {
+  SceneSource* source = scenes_.sceneSource();
+  return source && source->HasTemplate(templateName);
+}
+
 std::vector<GameObject*> World::SceneRoots() const {
   std::vector<GameObject*> roots = Roots();
   roots.erase(std::remove_if(roots.begin(), roots.end(), [](GameObject* o) { return o->persistent_; }), roots.end());

@@ -178,6 +178,8 @@ class World {
   void DontDestroyOnLoad(GameObject* object);
   // A template from the resources by name; nullptr and one error line when it is missing.
   GameObject* Instantiate(std::string_view templateName, Vec3 position, Quat rotation);
+  // Whether Instantiate could make the template; false without resources. Logs nothing.
+  bool CanInstantiate(std::string_view templateName);
 
   // While building (nested calls allowed), Awake and OnEnable of new objects wait until the
   // outermost EndBuild, so that a whole tree is complete, references set, before it wakes.

@@ -6,8 +6,10 @@
 
 #include "EnemyFixture.h"
 #include "game/tanks/TankFireManager.h"
+#include "game/tanks/TankFireScript.h"
 #include "game/tanks/TankScript.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/weaponkit/HitReceiver.h"
 
 namespace rl::test {
@@ -279,6 +281,95 @@ TEST_F(BulletAndTankTest, ATankStartingWithinOneOfItsFirstPointArmsAtOnceAndIgno
   Frames(50, 0.1f);
   EXPECT_EQ(script->currentWayPoint, 0);
   EXPECT_EQ(tank->transform().position(), start);
+}
+
+// A rifle's ray from `from` at the hull's middle, as the weapon kit traces it.
+bool ShotAt(World& world, Vec3 from, GameObject& tank, RaycastHit& hit) {
+  const Collider* hull = tank.GetComponent<Collider>();
+  const Vec3 centre = tank.transform().position() + tank.transform().rotation() * hull->Size().center;
+  return physics::Raycast(world, from, centre - from, 100.0f, hit);
+}
+
+TEST_F(BulletAndTankTest, AShotInTheTanksLastFifthOfASecondStrikesItsHullNotTheWreckAndCounts) {
+  GameObject* unit = Place("Tank", {0.0f, 0.0f, 30.0f});
+  GameObject* tank = TankOf(unit);
+  ASSERT_TRUE(tank);
+  Transform* wreck = unit->transform().Find("FiringPoint/Wreck");
+  auto* script = tank->GetComponent<TankScript>();
+  Frames(1, 0.05f);
+  for (int hit = 0; hit < 5; ++hit) HitHull(*tank);
+  Frames(1, 0.05f);  // destroyed: the wreck is shown where the tank stands
+  ASSERT_TRUE(wreck->gameObject().activeInHierarchy());
+  Ref<GameObject> alive = tank;
+  ASSERT_TRUE(alive);
+  const Vec3 from = tank->transform().position() + Vec3(0.0f, 1.0f, -12.0f);
+  RaycastHit hit;
+  ASSERT_TRUE(ShotAt(*world, from, *tank, hit));
+  EXPECT_EQ(hit.gameObject, tank) << "struck " << (hit.gameObject ? hit.gameObject->path() : "nothing");
+  Shot shot;
+  shot.shooter = player;
+  shot.damage = 25;
+  EXPECT_EQ(DeliverHit(hit, shot), 1);
+  EXPECT_EQ(Score(), 6) << "as on any tank";
+  EXPECT_EQ(script->isDead, 7);
+  Frames(4, 0.05f);  // the tank is removed; the wreck takes shots from now on
+  EXPECT_FALSE(alive);
+  Frames(1, 0.05f);
+  const Collider* plain = wreck->gameObject().GetComponentInChildren<Collider>();
+  ASSERT_TRUE(plain);
+  EXPECT_TRUE(plain->enabled()) << "on again once the tank is gone";
+  const Vec3 at = plain->gameObject().transform().position() + plain->gameObject().transform().rotation() * plain->Size().center;
+  RaycastHit later;
+  ASSERT_TRUE(physics::Raycast(*world, from, at - from, 100.0f, later));
+  ASSERT_TRUE(later.gameObject);
+  EXPECT_TRUE(later.gameObject->transform().IsChildOf(*wreck) || &later.gameObject->transform() == wreck)
+      << later.gameObject->path();
+  EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
+}
+
+TEST_F(BulletAndTankTest, ATemplateThatCannotBeMadeLeavesItsFieldEmptyWithOneLine) {
+  struct Case {
+    const char* withheld;
+    const char* expectLine;
+  };
+  // Each template withheld alone: only its field is empty, and one line names owner and field.
+  const Case cases[] = {
+      {"Bullet", "template \"Bullet\" cannot be made; bullet is left empty"},
+      {"HumanRagdoll", "template \"HumanRagdoll\" cannot be made; deadRagdoll is left empty"},
+      {"Explosion", "template \"Explosion\" cannot be made; explosionPrefab is left empty"},
+      {"", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.withheld);
+    const std::string w = c.withheld;
+    log.lines.clear();
+    source.withheld = {c.withheld};
+    SoldierRig rig = MakeSoldier<EnemyAINavMesh>({0, 0, 0}, {{0, 0, 5}, {5, 0, 5}, {5, 0, 0}}, {0, 0, 8});
+    auto* soldier = rig.root->GetComponent<EnemyAINavMesh>();
+    GameObject* tank = TankOf(Place("Tank", {10.0f, 0.0f, 30.0f}));
+    ASSERT_TRUE(tank);
+    Ref<GameObject> shell = Place("TankBullet", {-20.0f, 30.0f, 60.0f});
+    ASSERT_TRUE(shell);
+    Frames(1, 0.02f);
+    auto* script = tank->GetComponent<TankScript>();
+    ASSERT_TRUE(shell);
+    EXPECT_EQ(shell->GetComponent<TankFireScript>()->explosionPrefab, w == "Explosion" ? "" : "Explosion");
+    EXPECT_EQ(soldier->bullet, w == "Bullet" ? "" : "Bullet");
+    EXPECT_EQ(soldier->deadRagdoll, w == "HumanRagdoll" ? "" : "HumanRagdoll");
+    EXPECT_EQ(script->explosionPrefab, w == "Explosion" ? "" : "Explosion");
+    std::vector<std::string> errors = ErrorLines();
+    if (!c.expectLine) {
+      EXPECT_EQ(errors, std::vector<std::string>{});
+    } else {
+      // One line for each owner of the withheld template (the tank and the shell share "Explosion").
+      ASSERT_FALSE(errors.empty());
+      for (const std::string& line : errors) EXPECT_NE(line.find(c.expectLine), std::string::npos) << line;
+    }
+    world->Destroy(rig.root);
+    world->Destroy(tank);
+    if (shell) world->Destroy(shell.get());
+    Frames(1, 0.02f);
+  }
 }
 
 }  // namespace

@@ -11,6 +11,10 @@
 namespace rl::test {
 
 GameObject* RecordingSource::InstantiateTemplate(World& world, std::string_view name, Vec3 position, Quat rotation) {
+  if (std::find(withheld.begin(), withheld.end(), name) != withheld.end()) {
+    Log::Error(fmt::format("template \"{}\" withheld", name));
+    return nullptr;
+  }
   made.push_back({std::string(name), world.time().frameCount, position});
   return assets_.InstantiateTemplate(world, name, position, rotation);
 }

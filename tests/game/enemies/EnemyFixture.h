@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,9 +40,13 @@ class RecordingSource final : public SceneSource {
   bool HasScene(std::string_view name) const override { return assets_.HasScene(name); }
   std::unique_ptr<ScenePreparation> PrepareScene(std::string_view name) override { return assets_.PrepareScene(name); }
   GameObject* InstantiateTemplate(World& world, std::string_view name, Vec3 position, Quat rotation) override;
+  bool HasTemplate(std::string_view name) override {
+    return std::find(withheld.begin(), withheld.end(), name) == withheld.end() && assets_.HasTemplate(name);
+  }
   // How many of `name` were made.
   size_t Count(std::string_view name) const;
   std::vector<Made> made;
+  std::vector<std::string> withheld;  // templates it says it cannot make (and does not make)
 
  private:
   AssetLibrary& assets_;
