@@ -391,7 +391,7 @@ def level9():
     scenery = bounds(13, 108) + [
         block("CliffWest", -16, 35, 8, 12, 90, DARK_ROCK), block("CliffEast", 16, 35, 8, 12, 90, DARK_ROCK),
         block("LedgeWest", -10.5, 36, 3, 1.2, 12, ROCK), block("LedgeEast", 10.5, 32, 3, 1.2, 12, ROCK),
-        block("Rock1", -4, 12, 2.5, 1.2, 2, ROCK, yaw=30), block("Rock2", 4, 20, 3, 2.2, 2, ROCK, yaw=-20),
+        block("Rock1", -4, 12, 2.5, 2.0, 2, ROCK, yaw=30), block("Rock2", 4, 20, 3, 2.2, 2, ROCK, yaw=-20),
         block("Rock3", -2, 30, 2.5, 1.4, 2, ROCK), block("Rock4", -8, 46, 3, 2.4, 2.5, ROCK),
         block("Rock5", 6, 50, 3, 2.4, 2.5, ROCK),
         flat("Snow", 0, 35, 24, 80, [0.85, 0.87, 0.9]),
@@ -432,7 +432,7 @@ def level10():
     enemies = [
         soldier("NavMeshSoldier", (-11, 56), [(-13, 56), (-9, 56), (-10, 58)], (-6.5, 51), **late(0)),
         soldier("NavMeshSoldier", (12, 56), [(14, 56), (10, 56), (11, 58)], (7.5, 51), **late(0)),
-        soldier("NavMeshSoldier", (-3, 60), [(-5, 60), (-1, 60), (-2, 62)], (-5.5, 56), **late(12)),
+        soldier("NavMeshSoldier", (-3, 60), [(-5, 60), (-1, 60), (-2, 62)], (-5.5, 56), **late(8)),
         soldier("NavMeshSoldier", (4, 61), [(2, 61), (6, 61), (5, 63)], (5.5, 56), **late(30)),
         soldier("AlertSoldier", (-12, 40), [(-12, 42), (-9, 42), (-10, 39)], (-9, 18)),
         soldier("AlertSoldier", (12, 40), [(12, 42), (9, 42), (10, 39)], (10, 20)),
