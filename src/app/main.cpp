@@ -20,6 +20,7 @@
 #include "app/headless/HeadlessRunner.h"
 #include "app/desktop/PlayCommand.h"
 #include "app/desktop/Screenshot.h"
+#include "app/desktop/WebGlue.h"
 #include "app/headless/Campaign.h"
 #include "app/headless/CampaignSummary.h"
 #include "platform/prefs/Prefs.h"
@@ -161,6 +162,7 @@ rl::PlayOptions FinishPlay(PlayArguments& a, bool framesGiven) {
   p.desktop.debugView = a.debugView;
   p.desktop.window.fullscreen = a.fullscreen;
   p.desktop.window.vsync = !a.noVsync && a.benchFrames == 0;
+  if (rl::web::kBrowser) p.desktop.window.es = true;  // WebGL 2 is OpenGL ES 3.0
   if (!a.size.empty()) std::sscanf(a.size.c_str(), "%dx%d", &p.desktop.window.width, &p.desktop.window.height);
   return p;
 }

@@ -7,15 +7,17 @@
 #include <glm/geometric.hpp>
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "app/desktop/Gl.h"
 #include <fmt/format.h>
 
 #include "app/RunServices.h"
 #include "app/desktop/SceneKey.h"
+#include "app/desktop/WebGlue.h"
 #include "app/desktop/Screenshot.h"
 #include "game/flow/SavedKeys.h"
 #include "services/playgames/GPGManager.h"
 #include "platform/ui/UiHitTest.h"
+#include "platform/ui/UiLayout.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/services/Platform.h"
@@ -44,7 +46,8 @@ std::unique_ptr<DesktopFrontend> DesktopFrontend::Open(const DesktopOptions& opt
   std::unique_ptr<DesktopFrontend> f(new DesktopFrontend(options));
   f->window_ = Window::Open(options.window, error);
   if (!f->window_) return nullptr;
-  if (!f->draw_.Init(error) || !f->renderer_.Init(error) || !f->text_.Init(error)) return nullptr;
+  const gl::Dialect dialect = options.window.es ? gl::Dialect::Es30 : gl::Dialect::Desktop33;
+  if (!f->draw_.Init(error, dialect) || !f->renderer_.Init(error, dialect) || !f->text_.Init(error)) return nullptr;
   f->input_.SetTouchControls(options.touchControls);
   f->mixer_ = MixerBackend::Open(f->soundError_);
   return f;
@@ -64,6 +67,25 @@ void DesktopFrontend::Attach(World& world) {
   DesktopSettings s = DesktopSettings::Load(Platform::Of(world).store());
   if (options_.window.fullscreen) s.fullscreen = true;
   Apply(s, world, false);
+  if (web::kBrowser) web::AttachPage(PageFor(world));
+}
+
+web::Page DesktopFrontend::PageFor(World& world) {
+  web::Page page;
+  page.scene = [&world] { return world.scenes().sceneName(); };
+  page.centre = [this, &world](std::string_view path) -> std::optional<glm::vec2> {
+    if (path == "#fire") {
+      if (!input_.touchControls()) return std::nullopt;
+      return input_.touchPicture(window_->width(), window_->height()).fireCentre;
+    }
+    GameObject* object = world.FindPath(path);
+    const UiLayout* layout = object && object->activeInHierarchy() ? object->GetComponent<UiLayout>() : nullptr;
+    if (!layout) return std::nullopt;
+    const Box box = view_.ToWindow(CanvasRect(*layout));
+    return glm::vec2(box.x + box.w * 0.5f, box.y + box.h * 0.5f);
+  };
+  page.store = [&world] { return &Platform::Of(world).store(); };
+  return page;
 }
 
 void DesktopFrontend::Apply(const DesktopSettings& s, World& world, bool save) {
@@ -93,6 +115,7 @@ void DesktopFrontend::AttachServices(RunServices& services) {
 }
 
 void DesktopFrontend::Detach(World&) {
+  if (web::kBrowser) web::DetachPage();
   input_.SetButtonTest(nullptr);
   debug_.reset();
   scene_.reset();
@@ -428,6 +451,8 @@ void DesktopFrontend::EndFrame(World& world) {
   }
   screenshots_.clear();
   window_->Swap();
+  // In a browser the frame ends by handing control back to the page until its next frame.
+  web::WaitForNextFrame();
   text_.EndFrame();
   // A bench frame lasts from the end of the one before to its own end (events, game, picture, swap).
   const auto end = std::chrono::steady_clock::now();

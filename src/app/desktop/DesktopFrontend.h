@@ -26,6 +26,7 @@
 #include "app/desktop/TextCache.h"
 #include "app/desktop/UiElements.h"
 #include "app/desktop/UiView.h"
+#include "app/desktop/WebGlue.h"
 #include "app/desktop/Window.h"
 #include "game/flow/SmoothMouseLook.h"
 #include "platform/engine/Ref.h"
@@ -96,6 +97,8 @@ class DesktopFrontend final : public Frontend, public ScriptFrontend {
   // The main menu's and the pause screen's extra button, which opens the settings.
   bool SettingsButtonShown(World& world) const;
   void Apply(const DesktopSettings& settings, World& world, bool save);
+  // The page's view of the game, in the browser build.
+  web::Page PageFor(World& world);
 
   DesktopOptions options_;
   std::unique_ptr<Window> window_;
@@ -117,7 +120,11 @@ class DesktopFrontend final : public Frontend, public ScriptFrontend {
   Hud hud_;
   std::optional<int32_t> noAds_;  // the ads-disabled flag as last seen
   float realDt_ = 0.0f;           // the last frame's real seconds
+#ifdef __EMSCRIPTEN__
+  web::BrowserLinkOpener links_;  // a new tab, http and https links only
+#else
   SystemLinkOpener links_;  // xdg-open, the link as its one argument
+#endif
   DesktopSettings settings_;
   SettingsScreen settingsScreen_;
   bool settingsButton_ = false;        // shown this frame

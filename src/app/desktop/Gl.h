@@ -3,7 +3,11 @@
 // (the body of each shader keeps to what both accept; only the first lines differ), and owned
 // buffer, vertex array and texture names.
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>  // WebGL 2: the same calls, no loader
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <string>
 #include <string_view>

@@ -257,7 +257,9 @@ void Renderer3D::DrawInstances(const std::vector<MeshInstance>& instances, const
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
   }
+#ifndef __EMSCRIPTEN__  // WebGL has no line fill: the debug view's colliders draw solid there
   if (wire) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+#endif
   const GLsizei stride = kInstanceFloats * sizeof(float);
   for (size_t k = 0; k < meshes_.size(); ++k) {
     const GLsizei count = static_cast<GLsizei>(start[k + 1] - start[k]);
@@ -270,7 +272,9 @@ void Renderer3D::DrawInstances(const std::vector<MeshInstance>& instances, const
     glDrawElementsInstanced(GL_TRIANGLES, meshes_[k].indexCount, GL_UNSIGNED_SHORT, nullptr, count);
     ++lastDrawCalls_;
   }
+#ifndef __EMSCRIPTEN__
   if (wire) glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+#endif
   lastInstances_ += instances.size();
   glDepthMask(GL_TRUE);
 }

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "app/desktop/Gl.h"
 #include <png.h>
 
 namespace rl {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "app/desktop/Gl.h"
 #include <fmt/format.h>
 
 #include "platform/engine/Log.h"
@@ -51,10 +51,13 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string& error)
     error = fmt::format("no OpenGL {} context: {}", o.es ? "ES 3.0" : "3.3 core", SDL_GetError());
     return nullptr;
   }
+#ifndef __EMSCRIPTEN__
   if (!o.es && epoxy_gl_version() < 33) {
     error = fmt::format("OpenGL 3.3 is needed, the driver gives {}.{}", epoxy_gl_version() / 10, epoxy_gl_version() % 10);
     return nullptr;
   }
+#endif
+
   // Vsync is a wish: some drivers (Xvfb's) refuse it, and the game runs on without.
   if (o.vsync && SDL_GL_SetSwapInterval(1) != 0) Log::Info("window: no vsync on this driver");
   if (!o.vsync) SDL_GL_SetSwapInterval(0);

@@ -1,7 +1,7 @@
 #include "platform/render/Renderables.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -21,7 +21,11 @@ uint32_t ParticleBurst::NextRandom() {
     };
     mix(static_cast<uint32_t>(world().time().frameCount));
     const Vec3 at = transform().position();
-    for (float f : {at.x, at.y, at.z}) mix(std::bit_cast<uint32_t>(f));
+    for (float f : {at.x, at.y, at.z}) {
+      uint32_t bits = 0;  // memcpy, not std::bit_cast: the browser build's library lacks it
+      std::memcpy(&bits, &f, sizeof bits);
+      mix(bits);
+    }
     mix(static_cast<uint32_t>(std::hash<std::string>{}(gameObject().name())));
     seed_ = h != 0 ? h : 0x9E3779B9u;  // xorshift never leaves 0
     seeded_ = true;
