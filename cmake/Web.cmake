@@ -46,3 +46,6 @@ _web_library(PkgConfig::EPOXY OPTIONS "-sMIN_WEBGL_VERSION=2;-sMAX_WEBGL_VERSION
 # C++ exceptions are part of the game's error handling (the data readers, the command line).
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+
+# emscripten's JS optimizer needs Debian's acorn, which a node from elsewhere does not find.
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env "NODE_PATH=/usr/share/nodejs")

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "app/web/WebGlue.h"
 #include "platform/engine/Log.h"
 
 namespace rl {
@@ -40,6 +41,7 @@ PrefsStore& RunPrefs::Open() {
     Log::Error(folderError_ + "; progress will not be saved this run");
     store_ = std::make_unique<MemoryPrefs>();
   }
+  if (web::kBrowser) store_ = std::make_unique<web::SyncedPrefs>(std::move(store_));
   return *store_;
 }
 

@@ -20,7 +20,7 @@
 #include "app/headless/HeadlessRunner.h"
 #include "app/desktop/PlayCommand.h"
 #include "app/desktop/Screenshot.h"
-#include "app/desktop/WebGlue.h"
+#include "app/web/WebGlue.h"
 #include "app/headless/Campaign.h"
 #include "app/headless/CampaignSummary.h"
 #include "platform/prefs/Prefs.h"

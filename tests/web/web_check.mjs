@@ -4,7 +4,8 @@
 //   node --experimental-websocket web_check.mjs traces  URL NATIVE SCENARIOS_DIR [NAME...]
 //       each scenario of SCENARIOS_DIR (or those named) that the headless runner plays is run in
 //       the page (?run=1) and natively (NATIVE run ...); their traces must be the same, line for
-//       line; prints one line a scenario and a summary; exit 1 on any difference
+//       line (but for the assets folder's path, /assets in the page: RIDGELINE_ASSETS natively);
+//       prints one line a scenario and a summary; exit 1 on any difference
 //   node --experimental-websocket web_check.mjs play    URL OUT_DIR
 //       plays splash -> main menu -> level selection -> level 1 -> one shot on a phone-sized
 //       touch screen, with a screenshot at each step (OUT_DIR/step-N.png); each must be non-blank
@@ -16,7 +17,7 @@
 import { spawn, spawnSync } from "node:child_process";
 import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync, mkdirSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join, relative } from "node:path";
+import { join, relative, resolve } from "node:path";
 
 function findChromium() {
   if (process.env.RIDGELINE_CHROMIUM) return process.env.RIDGELINE_CHROMIUM;
@@ -127,8 +128,10 @@ class Browser {
 
   async close() {
     try { await this.send("Browser.close"); } catch { /* already gone */ }
+    const gone = new Promise(resolve => this.child.once("exit", resolve));
     this.child.kill("SIGKILL");
-    rmSync(this.profile, { recursive: true, force: true });
+    await gone;
+    rmSync(this.profile, { recursive: true, force: true, maxRetries: 5 });
   }
 }
 
@@ -167,6 +170,7 @@ function headlessScenarios(dir, names) {
 }
 
 async function traces(url, native, dir, names) {
+  const assets = process.env.RIDGELINE_ASSETS || resolve(dir, "..", "..", "assets");
   const files = filesUnder(dir);
   const browser = await Browser.open();
   let same = 0, differ = 0;
@@ -181,7 +185,8 @@ async function traces(url, native, dir, names) {
       const exit = await browser.waitFor(() => browser.console.find(c => c.text.startsWith("ridgeline: exit ")), 300,
                                          `${name} to end`);
       const page = browser.console.filter(c => c.type === "log" && !c.text.startsWith("ridgeline: exit ")).map(c => c.text);
-      const theirs = mine.stdout.split("\n");
+      // The one field that differs by design: where the assets are (the page's are at /assets).
+      const theirs = mine.stdout.split(assets).join("/assets").split("\n");
       if (theirs.at(-1) === "") theirs.pop();
       const status = Number(exit.text.slice("ridgeline: exit ".length));
       let first = -1;
@@ -218,8 +223,8 @@ async function play(url, out) {
   mkdirSync(out, { recursive: true });
   const browser = await Browser.open();
   const shots = [];
-  const step = async (label) => {
-    await new Promise(r => setTimeout(r, 1500));
+  const step = async (label, settle = 1500) => {
+    await new Promise(r => setTimeout(r, settle));
     const file = join(out, `step-${shots.length + 1}-${label}.png`);
     const png = await browser.screenshot(file);
     if (pngIsBlank(png)) throw new Error(`${label}: the screenshot is blank (${file})`);
@@ -234,18 +239,23 @@ async function play(url, out) {
     await browser.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
     // Where the game's buttons are, and the saved keys, come from the page's own hooks.
     await browser.navigate(`${url}?autostart=1&now=2030-01-01T12:00:00`);
-    await browser.waitFor(() => browser.eval("window.ridgelineScene && window.ridgelineScene() === 'Splash'"), 120, "the splash screen");
-    await step("splash");
-    await browser.waitFor(() => browser.eval("window.ridgelineScene() === 'MainMenu'"), 60, "the main menu");
+    // The splash hands over to the main menu in its first frame: its trace line shows it ran.
+    await browser.waitFor(() => browser.eval("window.ridgelineScene && window.ridgelineScene() === 'MainMenu'"), 120, "the main menu");
+    if (!browser.console.some(c => /^SCENE \d+ Splash$/.test(c.text))) throw new Error("the splash scene never loaded");
+    console.log("shown  splash (its trace line)");
     await step("main-menu");
     const tapButton = async (path) => {
       const r = await browser.waitFor(() => browser.eval(`window.ridgelineButton(${JSON.stringify(path)})`), 30, path);
+      if (process.env.WEB_CHECK_DEBUG) console.log(`tap ${path} at ${r.x},${r.y}`);
       await tapAt(browser, r.x, r.y);
     };
-    await tapButton("Canvas/MainPanel/PlayButton");
-    await browser.waitFor(() => browser.eval("window.ridgelineScene() === 'LevelSelection'"), 60, "the level selection");
+    await tapButton("Canvas/MainPanel/Play");
+    await browser.waitFor(() => browser.eval("window.ridgelineButton('Canvas/LevelScreen/Grid/Level1')"), 60, "the level selection");
     await step("level-selection");
-    await tapButton("Canvas/Levels/Level1");
+    await tapButton("Canvas/LevelScreen/Grid/Level1");
+    await browser.waitFor(() => browser.eval("window.ridgelineButton('Canvas/DescriptionScreen/Play')"), 60, "level 1's description");
+    await step("description");
+    await tapButton("Canvas/DescriptionScreen/Play");
     await browser.waitFor(() => browser.eval("window.ridgelineScene() === 'MainGameScene'"), 120, "level 1");
     await step("level-1");
     await tapButton("#fire");
@@ -258,6 +268,9 @@ async function play(url, out) {
                                         "the saved key after a reload");
     if (value !== 4242) throw new Error(`the saved key read back as ${value}, not 4242`);
     console.log("kept   the saved key after a reload");
+  } catch (e) {
+    console.error("the page's console, last lines:\n  " + browser.console.slice(-30).map(c => c.type + ": " + c.text).join("\n  "));
+    throw e;
   } finally {
     await browser.close();
   }

@@ -12,7 +12,7 @@
 
 #include "app/RunServices.h"
 #include "app/desktop/SceneKey.h"
-#include "app/desktop/WebGlue.h"
+#include "app/web/WebGlue.h"
 #include "app/desktop/Screenshot.h"
 #include "game/flow/SavedKeys.h"
 #include "services/playgames/GPGManager.h"
@@ -73,16 +73,21 @@ void DesktopFrontend::Attach(World& world) {
 web::Page DesktopFrontend::PageFor(World& world) {
   web::Page page;
   page.scene = [&world] { return world.scenes().sceneName(); };
+  // Centres in the page's pixels (the window's), where the drawing is in the display's.
   page.centre = [this, &world](std::string_view path) -> std::optional<glm::vec2> {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_->sdl(), &ww, &wh);
+    const glm::vec2 toPage(static_cast<float>(ww) / static_cast<float>(std::max(window_->width(), 1)),
+                           static_cast<float>(wh) / static_cast<float>(std::max(window_->height(), 1)));
     if (path == "#fire") {
       if (!input_.touchControls()) return std::nullopt;
-      return input_.touchPicture(window_->width(), window_->height()).fireCentre;
+      return input_.touchPicture(window_->width(), window_->height()).fireCentre * toPage;
     }
     GameObject* object = world.FindPath(path);
     const UiLayout* layout = object && object->activeInHierarchy() ? object->GetComponent<UiLayout>() : nullptr;
     if (!layout) return std::nullopt;
     const Box box = view_.ToWindow(CanvasRect(*layout));
-    return glm::vec2(box.x + box.w * 0.5f, box.y + box.h * 0.5f);
+    return glm::vec2(box.x + box.w * 0.5f, box.y + box.h * 0.5f) * toPage;
   };
   page.store = [&world] { return &Platform::Of(world).store(); };
   return page;

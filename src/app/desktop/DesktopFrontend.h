@@ -26,7 +26,7 @@
 #include "app/desktop/TextCache.h"
 #include "app/desktop/UiElements.h"
 #include "app/desktop/UiView.h"
-#include "app/desktop/WebGlue.h"
+#include "app/web/WebGlue.h"
 #include "app/desktop/Window.h"
 #include "game/flow/SmoothMouseLook.h"
 #include "platform/engine/Ref.h"

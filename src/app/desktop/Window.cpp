@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include "app/desktop/Gl.h"
+#include "app/web/WebGlue.h"
 #include <fmt/format.h>
 
 #include "platform/engine/Log.h"
@@ -20,7 +21,7 @@ bool Set(const char* name) {
 std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string& error) {
   // Without a display SDL would try its other drivers (and their libraries print warnings of
   // their own); a driver named in SDL_VIDEODRIVER is still honoured.
-  if (!Set("SDL_VIDEODRIVER")) {
+  if (!web::kBrowser && !Set("SDL_VIDEODRIVER")) {  // a page always has its canvas
     if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
       error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
       return nullptr;

@@ -1,4 +1,4 @@
-#include "app/desktop/WebGlue.h"
+#include "app/web/WebGlue.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>

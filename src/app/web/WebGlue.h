@@ -4,18 +4,19 @@
 // folder on the browser's persistent storage. Outside a browser these do nothing, and the
 // opener is not used.
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
+#include "platform/prefs/Prefs.h"
 #include "platform/services/LinkOpener.h"
-
-namespace rl {
-class PrefsStore;
-}  // namespace rl
 
 namespace rl::web {
 
@@ -46,6 +47,23 @@ struct Page {
 // From the frontend's Attach to its Detach; outside a browser nothing asks.
 void AttachPage(Page page);
 void DetachPage();
+
+// The saved keys in the browser: each write asks the page to copy the save folder to the
+// browser's storage, so progress survives a closed tab.
+class SyncedPrefs final : public PrefsStore {
+ public:
+  explicit SyncedPrefs(std::unique_ptr<PrefsStore> store) : store_(std::move(store)) {}
+  int32_t GetInt(std::string_view key) const override { return store_->GetInt(key); }
+  void SetInt(std::string_view key, int32_t value) override {
+    store_->SetInt(key, value);
+    RequestSaveSync();
+  }
+  bool HasKey(std::string_view key) const override { return store_->HasKey(key); }
+  std::vector<std::pair<std::string, int32_t>> All() const override { return store_->All(); }
+
+ private:
+  std::unique_ptr<PrefsStore> store_;
+};
 
 // Links in the browser: http and https open in a new tab (never with access to this page);
 // anything else, a store app's link among them, cannot be opened there and is refused with its
