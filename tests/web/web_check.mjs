@@ -131,7 +131,10 @@ class Browser {
     const gone = new Promise(resolve => this.child.once("exit", resolve));
     this.child.kill("SIGKILL");
     await gone;
-    rmSync(this.profile, { recursive: true, force: true, maxRetries: 5 });
+    // Its helper processes may still be writing to the profile for a moment.
+    try {
+      rmSync(this.profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+    } catch { /* left in the temporary folder */ }
   }
 }
 
@@ -262,7 +265,12 @@ async function play(url, out) {
     await step("shot");
     // A written saved key survives a reload (it lives in the browser's storage).
     await browser.eval("window.ridgelineWriteKey('webCheck', 4242)");
-    await new Promise(r => setTimeout(r, 1000));
+    await browser.waitFor(() => browser.eval("window.ridgelineSaved()"), 30, "the saved key to reach the browser's storage");
+    if (process.env.WEB_CHECK_DEBUG) {
+      console.log("files: " + await browser.eval("JSON.stringify(FS.readdir('/save/ridgeline'))"));
+      console.log("key now: " + await browser.eval("window.ridgelineReadKey('webCheck')"));
+      console.log(browser.console.filter(c => /ERR|error/.test(c.text)).map(c => c.text).join("\n"));
+    }
     await browser.navigate(`${url}?autostart=1&now=2030-01-01T12:00:00`);
     const value = await browser.waitFor(() => browser.eval("window.ridgelineReadKey && window.ridgelineReadKey('webCheck')"), 120,
                                         "the saved key after a reload");
@@ -280,9 +288,20 @@ async function play(url, out) {
 async function bench(url, frames) {
   const browser = await Browser.open();
   try {
-    await browser.navigate(`${url}?autostart=1&scene=MainGameScene&level=10&bench=${frames}&touch=0`);
-    const line = await browser.waitFor(() => browser.console.find(c => c.text.startsWith("bench:")), 600, "the bench to end");
+    await browser.send("Emulation.setDeviceMetricsOverride", { width: 1280, height: 720, deviceScaleFactor: 1, mobile: false });
+    await browser.navigate(`${url}?driven=1`);
+    await browser.waitFor(() => browser.eval("window.ridgelineReady === true"), 120, "the page to load");
+    // Level 10 as chosen on the level selection, the player standing where it starts.
+    const script = Buffer.from("0 set pref:LevelDescription 10\n").toString("base64");
+    const args = ["play", "--scene", "MainGameScene", "--script", "bench.scenario", "--bench-frames", String(frames),
+                  "--size", "1280x720", "--now", "2030-01-01T12:00:00"];
+    const started = Date.now();
+    await browser.eval(`window.ridgelineStart(${JSON.stringify(args)}, ${JSON.stringify({ "bench.scenario": script })})`);
+    const first = await browser.waitFor(() => browser.console.find(c => /^SCENE \d+ MainGameScene$/.test(c.text)), 120, "the level");
+    console.log(`first frame of the level after ${((Date.now() - started) / 1000).toFixed(2)} s`);
+    const line = await browser.waitFor(() => browser.console.find(c => c.text.startsWith("bench:")), 900, "the bench to end");
     console.log(line.text);
+    void first;
   } finally {
     await browser.close();
   }
