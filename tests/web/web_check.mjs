@@ -241,7 +241,10 @@ async function play(url, out) {
                                                                 screenOrientation: { type: "landscapePrimary", angle: 90 } });
     await browser.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
     // Where the game's buttons are, and the saved keys, come from the page's own hooks.
+    const opened = Date.now();
     await browser.navigate(`${url}?autostart=1&now=2030-01-01T12:00:00`);
+    await browser.waitFor(() => browser.console.some(c => /^SCENE \d+ Splash$/.test(c.text)), 120, "the first frame");
+    console.log(`first frame ${((Date.now() - opened) / 1000).toFixed(2)} s after the page was asked for`);
     // The splash hands over to the main menu in its first frame: its trace line shows it ran.
     await browser.waitFor(() => browser.eval("window.ridgelineScene && window.ridgelineScene() === 'MainMenu'"), 120, "the main menu");
     if (!browser.console.some(c => /^SCENE \d+ Splash$/.test(c.text))) throw new Error("the splash scene never loaded");

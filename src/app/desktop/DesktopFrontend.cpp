@@ -359,7 +359,8 @@ void DesktopFrontend::Observe(World& world) {
   hud_.Observe(world, realDt_);
   for (const SystemLinkOpener::Failure& f : links_.TakeFailures()) {
     (void)f;
-    hud_.Notice("Could not open the link: no web browser answered");
+    hud_.Notice(web::kBrowser ? "Could not open the link: a browser opens web pages only"
+                              : "Could not open the link: no web browser answered");
   }
   const int32_t noAds = SavedKeyStore(world).GetInt(keys::kNoAds);
   if (noAds_ && *noAds_ == 0 && noAds != 0) hud_.Notice("Ads removed. Thank you!");

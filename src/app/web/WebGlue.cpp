@@ -40,6 +40,7 @@ void BrowserLinkOpener::Open(const std::string& url) {
   for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (scheme != "http" && scheme != "https") {
     Log::Error(fmt::format("link not opened: a browser opens only http and https links ({})", url));
+    NotOpened(url, "a browser opens web pages only");
     return;
   }
   PageOpenTab(url.c_str());

@@ -69,8 +69,17 @@ class SyncedPrefs final : public PrefsStore {
 // anything else, a store app's link among them, cannot be opened there and is refused with its
 // line, as a link that is not openable.
 class BrowserLinkOpener final : public LinkOpener {
+ public:
+  using Failure = SystemLinkOpener::Failure;
+  // The links not opened since the last call, so that the player can be told.
+  std::vector<Failure> TakeFailures() { return std::exchange(failures_, {}); }
+
  protected:
   void Open(const std::string& url) override;
+  void NotOpened(const std::string& url, const std::string& why) override { failures_.push_back({url, why}); }
+
+ private:
+  std::vector<Failure> failures_;
 };
 
 }  // namespace rl::web
