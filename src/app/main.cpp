@@ -3,6 +3,7 @@
 // assets. CLI11 is included here only: it is slow to compile.
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <system_error>
 
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 
 #include "app/AssetCheck.h"
 #include "app/AssetFolder.h"
@@ -61,6 +63,21 @@ CLI::Validator WholeNumber() {
       "N>=0");
 }
 
+// A seed: a whole number that fits 64 bits; a larger one is refused rather than taken as the largest.
+CLI::Validator SeedNumber() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        uint64_t value = 0;
+        const char* last = text.data() + text.size();
+        auto [end, ec] = std::from_chars(text.data(), last, value);
+        if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || ec != std::errc() || end != last)
+          return fmt::format("must be a whole number from 0 to {}", std::numeric_limits<uint64_t>::max());
+        text = std::to_string(value);  // decimal, without leading zeros
+        return {};
+      },
+      "N>=0");
+}
+
 CLI::Validator DateTime() {
   return CLI::Validator(
       [](std::string& text) -> std::string {
@@ -77,7 +94,7 @@ void AddRunOptions(CLI::App* run, RunArguments& a) {
   run->add_option("--frames", a.frames, "Frames to run (without it, the script must quit)")
       ->transform(WholeNumber());
   run->add_option("--dt", a.options.dt, "Real seconds per frame")->check(PositiveSeconds())->capture_default_str();
-  run->add_option("--seed", a.options.seed, "Seed of the random generator")->transform(WholeNumber())->capture_default_str();
+  run->add_option("--seed", a.options.seed, "Seed of the random generator")->transform(SeedNumber())->capture_default_str();
   run->add_option("--prefs", a.prefs, "Saved-keys store file (default: a fresh temporary store)");
   run->add_option("--device", a.device, "Device profile (a JSON object) for the service stand-ins")
       ->check(CLI::ExistingFile);
@@ -181,7 +198,7 @@ int main(int argc, char** argv) {
   std::string campaignLevels, campaignAssets;
   CLI::App* campaign =
       app.add_subcommand("campaign", "The levels played headless in order by the autopilot; one row a level");
-  campaign->add_option("--seed", campaignOptions.seed, "Seed of the random generator")->transform(WholeNumber())->capture_default_str();
+  campaign->add_option("--seed", campaignOptions.seed, "Seed of the random generator")->transform(SeedNumber())->capture_default_str();
   campaign->add_option("--levels", campaignLevels, "Levels to play, A-B (default 1-10) or one level N")
       ->check(CLI::Validator(
           [](std::string& text) -> std::string {

@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "app/DeviceSchema.h"
+#include "app/StopSignals.h"
 #include "app/headless/GameAutopilot.h"
 #include "game/enemies/BulletScript.h"
 #include "game/flow/FunctionScript.h"
@@ -38,11 +40,12 @@ class StrikeCounter final : public Behaviour {
 };
 
 // One level of the campaign: the autopilot plays until the mission state has decided and the
-// panel shows the outcome, or the time limit passes.
+// panel shows the outcome, or the time limit or the frame limit passes (a frame time so short
+// that game time hardly moves must not keep a level going for ever).
 class LevelFrontend final : public AutoplayFrontend {
  public:
   LevelFrontend(const CampaignOptions& o, int32_t level)
-      : AutoplayFrontend(o.dt, Settings(o)), limit_(o.timeLimit) {
+      : AutoplayFrontend(o.dt, Settings(o)), limit_(o.timeLimit), frameLimit_(o.frameLimit) {
     result_.level = level;
     result_.seed = o.seed;
     result_.outcome = "error";
@@ -95,9 +98,10 @@ class LevelFrontend final : public AutoplayFrontend {
     if (lost || won) {
       result_.outcome = won ? "cleared" : "lost";
       ended_ = true;
-    } else if (world.time().time >= limit_) {
+    } else if (world.time().time >= limit_ || world.time().frameCount >= frameLimit_) {
       result_.outcome = "timeout";
       ended_ = true;
+      limitHit_ = world.time().time >= limit_ ? fmt::format("{} s", limit_) : fmt::format("{} frames", frameLimit_);
       // What kept the level from ending, for whoever looks into it.
       for (GameObject* e : world.FindGameObjectsWithTag("Enemy")) {
         Vec3 p = e->transform().position();
@@ -107,6 +111,9 @@ class LevelFrontend final : public AutoplayFrontend {
   }
 
   const LevelResult& result() const { return result_; }
+  LevelResult& result() { return result_; }
+  // The limit that ended an undecided level: "600 s" or "100000 frames".
+  const std::string& limitHit() const { return limitHit_; }
   // The enemies still in play when the time ran out.
   const std::vector<std::string>& left() const { return left_; }
 
@@ -119,6 +126,8 @@ class LevelFrontend final : public AutoplayFrontend {
   }
 
   double limit_;
+  int64_t frameLimit_;
+  std::string limitHit_;
   LevelResult result_;
   bool started_ = false;
   bool ended_ = false;
@@ -186,24 +195,60 @@ std::optional<std::string> ParseLevelRange(const std::string& text, int32_t& fir
   return std::nullopt;
 }
 
-std::vector<LevelResult> PlayCampaign(const CampaignOptions& o, std::ostream& err) {
+std::vector<LevelResult> PlayCampaign(const CampaignOptions& o, std::ostream& err, int* stopped) {
   std::vector<LevelResult> results;
+  auto stopWith = [&](int status) {
+    if (stopped) *stopped = status;
+    return results;
+  };
+  if (stopped) *stopped = 0;
+  // Held across the levels: a signal between two levels stops the campaign as one during a level.
+  StopSignals stopSignals;
+  // Every level would refuse a broken device profile with the same lines: say them once, and
+  // play none.
+  {
+    DeviceProfile profile(GameDeviceSchema());
+    std::vector<std::string> problems;
+    const std::filesystem::path file = DefaultDeviceProfile(o.assets);
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec)) profile.Load(file, problems);
+    if (!problems.empty()) {
+      for (const std::string& problem : problems) err << problem << '\n';
+      err << fmt::format("ridgeline campaign: the device profile {} cannot be used; no level was played\n",
+                         file.string());
+      return stopWith(kRunBadInput);
+    }
+  }
   TemporaryFolder folder;
   if (folder.path().empty()) {
     err << "ridgeline campaign: cannot make a temporary folder for the saved keys\n";
     return results;
   }
   for (int32_t level = o.firstLevel; level <= o.lastLevel; ++level) {
+    if (StopSignals::caught()) {
+      // Stopped between two levels: the one about to start is the one interrupted.
+      LevelResult next;
+      next.level = level;
+      next.seed = o.seed;
+      next.outcome = "interrupted";
+      results.push_back(next);
+      return stopWith(kRunStoppedBySignal + StopSignals::caught());
+    }
     bool stop = false;
-    results.push_back(PlayLevel(o, level, folder.path() / "prefs.db", err, stop));
+    int status = 0;
+    results.push_back(PlayLevel(o, level, folder.path() / "prefs.db", err, stop, &status));
+    if (stop && status) return stopWith(status);
     if (stop) break;
   }
+  // A signal after the last level's frames still says the campaign was stopped.
+  if (StopSignals::caught()) return stopWith(kRunStoppedBySignal + StopSignals::caught());
   return results;
 }
 
 LevelResult PlayLevel(const CampaignOptions& o, int32_t level, const std::filesystem::path& prefs, std::ostream& err,
-                      bool& stop) {
+                      bool& stop, int* stoppedWith) {
   stop = false;
+  if (stoppedWith) *stoppedWith = 0;
   RunOptions run;
   run.scene = kGameScene;
   run.dt = o.dt;
@@ -217,6 +262,15 @@ LevelResult PlayLevel(const CampaignOptions& o, int32_t level, const std::filesy
   // The trace is kept only for its error lines, shown when the level could not be played.
   std::ostringstream trace, problems;
   int status = RunWithFrontend(run, frontend, "campaign", trace, problems);
+  if (status >= kRunStoppedBySignal) {
+    // Stopped from outside: the level is neither won nor lost, and no further level is played.
+    err << fmt::format("ridgeline campaign: level {}: interrupted by signal {}; the campaign stops here\n", level,
+                       status - kRunStoppedBySignal);
+    frontend.result().outcome = "interrupted";
+    stop = true;
+    if (stoppedWith) *stoppedWith = status;
+    return frontend.result();
+  }
   if (status != kRunOk || !problems.str().empty()) {
     err << problems.str();
     std::istringstream lines(trace.str());
@@ -233,27 +287,37 @@ LevelResult PlayLevel(const CampaignOptions& o, int32_t level, const std::filesy
       stop = true;
       return frontend.result();
     }
+    if (status == kRunBadInput) {
+      // The same options would be refused for every level.
+      err << fmt::format("ridgeline campaign: level {}: the run could not start; the campaign stops here\n", level);
+      stop = true;
+      if (stoppedWith) *stoppedWith = kRunBadInput;
+      return frontend.result();
+    }
     err << fmt::format("ridgeline campaign: level {}: the run ended with status {}\n", level, status);
   }
   for (const std::string& enemy : frontend.left())
-    err << fmt::format("ridgeline campaign: level {}: still in play after {} s: {}\n", level, o.timeLimit, enemy);
+    err << fmt::format("ridgeline campaign: level {}: still in play after {}: {}\n", level, frontend.limitHit(), enemy);
   return frontend.result();
 }
 
 void PrintCampaign(const std::vector<LevelResult>& results, std::ostream& out) {
-  out << fmt::format("{:>5}  {:<8}  {:>8}  {:>6}  {:>5}  {:>4}  {:>5}\n", "level", "outcome", "seconds", "health",
+  out << fmt::format("{:>5}  {:<11}  {:>8}  {:>6}  {:>5}  {:>4}  {:>5}\n", "level", "outcome", "seconds", "health",
                      "shots", "hits", "score");
   for (const LevelResult& r : results)
-    out << fmt::format("{:>5}  {:<8}  {:>8.2f}  {:>6}  {:>5}  {:>4}  {:>5}\n", r.level, r.outcome, r.seconds, r.health,
+    out << fmt::format("{:>5}  {:<11}  {:>8.2f}  {:>6}  {:>5}  {:>4}  {:>5}\n", r.level, r.outcome, r.seconds, r.health,
                        r.shots, r.hits, r.score);
 }
 
 int RunCampaign(const CampaignOptions& o, std::ostream& out, std::ostream& err) {
-  std::vector<LevelResult> results = PlayCampaign(o, err);
+  int stopped = 0;
+  std::vector<LevelResult> results = PlayCampaign(o, err, &stopped);
+  if (stopped == kRunBadInput) return stopped;
   PrintCampaign(results, out);
   size_t cleared = 0;
   for (const LevelResult& r : results) cleared += r.outcome == "cleared";
   out << fmt::format("cleared {} of {}\n", cleared, results.size());
+  if (stopped) return stopped;
   return !results.empty() && cleared == results.size() ? 0 : 1;
 }
 

@@ -31,6 +31,7 @@ struct CampaignOptions {
   int32_t lastLevel = 10;
   float dt = 0.02f;              // seconds per frame
   double timeLimit = 600.0;      // game seconds a level may last before it counts as not cleared
+  int64_t frameLimit = 100000;   // frames a level may last, whatever the frame time
   bool holdFire = false;         // the autopilot never pulls the trigger
   bool noCover = false;          // the autopilot never hides
   std::filesystem::path assets;
@@ -38,7 +39,8 @@ struct CampaignOptions {
 
 struct LevelResult {
   int32_t level = 0;
-  std::string outcome;  // "cleared", "lost", "timeout", or "error" (the scene did not run)
+  std::string outcome;  // "cleared", "lost", "timeout", "interrupted" (a signal stopped the campaign), or
+                        // "error" (the scene did not run)
   double seconds = 0.0; // game seconds until the outcome was decided
   int32_t health = 0;   // health left
   int32_t shots = 0;
@@ -52,14 +54,20 @@ struct LevelResult {
 // "A-B" or "N" into a level range within 1..10; an error message otherwise.
 std::optional<std::string> ParseLevelRange(const std::string& text, int32_t& first, int32_t& last);
 
-// Plays the levels; problems (a scene that did not load) go to `err`.
-std::vector<LevelResult> PlayCampaign(const CampaignOptions& options, std::ostream& err);
-// Plays one level with the saved keys at `prefs`; `stop` is set when the scene could not be loaded.
+// Plays the levels; problems (a scene that did not load) go to `err`. A campaign that stops early
+// sets `stopped` to its exit status: 2 when the runs cannot start (a broken device profile: no
+// level is played), 128 plus the signal when one stopped it (StopSignals.h; the level under way,
+// or the one about to start, is the last row, "interrupted"); 0 otherwise.
+std::vector<LevelResult> PlayCampaign(const CampaignOptions& options, std::ostream& err, int* stopped = nullptr);
+// Plays one level with the saved keys at `prefs`; `stop` is set when no further level should be
+// played: the scene could not be loaded, the run could not start (`stoppedWith` 2) or a signal
+// stopped it (`stoppedWith` 128 plus the signal, the level "interrupted").
 LevelResult PlayLevel(const CampaignOptions& options, int32_t level, const std::filesystem::path& prefs,
-                      std::ostream& err, bool& stop);
+                      std::ostream& err, bool& stop, int* stoppedWith = nullptr);
 // The table's header and rows, as printed.
 void PrintCampaign(const std::vector<LevelResult>& results, std::ostream& out);
-// Plays, prints, and returns 0 when every level was cleared, 1 otherwise.
+// Plays, prints, and returns 0 when every level was cleared, 1 otherwise, or the status of a
+// campaign that stopped early (PlayCampaign; the rows played so far are printed).
 int RunCampaign(const CampaignOptions& options, std::ostream& out, std::ostream& err);
 
 // The fixed-frame-time frontend with the game's autopilot at the controls.

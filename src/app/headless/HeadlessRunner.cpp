@@ -1,6 +1,5 @@
 #include "app/headless/HeadlessRunner.h"
 
-#include <csignal>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -13,6 +12,7 @@
 #include "app/GameTypes.h"
 #include "app/RunPrefs.h"
 #include "app/RunServices.h"
+#include "app/StopSignals.h"
 #include "app/headless/Script.h"
 #include "app/headless/ScriptPlayer.h"
 #include "app/headless/Trace.h"
@@ -39,34 +39,6 @@ constexpr const char* kTemporaryFolderShownAs = "<temporary>";
 struct Prepared {
   Script script;
   std::unique_ptr<DeviceProfile> device = std::make_unique<DeviceProfile>(GameDeviceSchema());
-};
-
-// SIGINT or SIGTERM ends the run after the frame under way, so the trace gets its END line and
-// the temporary store folder is removed; the exit status then says which signal it was.
-volatile std::sig_atomic_t stopSignal = 0;
-
-extern "C" void OnStopSignal(int signal) { stopSignal = signal; }
-
-class StopSignals {
- public:
-  StopSignals() {
-    stopSignal = 0;
-    struct sigaction action {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &oldInt_);
-    sigaction(SIGTERM, &action, &oldTerm_);
-  }
-  ~StopSignals() {
-    sigaction(SIGINT, &oldInt_, nullptr);
-    sigaction(SIGTERM, &oldTerm_, nullptr);
-  }
-  StopSignals(const StopSignals&) = delete;
-  StopSignals& operator=(const StopSignals&) = delete;
-
- private:
-  struct sigaction oldInt_ {};
-  struct sigaction oldTerm_ {};
 };
 
 bool IsFile(const std::filesystem::path& path) {
@@ -248,14 +220,14 @@ int RunWithFrontend(const RunOptions& o, Frontend& frontend, const char* command
   }
   if (!world->scenes().LoadSceneNow(scene)) return finish(kRunSceneFailed);
 
-  while ((!o.frames || world->time().frameCount < *o.frames) && !stopSignal) {
+  while ((!o.frames || world->time().frameCount < *o.frames) && !StopSignals::caught()) {
     std::optional<float> dt = frontend.BeginFrame(*world);
     if (!dt) break;
     world->RunFrame(*dt, &hooks);
     frontend.EndFrame(*world);
     if (player.quitRequested() || world->quitRequested()) break;
   }
-  if (stopSignal) return finish(kRunStoppedBySignal + stopSignal);
+  if (StopSignals::caught()) return finish(kRunStoppedBySignal + StopSignals::caught());
   return finish(player.errorCount() > 0 ? kRunBadInput : kRunOk);
 }
 

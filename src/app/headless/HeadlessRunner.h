@@ -35,7 +35,7 @@ enum RunExit : int {
   kRunOk = 0,          // the run went to its end (the game may have logged errors)
   kRunSceneFailed = 1, // the scene did not load; its errors are ERR lines
   kRunBadInput = 2,    // bad options, a script that cannot be read, or script lines that named nothing
-  kRunStoppedBySignal = 128,  // plus the signal: SIGINT (130) or SIGTERM (143) ended the run early
+  kRunStoppedBySignal = 128,  // plus the signal that ended the run early (StopSignals.h): SIGINT 130, SIGTERM 143
 };
 
 // Runs and returns the exit status. Problems found before the run starts go to `err`, one line
