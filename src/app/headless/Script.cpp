@@ -3,17 +3,20 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include <fmt/format.h>
 
 #include "platform/data/FileText.h"
 #include "platform/data/Json.h"
 #include "platform/data/Registry.h"
+#include "platform/services/DeviceProfile.h"
 
 namespace rl {
 namespace {
 
 constexpr std::string_view kSpace = " \t\r";
+constexpr double kMaxTimeScale = 100.0;
 
 std::string_view Trim(std::string_view s) {
   size_t first = s.find_first_not_of(kSpace);
@@ -67,6 +70,30 @@ bool NextToken(std::string_view& rest, std::string& token, std::string& error) {
   }
   error = "unterminated quote";
   return false;
+}
+
+// A decimal number as people write it: digits with an optional sign, point and exponent (no hex,
+// no "inf" or "nan", which strtod would also take).
+bool IsDecimal(std::string_view word) {
+  size_t i = 0;
+  auto digits = [&] {
+    size_t from = i;
+    while (i < word.size() && word[i] >= '0' && word[i] <= '9') ++i;
+    return i - from;
+  };
+  if (i < word.size() && (word[i] == '+' || word[i] == '-')) ++i;
+  size_t mantissa = digits();
+  if (i < word.size() && word[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (i < word.size() && (word[i] == 'e' || word[i] == 'E')) {
+    ++i;
+    if (i < word.size() && (word[i] == '+' || word[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == word.size();
 }
 
 const char* CommandList() { return "press, tap, key, axis, set, print, device, dialog, quit, pointer, click, screenshot or shoot"; }
@@ -154,14 +181,13 @@ class LineParser {
     return ExpectEnd("key", error);
   }
 
-  // A finite number as the next token; `what` names it in messages.
+  // A decimal number that fits a float as the next token; `what` names it in messages.
   bool ReadNumber(const char* what, float& out, std::string& error) {
     std::string word;
     if (!NextToken(rest_, word, error)) return Fail(error, fmt::format("expected {}", what));
-    char* end = nullptr;
-    double v = std::strtod(word.c_str(), &end);
-    if (end != word.c_str() + word.size() || word.empty() || !std::isfinite(v))
-      return Fail(error, fmt::format("bad {} \"{}\" (expected a number)", what, word));
+    const double v = IsDecimal(word) ? std::strtod(word.c_str(), nullptr) : NAN;
+    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
+      return Fail(error, fmt::format("bad {} \"{}\" (expected a decimal number that fits a float)", what, word));
     out = static_cast<float>(v);
     return true;
   }
@@ -225,12 +251,17 @@ class LineParser {
     out_.command = ScriptCommand::Device;
     std::string_view json = Trim(rest_);
     if (json.empty()) return Fail(error, "device needs a JSON object (a merge patch of the device profile)");
+    // Held to the rules of a device file: its size limit and no key twice in one object.
+    if (json.size() > kMaxDeviceProfileBytes)
+      return Fail(error, fmt::format("device: the patch is larger than {} bytes, the limit of a device profile",
+                                     kMaxDeviceProfileBytes));
     std::string jsonError;
     std::optional<Value> v = ParseJson(json, &jsonError);
     if (!v) return Fail(error, fmt::format("bad JSON value \"{}\": {}", json, jsonError));
     if (!v->isObject())
       return Fail(error, fmt::format("device takes a JSON object (a merge patch of the device profile), got {}",
                                      v->kindName()));
+    if (std::optional<std::string> duplicate = FindDuplicateKey(*v)) return Fail(error, "device: " + *duplicate);
     out_.value = std::move(*v);
     return true;
   }
@@ -258,8 +289,10 @@ class LineParser {
       }
       case Target::Kind::TimeScale: {
         double scale;
-        if (!field::ReadNumber(v, scale, why) || !(scale >= 0.0))
-          return Fail(error, "time:scale takes a number from 0" + (why.empty() ? std::string() : ": " + why));
+        // Beyond 100 a frame's game time outruns what the game's motion and timers can follow.
+        if (!field::ReadNumber(v, scale, why) || !(scale >= 0.0 && scale <= kMaxTimeScale))
+          return Fail(error, fmt::format("time:scale takes a number from 0 to {}", kMaxTimeScale) +
+                                 (why.empty() ? std::string() : ": " + why));
         return true;
       }
       case Target::Kind::AudioVolume:

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <fstream>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -39,16 +42,14 @@ void FindDuplicates(const Value& v, const JsonDocument& doc, uint32_t index, con
                     const std::string& where, std::vector<std::string>& problems) {
   uint32_t child = index + 1;
   if (v.isObject()) {
-    const Value::Object& members = v.asObject();
-    for (size_t i = 0; i < members.size(); ++i) {
-      const auto& [key, member] = members[i];
+    // Each key's first place: one look-up a member, so that a large object stays linear.
+    std::unordered_map<std::string_view, uint32_t> first;
+    for (const auto& [key, member] : v.asObject()) {
       std::string memberPointer = pointer + "/" + EscapePointerSegment(key);
-      for (size_t j = 0, at = index + 1; j < i; at += SizeAt(&doc, static_cast<uint32_t>(at)), ++j)
-        if (members[j].first == key) {
-          problems.push_back(fmt::format("{}:{}: {}: duplicate key {} (first at line {})", where, LineAt(doc, child),
-                                         memberPointer, Quoted(key), LineAt(doc, static_cast<uint32_t>(at))));
-          break;
-        }
+      auto [seen, added] = first.emplace(key, child);
+      if (!added)
+        problems.push_back(fmt::format("{}:{}: {}: duplicate key {} (first at line {})", where, LineAt(doc, child),
+                                       memberPointer, Quoted(key), LineAt(doc, seen->second)));
       FindDuplicates(member, doc, child, memberPointer, where, problems);
       child += SizeAt(&doc, child);
     }
@@ -62,6 +63,23 @@ void FindDuplicates(const Value& v, const JsonDocument& doc, uint32_t index, con
 }
 
 }  // namespace
+
+std::optional<std::string> FindDuplicateKey(const Value& v, const std::string& pointer) {
+  if (v.isObject()) {
+    std::unordered_set<std::string_view> keys;
+    for (const auto& [key, member] : v.asObject()) {
+      std::string memberPointer = pointer + "/" + EscapePointerSegment(key);
+      if (!keys.insert(key).second) return fmt::format("{}: duplicate key {}", memberPointer, Quoted(key));
+      if (std::optional<std::string> inner = FindDuplicateKey(member, memberPointer)) return inner;
+    }
+  } else if (v.isList()) {
+    const Value::List& entries = v.asList();
+    for (size_t i = 0; i < entries.size(); ++i)
+      if (std::optional<std::string> inner = FindDuplicateKey(entries[i], pointer + "/" + std::to_string(i)))
+        return inner;
+  }
+  return std::nullopt;
+}
 
 // --- ProfileNode ---------------------------------------------------------------------------------
 
@@ -152,8 +170,8 @@ void ProfileNode::ReadSeconds(std::string_view key, double& out) const {
   const Value& v = m->value();
   if (!v.isNumber()) return m->Problem(fmt::format("expected a number of seconds, got {}", v.kindName()));
   double seconds = v.asDouble();
-  if (!std::isfinite(seconds) || seconds < 0.0)
-    return m->Problem(fmt::format("expected a number of seconds from 0 up, got {}", seconds));
+  if (!std::isfinite(seconds) || seconds < 0.0 || seconds > kMaxProfileSeconds)
+    return m->Problem(fmt::format("expected a number of seconds from 0 to {:g}, got {}", kMaxProfileSeconds, seconds));
   out = seconds;
 }
 
@@ -303,21 +321,37 @@ void ApplyMergePatch(Value& target, const Value& patch) {
   }
   if (!target.isObject()) target = Value(Value::Object{});
   Value::Object members = target.asObject();
+  // Each member's place, and the removed ones marked and dropped at the end: one look-up a patch
+  // member, so that a patch of many members applies in linear time.
+  std::unordered_map<std::string, size_t> at;
+  at.reserve(members.size() + patch.asObject().size());
+  for (size_t i = 0; i < members.size(); ++i) at.emplace(members[i].first, i);
+  std::vector<bool> removed(members.size(), false);
   for (const auto& [key, change] : patch.asObject()) {
-    // A named copy: clang 14 cannot capture a structured binding.
-    const std::string& name = key;
-    auto it = std::find_if(members.begin(), members.end(), [&](const auto& m) { return m.first == name; });
+    auto it = at.find(key);
+    const bool present = it != at.end() && !removed[it->second];
     if (change.isNull()) {
-      if (it != members.end()) members.erase(it);
-    } else if (it != members.end()) {
-      ApplyMergePatch(it->second, change);
+      if (present) removed[it->second] = true;
+    } else if (present) {
+      ApplyMergePatch(members[it->second].second, change);
     } else {
       Value added;
       ApplyMergePatch(added, change);  // nulls inside a new member are dropped too
+      if (it != at.end()) {
+        // Removed earlier in this patch and added again: it goes to the end, as a new member.
+        it->second = members.size();
+      } else {
+        at.emplace(key, members.size());
+      }
       members.emplace_back(key, std::move(added));
+      removed.push_back(false);
     }
   }
-  target = Value(std::move(members));
+  Value::Object kept;
+  kept.reserve(members.size());
+  for (size_t i = 0; i < members.size(); ++i)
+    if (!removed[i]) kept.push_back(std::move(members[i]));
+  target = Value(std::move(kept));
 }
 
 }  // namespace rl

@@ -33,6 +33,9 @@ struct JsonDocument;
 
 // Device profiles larger than this are refused before they are parsed.
 inline constexpr size_t kMaxDeviceProfileBytes = 1 << 20;
+// The longest latency or viewing time a profile may give: "never" in practice (30,000 years),
+// and still a time the service stand-ins' clocks add to without losing the frame.
+inline constexpr double kMaxProfileSeconds = 1e12;
 
 // Where a profile's values came from, for the problems found in it.
 struct ProfileSource {
@@ -154,7 +157,11 @@ class DeviceProfile {
   ListenerId nextListener_ = 1;
 };
 
-// RFC 7386 merge patch of `target` by `patch`.
+// RFC 7386 merge patch of `target` by `patch`, in time linear in their members.
 void ApplyMergePatch(Value& target, const Value& patch);
+
+// The first key that appears twice in one object of `v`, as "<pointer>: duplicate key \"k\"";
+// none when every object's keys differ. A patch is held to this as a profile file is.
+std::optional<std::string> FindDuplicateKey(const Value& v, const std::string& pointer = "");
 
 }  // namespace rl

@@ -82,7 +82,7 @@ TEST_F(DeviceProfileTest, EveryProblemIsPlacedByLineAndPointerAndNothingIsTaken)
       {"setting kinds",
        "{\"radio\": {\n  \"enabled\": \"yes\",\n  \"latency\": -1,\n  \"band\": \"uhf\",\n  \"stations\": [\"a\", 2]\n}}",
        {"p.json:2: /radio/enabled: expected true or false, got a string",
-        "p.json:3: /radio/latency: expected a number of seconds from 0 up, got -1",
+        "p.json:3: /radio/latency: expected a number of seconds from 0 to 1e+12, got -1",
         "p.json:4: /radio/band: expected one of \"fm\", \"am\"", "p.json:5: /radio/stations/1: expected a string, got an integer"}},
       {"patterns",
        "{\"radio\": {\"answers\": []}}",
