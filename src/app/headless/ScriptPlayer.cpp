@@ -184,10 +184,7 @@ void ScriptPlayer::Shoot(World& world, const ScriptLine& line) {
   if (PhysicsSystem* physics = PhysicsSystem::Of(world)) physics->SyncTransforms();
   if (!rifle->ShootAt(object->transform().position()))
     trace_.WriteLog(world.time().frameCount, LogLevel::Info,
-                    fmt::format("{}:{}: shoot: the rifle did not fire ({})", script_.file, line.line,
-                                world.time().timeScale <= 0.0f ? "the game is frozen"
-                                : rifle->isReloading         ? "reloading"
-                                                             : "empty magazine"));
+                    fmt::format("{}:{}: shoot: the rifle did not fire ({})", script_.file, line.line, rifle->refusal()));
 }
 
 void ScriptPlayer::SetAxis(World& world, const ScriptLine& line) {

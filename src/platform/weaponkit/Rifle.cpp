@@ -33,14 +33,24 @@ void Rifle::Reload() {
 }
 
 bool Rifle::FireAlong(Vec3 origin, Vec3 direction) {
-  if (world().time().timeScale <= 0.0f || isReloading) return false;
+  auto refuse = [this](const char* why) {
+    refusal_ = why;
+    return false;
+  };
+  if (world().time().timeScale <= 0.0f) return refuse("the game is frozen");
+  if (isReloading) return refuse("reloading");
   if (ammo <= 0) {
     Reload();
-    return false;
+    return refuse("empty magazine");
   }
-  float length = glm::length(direction);
-  if (!(length > 1e-6f)) return false;
-  direction /= length;
+  // Scaled first, so that a far point (3e38 away) still gives a direction instead of overflowing.
+  auto finite = [](Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+  if (!finite(direction) || !finite(origin)) return refuse("the direction is not finite");
+  const float largest = std::max({std::fabs(direction.x), std::fabs(direction.y), std::fabs(direction.z)});
+  if (!(largest > 0.0f)) return refuse("no direction: the point is where the view is");
+  direction /= largest;
+  direction /= glm::length(direction);
+  refusal_ = "";
   --ammo;
   SaturatingIncrement(shotsFired);
   if (SoundSystem* s = SoundSystem::Of(world())) s->Play(fireSound);

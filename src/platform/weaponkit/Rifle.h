@@ -41,7 +41,8 @@ class Rifle : public Behaviour {
   int32_t hitsLanded = 0;        // shots that struck a collider with a receiver
 
   // Fires one shot from the view toward `point`, now (not waiting for the fire interval). False,
-  // firing nothing, while reloading, with an empty magazine (which starts a reload) or while frozen.
+  // firing nothing, while reloading, with an empty magazine (which starts a reload), while frozen,
+  // or without a direction (the point is where the view is, or not finite): refusal() says which.
   bool ShootAt(Vec3 point);
   // Fires along the view's forward, as the trigger does.
   bool Fire();
@@ -52,6 +53,8 @@ class Rifle : public Behaviour {
   float reloadProgress() const {
     return isReloading && reloadTime > 0.0f ? std::clamp(1.0f - reloadLeft_ / reloadTime, 0.0f, 1.0f) : 0.0f;
   }
+  // Why the last shot asked for was not fired ("empty magazine", ...); "" after one that was.
+  const char* refusal() const { return refusal_; }
 
   void Start() override;
   void Update() override;
@@ -61,6 +64,7 @@ class Rifle : public Behaviour {
   float cooldown_ = 0.0f;      // seconds until the next trigger shot
   float reloadLeft_ = 0.0f;
   float flashLeft_ = 0.0f;
+  const char* refusal_ = "";
 };
 
 }  // namespace rl
