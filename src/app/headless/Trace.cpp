@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/data/Json.h"
+#include "platform/engine/ControlText.h"
 
 namespace rl {
 
@@ -22,11 +23,15 @@ void TraceWriter::WriteText(std::string_view text) {
       }
     if (masked) continue;
     const auto c = static_cast<unsigned char>(text[i]);
+    const ControlCharacter control = ControlCharacterAt(text, i);
     if (c == '\n') out_ << "\\n";
     else if (c == '\r') out_ << "\\r";
     else if (c == '\t') out_ << "\\t";
-    else if (c < 0x20 || c == 0x7f) out_ << fmt::format("\\u{:04x}", c);  // as JSON writes it
-    else out_ << text[i];
+    else if (control.bytes) {
+      // C0, C1 and bidi controls as JSON writes them: a trace line reads as what it holds.
+      out_ << fmt::format("\\u{:04x}", static_cast<uint32_t>(control.code));
+      i += control.bytes - 1;
+    } else out_ << text[i];
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/engine/ControlText.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/services/Platform.h"
@@ -16,9 +17,8 @@ std::string LinkProblem(std::string_view url) {
   if (url.empty()) return "is empty";
   if (url.substr(0, kScheme.size()) != kScheme || url.size() == kScheme.size())
     return fmt::format("\"{}\" is not an https:// address", url);
-  for (char c : url)
-    if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f)
-      return fmt::format("\"{}\" holds a space or a control character", url);
+  if (url.find(' ') != std::string_view::npos || HoldsControlCharacter(url))
+    return fmt::format("\"{}\" holds a space or a control character", url);
   return {};
 }
 

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/engine/ControlText.h"
 #include "platform/engine/Log.h"
 
 extern char** environ;
@@ -34,8 +35,8 @@ std::string OpenableLinkProblem(std::string_view url) {
   for (std::string_view scheme : kSchemes)
     if (StartsWithScheme(url, scheme) && url.size() > scheme.size()) schemeOk = true;
   if (!schemeOk) return fmt::format("\"{}\" is not an http, https or market link", url);
-  for (char c : url)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return "the link holds a control character";
+  // C1 and bidi controls too: they can make a link read as another one.
+  if (HoldsControlCharacter(url)) return "the link holds a control character";
   return {};
 }
 

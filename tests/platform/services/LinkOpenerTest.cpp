@@ -42,7 +42,12 @@ INSTANTIATE_TEST_SUITE_P(
                     LinkCase{" https://x", "\" https://x\" is not an http, https or market link"},
                     LinkCase{"https://", "\"https://\" is not an http, https or market link"},
                     LinkCase{"", "the link is empty"},
-                    LinkCase{"https://a\nb", "the link holds a control character"}));
+                    LinkCase{"https://a\nb", "the link holds a control character"},
+                    LinkCase{"https://x/\x7f", "the link holds a control character"},
+                    LinkCase{"https://x/\xc2\x85", "the link holds a control character"},      // U+0085, C1
+                    LinkCase{"https://x/\xe2\x80\xaegpj.exe", "the link holds a control character"},  // U+202E
+                    LinkCase{"https://x/\xe2\x81\xa6", "the link holds a control character"},  // U+2066
+                    LinkCase{"https://x/caf\xc3\xa9", ""}));  // other text than controls is the link's own
 
 TEST(RecordedLinkOpener, RecordsWhatItOpensAndRefusesTheRestWithOneErrorLine) {
   CaptureServiceTrace trace;
