@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include <SDL.h>
+#include <fmt/format.h>
 
 #include "platform/audio/SoundSystem.h"
 #include "platform/engine/Log.h"
@@ -21,6 +22,12 @@ AudioClip AudioClip::Load(World& world, std::string_view name) {
 }
 
 bool ReadWav(const std::filesystem::path& file, ClipData& out, std::string& error) {
+  std::error_code ec;
+  const uintmax_t size = std::filesystem::file_size(file, ec);
+  if (!ec && size > kMaxClipBytes) {
+    error = fmt::format("the file is larger than {} MiB, the limit of a sound clip", kMaxClipBytes >> 20);
+    return false;
+  }
   SDL_AudioSpec spec;
   Uint8* buffer = nullptr;
   Uint32 length = 0;

@@ -43,7 +43,12 @@ struct ClipData {
   }
 };
 
-// Reads a WAV file; false with the reason in `error` when it cannot be read or decoded.
+// A clip file larger than this is refused before it is read: a sound of the game lasts seconds,
+// and a file of hundreds of megabytes would be held in memory twice while it is decoded.
+inline constexpr uintmax_t kMaxClipBytes = uintmax_t{16} << 20;
+
+// Reads a WAV file; false with the reason in `error` when it cannot be read or decoded, or when
+// it is larger than kMaxClipBytes.
 bool ReadWav(const std::filesystem::path& file, ClipData& out, std::string& error);
 
 // Every WAV file under `resources`, checked: one "file: message" per file that cannot be read and

@@ -14,6 +14,20 @@ namespace {
 
 const char* const kDefaultNames[] = {"World", "Player", "EnemyHitBox", "EnemyBullet", "TankShell", "Effects"};
 
+// The pairs of layers the game cannot do without, and what breaks when one is ignored.
+struct Pairing {
+  const char* a;
+  const char* b;
+  const char* why;
+};
+constexpr Pairing kGamePairings[] = {
+    {"World", "Player", "the player stands on the ground and is stopped by walls"},
+    {"EnemyBullet", "Player", "a soldier's bullet hurts the player"},
+    {"TankShell", "Player", "a tank's shell hurts the player"},
+    {"EnemyBullet", "World", "a soldier's bullet stops at the ground and walls"},
+    {"TankShell", "World", "a tank's shell explodes on the ground and walls"},
+};
+
 }  // namespace
 
 PhysicsLayers PhysicsLayers::Default() {
@@ -129,7 +143,24 @@ std::optional<PhysicsLayers> PhysicsLayers::FromValue(const Value& v, std::vecto
   return l;
 }
 
+std::vector<std::string> PhysicsLayers::PairingProblems() const {
+  std::vector<std::string> problems;
+  for (const Pairing& p : kGamePairings) {
+    const std::optional<int> a = Find(p.a), b = Find(p.b);
+    if (!a || !b)
+      problems.push_back(fmt::format("/layers: the game needs a layer \"{}\" ({})", a ? p.b : p.a, p.why));
+    else if (!Collide(*a, *b))
+      problems.push_back(fmt::format("/ignore: \"{}\" and \"{}\" must collide ({})", p.a, p.b, p.why));
+  }
+  return problems;
+}
+
 std::optional<PhysicsLayers> PhysicsLayers::Load(const std::filesystem::path& file, std::vector<std::string>& problems) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    problems.push_back(file.string() + ": a folder, not a file");
+    return std::nullopt;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     problems.push_back(file.string() + ": cannot read the file");
@@ -145,7 +176,9 @@ std::optional<PhysicsLayers> PhysicsLayers::Load(const std::filesystem::path& fi
   }
   std::vector<std::string> own;
   std::optional<PhysicsLayers> l = FromValue(*v, own);
+  if (l) own = l->PairingProblems();
   for (const std::string& p : own) problems.push_back(file.string() + ": " + p);
+  if (!own.empty()) return std::nullopt;
   return l;
 }
 

@@ -28,8 +28,13 @@ class PhysicsLayers {
   // Reads {"layers": [names, layer 0 first], "ignore": [[a, b], ...]}. Every problem is one
   // "pointer: message" in `problems`; with any problem the result is empty.
   static std::optional<PhysicsLayers> FromValue(const Value& v, std::vector<std::string>& problems);
-  // The file's problems come as "file:pointer: message"; a missing or broken file is one line.
+  // The file's problems come as "file:pointer: message"; a missing or broken file is one line. A
+  // file the game cannot play with (PairingProblems) is refused too.
   static std::optional<PhysicsLayers> Load(const std::filesystem::path& file, std::vector<std::string>& problems);
+  // The layers the game names that are missing, and the pairs of them it relies on that do not
+  // collide (World and Player: the player stands on the ground; docs/platform-components.md), as
+  // "pointer: message".
+  std::vector<std::string> PairingProblems() const;
   // For a run: the file's layers; the built-in ones when it is missing, or when it has problems
   // (then each is one error line in the log).
   static PhysicsLayers LoadOrDefault(const std::filesystem::path& file);
