@@ -35,9 +35,9 @@ TypeBuilder<Enemy>& AddPatrolFields(TypeBuilder<Enemy>& type, size_t fewestWaypo
   return type.Field("waypoints", &Enemy::waypoints).MinEntries(fewestWaypoints)
       .Field("totalWaypoints", &Enemy::totalWaypoints)
       .Field("currentWayPoint", &Enemy::currentWayPoint)
-      .Field("currentWaypointDistance", &Enemy::currentWaypointDistance)
-      .Field("rotationSpeed", &Enemy::rotationSpeed)
-      .Field("accelerate", &Enemy::accelerate);
+      .Field("currentWaypointDistance", &Enemy::currentWaypointDistance).Range(limit::kDistance)
+      .Field("rotationSpeed", &Enemy::rotationSpeed).Range(limit::kTurnRate)
+      .Field("accelerate", &Enemy::accelerate).Range(limit::kVelocity);
 }
 
 }  // namespace rl

@@ -51,7 +51,7 @@ void TankFireManager::Register(TypeRegistry& registry) {
   registry.Add<TankFireManager>("TankFireManager")
       .Field("tankBullet", &TankFireManager::tankBullet)
       .Field("tankBulletPoint", &TankFireManager::tankBulletPoint)
-      .Field("totalTime", &TankFireManager::totalTime)
+      .Field("totalTime", &TankFireManager::totalTime).Range(limit::kSeconds)
       .Field("timerInt", &TankFireManager::timerInt)
       .Validate([](const TankFireManager& g, std::vector<FieldProblem>& out) {
         if (!g.gameObject().GetComponent<TankScript>()) out.push_back({"", "needs a TankScript on its object"});

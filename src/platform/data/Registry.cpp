@@ -107,6 +107,24 @@ bool ReadVec3(const Value& v, Vec3& out, std::string& error) {
   return true;
 }
 
+bool WithinRange(const Value& v, const NumberRange& range, std::string& error) {
+  if (v.isNumber()) {
+    const double d = v.asDouble();
+    if (d >= range.lo && d <= range.hi) return true;
+    error = fmt::format("{} is out of range for {} ({:g} to {:g})", d, range.what, range.lo, range.hi);
+    return false;
+  }
+  if (v.isList()) {
+    const Value::List& list = v.asList();
+    for (size_t i = 0; i < list.size(); ++i)
+      if (!WithinRange(list[i], range, error)) {
+        error = fmt::format("entry {}: {}", i, error);
+        return false;
+      }
+  }
+  return true;
+}
+
 Value WriteVec3(Vec3 v) { return Value::List{Value(v.x), Value(v.y), Value(v.z)}; }
 
 bool ReadObject(const Value& v, const RefContext& ctx, GameObject*& out, std::string& error) {

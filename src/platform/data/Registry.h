@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -46,6 +47,28 @@ class RefContext {
   const TypeRegistry* registry_;
 };
 
+// The values a number field with a physical meaning can take: far beyond what the game plays
+// with, well inside what its arithmetic bears (a speed times the frames of a level, the sum of a
+// dozen angles, a wait added to the clock). Each number of the field (the entries of a list or
+// of [x, y, z] too) must lie in [lo, hi]; docs/scene-format.md has the table of fields.
+struct NumberRange {
+  double lo = 0;
+  double hi = 0;
+  const char* what = "";  // "a speed (units a second)"
+};
+
+namespace limit {
+inline constexpr NumberRange kSpeed{0, 1e4, "a speed (units a second)"};
+inline constexpr NumberRange kVelocity{-1e4, 1e4, "a velocity (units a second)"};
+inline constexpr NumberRange kAcceleration{-1e5, 1e5, "an acceleration (units a second squared)"};
+inline constexpr NumberRange kSeconds{0, 1e6, "a time (seconds)"};
+inline constexpr NumberRange kDistance{0, 1e6, "a distance (units)"};
+inline constexpr NumberRange kAngle{-1e5, 1e5, "an angle (degrees)"};
+inline constexpr NumberRange kTurnRate{0, 1e5, "a turning rate"};
+inline constexpr NumberRange kScale{-1e3, 1e3, "a scale"};
+inline constexpr NumberRange kFrames{0, 1e4, "a number of frames"};
+}  // namespace limit
+
 struct FieldInfo {
   std::string name;
   std::string typeName;  // for messages and docs: "integer", "list of objects", ...
@@ -55,6 +78,8 @@ struct FieldInfo {
   // For list fields: the fewest entries a loaded object may have (0: no limit). Checked by the
   // loader and `ridgeline check` like a `validate` hook, as "needs at least N entries, has M".
   size_t minEntries = 0;
+  // For number fields with a physical meaning (TypeBuilder::Range); checked by `set` itself.
+  std::optional<NumberRange> range;
 };
 
 // A problem a type finds in its own loaded fields ("needs at least 1 entry, has 0"), reported
@@ -95,6 +120,9 @@ std::string DescribeNames(const std::vector<std::string>& names);
 // "needs at least 3 entries, has 2": the words of a list that is too short, for `validate` hooks
 // that check lengths themselves.
 std::string EntriesProblem(size_t needed, size_t has);
+// True when every number in `v` (itself, or the entries of a list, at any depth) lies in the
+// range; other values pass, for the field's own reading to judge.
+bool WithinRange(const Value& v, const NumberRange& range, std::string& error);
 
 // The words for a field type: FieldTraits<M>::TypeName(registry) where the traits name component
 // types (references), else FieldTraits<M>::TypeName().
@@ -162,6 +190,20 @@ class TypeBuilder {
   TypeBuilder& MinEntries(size_t count) {
     for (auto& f : info_.fields)
       if (f.name == lastField_) f.minEntries = count;
+    return *this;
+  }
+
+  // The number field registered just before holds values in `range` only; anything else is
+  // refused as it is set, by the loader and by scenario `set` lines alike:
+  //   r.Add<PlayerController>("PlayerController").Field("walkSpeed", &PlayerController::walkSpeed).Range(limit::kSpeed);
+  TypeBuilder& Range(NumberRange range) {
+    for (auto& f : info_.fields)
+      if (f.name == lastField_) {
+        f.range = range;
+        f.set = [set = std::move(f.set), range](Component& c, const Value& v, const RefContext& ctx, std::string& error) {
+          return field::WithinRange(v, range, error) && set(c, v, ctx, error);
+        };
+      }
     return *this;
   }
 

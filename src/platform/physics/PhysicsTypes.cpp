@@ -81,12 +81,12 @@ void RegisterPhysicsTypes(TypeRegistry& r, Layers layers) {
       .Field("useGravity", &Rigidbody::useGravity)
       .Field("isKinematic", &Rigidbody::isKinematic)
       .Field("freezeRotation", &Rigidbody::freezeRotation)
-      .Field("velocity", &Rigidbody::velocity)
+      .Field("velocity", &Rigidbody::velocity).Range(limit::kVelocity)
       .Validate([](const Rigidbody& b, std::vector<FieldProblem>& out) {
         if (!(b.mass > 0.0f) || !std::isfinite(b.mass)) out.push_back({"mass", fmt::format("must be more than 0, is {}", b.mass)});
       });
   r.Add<NavMeshAgent>("NavMeshAgent")
-      .Field("speed", &NavMeshAgent::speed)
+      .Field("speed", &NavMeshAgent::speed).Range(limit::kSpeed)
       .Field("isStopped", &NavMeshAgent::isStopped)
       .Action("Stop", &NavMeshAgent::Stop)
       .Action("Resume", &NavMeshAgent::Resume);
