@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+
+#include <unistd.h>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -27,16 +30,60 @@ Spatial Spatialise(Vec3 listener, Vec3 right, Vec3 source) {
   return s;
 }
 
+namespace {
+
+// What the sound libraries write to standard error while the device is opened (ALSA writes
+// several lines when there is no sound card), held back: dropped when no device opens, since the
+// game then says so in its own one line, and passed on when one does.
+class HeldBackErrors {
+ public:
+  HeldBackErrors() {
+    std::fflush(stderr);
+    held_ = std::tmpfile();
+    saved_ = held_ ? ::dup(STDERR_FILENO) : -1;
+    if (saved_ >= 0) ::dup2(::fileno(held_), STDERR_FILENO);
+  }
+  // Puts standard error back; with `pass`, writes what was held to it.
+  void Release(bool pass) {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+    saved_ = -1;
+    if (pass) {
+      std::rewind(held_);
+      char buffer[4096];
+      for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, held_)) > 0;) std::fwrite(buffer, 1, n, stderr);
+    }
+  }
+  ~HeldBackErrors() {
+    Release(true);
+    if (held_) std::fclose(held_);
+  }
+  HeldBackErrors(const HeldBackErrors&) = delete;
+  HeldBackErrors& operator=(const HeldBackErrors&) = delete;
+
+ private:
+  std::FILE* held_ = nullptr;
+  int saved_ = -1;
+};
+
+}  // namespace
+
 std::unique_ptr<MixerBackend> MixerBackend::Open(std::string& error) {
+  HeldBackErrors held;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = fmt::format("no sound driver: {}", SDL_GetError());
+    held.Release(false);
     return nullptr;
   }
   if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
     error = fmt::format("no sound device: {}", Mix_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    held.Release(false);
     return nullptr;
   }
+  held.Release(true);
   std::unique_ptr<MixerBackend> m(new MixerBackend);
   Mix_QuerySpec(&m->frequency_, &m->format_, &m->channels_);
   Mix_AllocateChannels(32);

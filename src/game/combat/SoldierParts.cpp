@@ -26,9 +26,12 @@ GameObject* WaypointAt(const std::vector<Ref<GameObject>>& list, int32_t index) 
 GameObject* PatrolPointOrReport(SoldierParts& parts, const GameObject& self, const std::vector<Ref<GameObject>>& list,
                                 int32_t index, std::string_view skipped) {
   GameObject* point = WaypointAt(list, index);
-  if (!point)
+  if (!point) {
+    const bool there = index >= 0 && static_cast<size_t>(index) < list.size();
     parts.Report(EnemyProblem::NoPatrolPoint, self,
-                 fmt::format("waypoints has no entry {} (it has {}); {}", index, list.size(), skipped));
+                 there ? fmt::format("waypoints entry {} names no object (null, or removed); {}", index, skipped)
+                       : fmt::format("waypoints has no entry {} (it has {}); {}", index, list.size(), skipped));
+  }
   return point;
 }
 

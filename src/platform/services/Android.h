@@ -11,7 +11,12 @@ namespace rl {
 
 class AndroidException : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit AndroidException(const std::string& message) : std::runtime_error(message), message_(message) {}
+  // The whole message, NUL characters and all (what() stops at the first).
+  const std::string& message() const { return message_; }
+
+ private:
+  std::string message_;
 };
 
 // A launch intent; the game only needs to know that there is one.

@@ -110,7 +110,7 @@ bool GPGManager::IsAppInstalled(const std::string& bundleID) {
   try {
     return packageManager->getLaunchIntentForPackage(bundleID).has_value();
   } catch (const AndroidException& e) {
-    Log::Info(std::string("exception") + e.what());
+    Log::Info("exception" + e.message());
     return false;
   }
 }
