@@ -39,6 +39,7 @@ struct Step {
   std::function<void(const fs::path& dir)> before = nullptr;  // changes files before the run
   double underSeconds = 60;
   int atOnce = 1;  // copies of the run started at the same moment, each judged
+  std::vector<std::string> env = {};  // NAME=value entries besides TMPDIR
 };
 
 enum class Mode {
@@ -48,6 +49,9 @@ enum class Mode {
   Interrupt,   // each step stopped by SIGINT after a second
   Terminate,   // each step stopped by SIGTERM after a second
   FullDisk,    // the steps one after another, with a 160 KiB file system at {D}/full (skipped where none can be mounted)
+  Hangup,      // each step stopped by SIGHUP after a second (the terminal closed)
+  UserSignal,  // each step stopped by SIGUSR1 after a second
+  BrokenPipe,  // each step stopped by SIGPIPE after a second
 };
 
 struct Row {
@@ -90,8 +94,9 @@ void WriteTemplateChain(const fs::path& assets, int length, int fanOut) {
 
 std::string NoTemporaryFolderLeft(const fs::path& dir) {
   for (const auto& entry : fs::directory_iterator(dir))
-    if (entry.path().filename().string().rfind("ridgeline-run-", 0) == 0)
-      return "the temporary store folder was left behind: " + entry.path().string();
+    for (const char* prefix : {"ridgeline-run-", "ridgeline-campaign-"})
+      if (entry.path().filename().string().rfind(prefix, 0) == 0)
+        return "the temporary store folder was left behind: " + entry.path().string();
   return {};
 }
 
@@ -156,6 +161,39 @@ std::function<std::string(const std::vector<std::string>&)> EachKeptReportSentOn
     return {};
   };
 }
+// A device patch line with `units` ad units, each as short as a unit can be written.
+std::string ManyUnitsPatch(int units) {
+  std::string line = R"(1 device {"mobileads": {"units": {)";
+  for (int i = 0; i < units; ++i) line += fmt::format(R"({}"u{}":{{}})", i ? "," : "", i);
+  return line + "}}}\n2 quit\n";
+}
+
+// A WAV header for `dataBytes` of 16-bit mono PCM at 22050 Hz, the data zeros.
+std::string Wav(uint32_t dataBytes) {
+  std::string w = "RIFF";
+  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) w += static_cast<char>(v >> (8 * i) & 0xff); };
+  auto u16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) w += static_cast<char>(v >> (8 * i) & 0xff); };
+  u32(36 + dataBytes);
+  w += "WAVEfmt ";
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(22050);
+  u32(44100);
+  u16(2);
+  u16(16);
+  w += "data";
+  u32(dataBytes);
+  return w + std::string(dataBytes, '\0');
+}
+
+// The physics file with the pair World and Player ignored.
+constexpr const char* kWorldIgnoresPlayer = R"({
+  "layers": ["World", "Player", "EnemyHitBox", "EnemyBullet", "TankShell", "Effects"],
+  "ignore": [["EnemyBullet", "EnemyHitBox"], ["Effects", "World"], ["World", "Player"]]
+})";
+
+
 
 // "F<finding>_<what>": the finding of the probe the row comes from.
 const std::vector<Row>& Rows() {
@@ -477,6 +515,171 @@ const std::vector<Row>& Rows() {
          {"\"ach-01\"", "\"ach\"", "\"\""}}},
        Mode::Once,
        PlayGamesStoreFrom("n19-unknown-kind.playgames.db")},
+      // Probe 2: the campaign's ends, signals, device patches, numbers' ranges, links, check.
+      {"N03_CampaignWithAFrameTimeThatStopsTime",
+       {{{"campaign", "--dt", "1e-30", "--levels", "1"},
+         1,
+         {"level 1: still in play after 300000 frames", "    1  timeout", "cleared 0 of 1"},
+         {},
+         nullptr,
+         120}}},
+      {"N04_CampaignInterruptedStopsWithTheRowsSoFar",
+       {{{"campaign", "--dt", "0.0005"},
+         130,
+         {"level  outcome", "  interrupted", "cleared "},
+         {"the run ended with status", "timeout"}}},
+       Mode::Interrupt,
+       nullptr,
+       NoTemporaryFolderLeft},
+      {"N04_CampaignTerminatedStopsWithTheRowsSoFar",
+       {{{"campaign", "--dt", "0.0005"}, 143, {"  interrupted", "cleared "}, {"the run ended with status", "timeout"}}},
+       Mode::Terminate,
+       nullptr,
+       NoTemporaryFolderLeft},
+      {"N06_CampaignWithABrokenDeviceProfileStopsFirst",
+       {{{"campaign", "--assets", "{D}/assets", "--levels", "1-3"},
+         2,
+         {"device.json:1: /network/online: expected true or false, got an integer", "no level was played"},
+         {"error", "level  outcome"}}},
+       Mode::Once,
+       [](const fs::path& dir) { WriteFile(dir / "assets" / "config" / "device.json", R"({"network": {"online": 5}})"); }},
+      {"N07_LargeDevicePatchAppliesInLinearTime",
+       {{{"run", "--scene-file", "{F}/empty.json", "--script", "{D}/units.scenario"}, 0, {"END 2"}, {"ERR"}, nullptr, 15}},
+       Mode::Once,
+       [](const fs::path& dir) { WriteFile(dir / "units.scenario", ManyUnitsPatch(80000)); }},
+      {"N07_DevicePatchOverTheFileLimit",
+       {{{"run", "--scene-file", "{F}/empty.json", "--script", "{D}/units.scenario"},
+         2,
+         {"units.scenario:1: device: the patch is larger than 1048576 bytes, the limit of a device profile"},
+         {"SCENE"}}},
+       Mode::Once,
+       [](const fs::path& dir) { WriteFile(dir / "units.scenario", ManyUnitsPatch(120000)); }},
+      {"N08_ShotWithoutADirectionSaysSo",
+       {{{"run", "--scene", "MainGameScene", "--script", "{F}/n08-shoot-camera.scenario"},
+         0,
+         {"shoot: the rifle did not fire (no direction: the point is where the view is)", "END 6"},
+         {"empty magazine"}}}},
+      {"N09_DevicePatchWithADuplicateKey",
+       {{{"run", "--scene-file", "{F}/empty.json", "--script", "{F}/n09-device-duplicate.scenario"},
+         2,
+         {"n09-device-duplicate.scenario:1: device: /network/online: duplicate key \"online\""},
+         {"SCENE"}}}},
+      {"N10_HangupKeepsTraceAndCleansUp",
+       {{{"run", "--scene-file", "{F}/empty.json", "--frames", "1000000000"}, 129, {"SCENE 0 Empty", "END "}}},
+       Mode::Hangup,
+       nullptr,
+       NoTemporaryFolderLeft},
+      {"N10_UserSignalKeepsTraceAndCleansUp",
+       {{{"run", "--scene-file", "{F}/empty.json", "--frames", "1000000000"}, 138, {"SCENE 0 Empty", "END "}}},
+       Mode::UserSignal,
+       nullptr,
+       NoTemporaryFolderLeft},
+      {"N10_BrokenPipeKeepsTraceAndCleansUp",
+       {{{"run", "--scene-file", "{F}/empty.json", "--frames", "1000000000"}, 141, {"SCENE 0 Empty", "END "}}},
+       Mode::BrokenPipe,
+       nullptr,
+       NoTemporaryFolderLeft},
+      {"N10_HangupStopsTheCampaign",
+       {{{"campaign", "--dt", "0.0005"}, 129, {"  interrupted", "cleared "}, {"timeout"}}},
+       Mode::Hangup,
+       nullptr,
+       NoTemporaryFolderLeft},
+      {"N11_SeedBeyond64Bits",
+       {{{"run", "--scene-file", "{F}/empty.json", "--frames", "1", "--seed", "18446744073709551616"},
+         2,
+         {"must be a whole number from 0 to 18446744073709551615"},
+         {"SCENE"}},
+        {{"campaign", "--seed", "99999999999999999999999999", "--levels", "1"},
+         2,
+         {"must be a whole number from 0 to 18446744073709551615"},
+         {"level  outcome"}},
+        {{"run", "--scene-file", "{F}/empty.json", "--frames", "1", "--seed", "18446744073709551615"}, 0, {"END 1"}}}},
+      {"N12_CheckRefusesAWorldThatIgnoresThePlayer",
+       {{{"check", "--assets", "{D}/assets"}, 1, {"physics.json: /ignore: \"World\" and \"Player\" must collide"}, {"no problems"}},
+        {{"run", "--assets", "{D}/assets", "--scene-file", "{F}/empty.json", "--frames", "1"},
+         0,
+         {"must collide", "(the built-in physics layers are used)", "END 1"}}},
+       Mode::Once,
+       [](const fs::path& dir) {
+         WriteFile(dir / "assets" / "config" / "physics.json", kWorldIgnoresPlayer);
+         fs::create_directories(dir / "assets" / "scenes");
+         fs::create_directories(dir / "assets" / "resources");
+       }},
+      {"N13_LinkWithAC1Control",
+       {{{"run", "--scene", "MainMenu", "--script", "{F}/n13-c1-link.scenario"},
+         2,
+         {"cannot set StoreLinks.gameStorePage: \"https://x/\\u0085\" holds a space or a control character"},
+         {"\xc2\x85", "OpenURL \"https://x"}}}},
+      {"N13_LinkWithABidiOverride",
+       {{{"run", "--scene", "MainMenu", "--script", "{F}/n13-bidi-link.scenario"},
+         2,
+         {"cannot set StoreLinks.gameStorePage: \"https://x/\\u202e\" holds a space or a control character"},
+         {"\xe2\x80\xae", "OpenURL \"https://x"}}}},
+      {"N14_TapBeyondAFloat",
+       {{{"run", "--scene-file", "{F}/empty.json", "--script", "{F}/n14-tap-beyond-float.scenario"},
+         2,
+         {"n14-tap-beyond-float.scenario:1: bad x of the tap \"1e39\" (expected a decimal number that fits a float)"},
+         {"SCENE"}}}},
+      {"N14_PointerInHex",
+       {{{"run", "--scene-file", "{F}/empty.json", "--script", "{F}/n14-pointer-hex.scenario"},
+         2,
+         {"n14-pointer-hex.scenario:1: bad x of the pointer \"0x10\" (expected a decimal number that fits a float)"},
+         {"SCENE"}}}},
+      {"N15_NumbersBeyondWhatTheirUseBears",
+       {{{"run", "--scene", "MainGameScene", "--script", "{F}/n15-accelerate.scenario"},
+         2,
+         {"cannot set EnemyAINavMesh.accelerate: 3e+38 is out of range for a velocity (units a second) (-10000 to 10000)"},
+         {"null"}},
+        {{"run", "--scene", "MainGameScene", "--script", "{F}/n15-walk-speed.scenario"},
+         2,
+         {"cannot set PlayerController.walkSpeed: 3e+38 is out of range for a speed (units a second) (0 to 10000)"},
+         {"null"}},
+        {{"run", "--scene", "MainGameScene", "--script", "{F}/n15-look-angles.scenario"},
+         2,
+         {"cannot set SmoothMouseLook.rotArrayX: entry 0: 1e+38 is out of range for an angle (degrees) (-100000 to 100000)"},
+         {"null"}},
+        {{"run", "--scene-file", "{F}/empty.json", "--script", "{F}/n15-time-scale.scenario"},
+         2,
+         {"n15-time-scale.scenario:1: time:scale takes a number from 0 to 100"},
+         {"SCENE"}},
+        {{"run", "--scene-file", "{F}/n15-walk-speed.json", "--frames", "1"},
+         1,
+         {"n15-walk-speed.json:1: /objects/0/components/0/fields/walkSpeed: 3e+38 is out of range for a speed"},
+         {"SCENE"}},
+        {{"run", "--scene-file", "{F}/empty.json", "--frames", "1", "--device", "{F}/n15-device-latency.json"},
+         2,
+         {"/mobileads/latency: expected a number of seconds from 0 to 1e+12, got 1e+300"},
+         {"SCENE"}}}},
+      {"N16_CheckRefusesAnOversizedClip",
+       {{{"check", "--assets", "{D}/assets"}, 1, {"Big.wav: cannot read the WAV file: the file is larger than 16 MiB"}, {"no problems"}}},
+       Mode::Once,
+       [](const fs::path& dir) {
+         WriteFile(dir / "assets" / "resources" / "sounds" / "Big.wav", Wav((16u << 20) + 2));
+         fs::create_directories(dir / "assets" / "scenes");
+       }},
+      {"N18_NoSoundDeviceIsOneLine",
+       {{.args = {"play", "--frames", "5", "--prefs", "{D}/prefs.db", "--scene-file", "{F}/empty.json"},
+         .exit = 0,
+         .shows = {"no sound"},
+         .never = {"ALSA lib"},
+         .env = {"SDL_VIDEODRIVER=offscreen", "DISPLAY=", "SDL_AUDIODRIVER=alsa", "AUDIODEV=ridgeline-no-such-device"}}}},
+      {"N19_NullWaypointsAreNamedAsSuch",
+       {{{"run", "--scene", "MainGameScene", "--script", "{F}/n19-null-waypoints.scenario"},
+         0,
+         {"waypoints entry ", " names no object (null, or removed)"},
+         {"has no entry"}}}},
+      {"N19_PhysicsFileThatIsAFolder",
+       {{{"check", "--assets", "{D}/assets"}, 1, {"physics.json: a folder, not a file"}, {"syntax error"}}},
+       Mode::Once,
+       [](const fs::path& dir) {
+         fs::create_directories(dir / "assets" / "config" / "physics.json");
+         fs::create_directories(dir / "assets" / "scenes");
+         fs::create_directories(dir / "assets" / "resources");
+       }},
+      {"N19_NulInAnExceptionMessage",
+       {{{"run", "--scene-file", "{F}/../../scenarios/fixtures/PlayGames.json", "--script", "{F}/n19-nul-in-exception.scenario"},
+         0,
+         {"LOG 2 exceptionjava\\u0000tail\n"}}}},
   };
   return rows;
 }
@@ -517,9 +720,13 @@ class BadInput : public ::testing::TestWithParam<Row> {
     for (const std::string& a : step.args) run.args.push_back(Expand(a, dir_));
     run.folder = dir_;
     run.env = {"TMPDIR=" + dir_.string()};
+    run.env.insert(run.env.end(), step.env.begin(), step.env.end());
     run.asNobody = mode == Mode::AsNobody;
     if (mode == Mode::Interrupt) run.signal = SIGINT;
     if (mode == Mode::Terminate) run.signal = SIGTERM;
+    if (mode == Mode::Hangup) run.signal = SIGHUP;
+    if (mode == Mode::UserSignal) run.signal = SIGUSR1;
+    if (mode == Mode::BrokenPipe) run.signal = SIGPIPE;
     return run;
   }
 
