@@ -142,7 +142,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"0 click Canvas/Play", kFrameZero, false},
         BadLine{"5 device", "device needs a JSON object (a merge patch of the device profile)", false},
         BadLine{"5 device {\"network\":", "bad JSON value \"{\"network\":\": ", true},
-        BadLine{"5 device [1]", "device takes a JSON object (a merge patch of the device profile), got a list", false}));
+        BadLine{"5 device [1]", "device takes a JSON object (a merge patch of the device profile), got a list", false},
+        BadLine{"5 device {\"network\": {\"online\": true, \"online\": false}}",
+                "device: /network/online: duplicate key \"online\"", false},
+        BadLine{"5 device {\"android\": {\"installed\": [{\"a\": 1, \"a\": 2}]}}",
+                "device: /android/installed/0/a: duplicate key \"a\"", false}));
 
 TEST(ScriptParse, DeviceLinesKeepTheirPatchAndMayComeBeforeTheSceneLoads) {
   ScriptParse parse = ParseScript("0 device {\"network\": {\"online\": false}}\n4 device {\"network\": null}\n", "s");

@@ -163,6 +163,9 @@ TEST(MergePatch, FollowsTheStandardsExamples) {
       {R"({"a":[{"b":"c"}]})", R"({"a":[1]})", R"({"a":[1]})"},
       {R"({"e":null})", R"({"a":1})", R"({"e":null,"a":1})"},
       {R"({})", R"({"a":{"bb":{"ccc":null}}})", R"({"a":{"bb":{}}})"},
+      // Members keep their order; removed ones leave no gap, added ones come last.
+      {R"({"a":1,"b":2,"c":3})", R"({"b":null,"d":4,"a":5})", R"({"a":5,"c":3,"d":4})"},
+      {R"({"a":1,"b":{"x":1,"y":2}})", R"({"b":{"x":null,"z":3},"q":null})", R"({"a":1,"b":{"y":2,"z":3}})"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.patch);
