@@ -1,5 +1,6 @@
 #include "app/StopSignals.h"
 
+#include <atomic>
 #include <csignal>
 #include <iterator>
 
@@ -9,7 +10,7 @@ namespace {
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGUSR1};
 
 volatile std::sig_atomic_t stopSignal = 0;
-int depth = 0;  // scopes alive; main thread only
+std::atomic<int> depth{0};  // scopes alive (levels may run on several threads at once)
 struct sigaction previous[std::size(kSignals)];
 
 extern "C" void OnStopSignal(int signal) { stopSignal = signal; }
@@ -17,7 +18,7 @@ extern "C" void OnStopSignal(int signal) { stopSignal = signal; }
 }  // namespace
 
 StopSignals::StopSignals() {
-  if (depth++ > 0) return;
+  if (depth.fetch_add(1) > 0) return;
   stopSignal = 0;
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
@@ -26,7 +27,7 @@ StopSignals::StopSignals() {
 }
 
 StopSignals::~StopSignals() {
-  if (--depth > 0) return;
+  if (depth.fetch_sub(1) > 1) return;
   for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &previous[i], nullptr);
 }
 
