@@ -19,6 +19,7 @@
 #include "app/AssetFolder.h"
 #include "app/DemoRun.h"
 #include "app/GameTypes.h"
+#include "app/StopSignals.h"
 #include "app/headless/HeadlessRunner.h"
 #include "app/desktop/PlayCommand.h"
 #include "app/desktop/Screenshot.h"
@@ -262,6 +263,9 @@ int main(int argc, char** argv) {
       std::filesystem::path assets = checkAssets.empty() ? rl::DefaultAssetsFolder() : std::filesystem::path(checkAssets);
       return rl::RunAssetCheck(assets, std::cout, std::cerr);
     }
+    // From here on every command plays frames: a stop signal ends it after the frame under way,
+    // even one that comes while it is still starting (StopSignals.h).
+    rl::StopSignals stopSignals;
     if (*campaign) {
       if (!campaignLevels.empty()) rl::ParseLevelRange(campaignLevels, campaignOptions.firstLevel, campaignOptions.lastLevel);
       campaignOptions.assets = campaignAssets.empty() ? rl::DefaultAssetsFolder() : std::filesystem::path(campaignAssets);
