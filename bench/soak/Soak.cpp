@@ -1,5 +1,5 @@
-// The soak: plays the campaign with each of the autopilot's ways of playing, and the menus'
-// main path (splash, menu, sign-in, leaderboard, achievements, level 1 cleared, Next, level 2,
+// The soak: plays the campaign with the expert and the human pilot (and the expert that never
+// fires), and the menus' main path (splash, menu, sign-in, leaderboard, achievements, level 1 cleared, Next, level 2,
 // back to the menu) under each ad and play-games fault profile, again and again in this one
 // process for a given time. Once a minute it prints the process's resident memory; it stops with
 // status 1 at the first run that went wrong (its status and error lines printed) or when the
@@ -122,12 +122,16 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  // The autopilot's ways of playing: as it plays, never hiding, and never firing (loses).
+  // Who plays: the expert autopilot, the pilot with a person's limits, and the expert that never
+  // fires (it loses every level with a firing enemy).
   struct Pilot {
     const char* name;
+    rl::PilotSkill skill;
     bool holdFire, noCover;
   };
-  const Pilot pilots[] = {{"autopilot", false, false}, {"no-cover", false, true}, {"hold-fire", true, false}};
+  const Pilot pilots[] = {{"expert", rl::PilotSkill::Expert, false, false},
+                          {"human", rl::PilotSkill::Human, false, false},
+                          {"expert, hold-fire", rl::PilotSkill::Expert, true, false}};
 
   const auto start = std::chrono::steady_clock::now();
   const auto end = start + std::chrono::duration<double, std::ratio<60>>(minutes);
@@ -142,6 +146,7 @@ int main(int argc, char** argv) {
       const Pilot& pilot = pilots[round % std::size(pilots)];
       rl::CampaignOptions campaign;
       campaign.seed = round + 1;
+      campaign.skill = pilot.skill;
       campaign.holdFire = pilot.holdFire;
       campaign.noCover = pilot.noCover;
       campaign.assets = rl::DefaultAssetsFolder();
