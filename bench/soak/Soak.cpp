@@ -30,7 +30,7 @@
 
 #include <fmt/format.h>
 
-#include "app/HeadlessRunner.h"
+#include "app/headless/HeadlessRunner.h"
 #include "app/headless/Campaign.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "FuzzSupport.h"
 #include "app/DeviceSchema.h"
-#include "app/Script.h"
+#include "app/headless/Script.h"
 #include "platform/services/DeviceProfile.h"
 
 namespace {
