@@ -30,8 +30,8 @@
 
 #include <fmt/format.h>
 
-#include "app/headless/HeadlessRunner.h"
 #include "app/headless/Campaign.h"
+#include "app/headless/HeadlessRunner.h"
 
 namespace {
 
