@@ -47,10 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rl::DeviceProfile profile(rl::GameDeviceSchema());
   std::vector<std::string> problems;
   if (!profile.Patch(DefaultProfile(), "default", problems)) __builtin_trap();
+  const rl::Value before = profile.value();  // the default without its nulls, as a patch leaves it
   const bool applied = profile.Patch(patch, "fuzz patch", problems);
   if (!applied) {
     if (problems.empty()) __builtin_trap();
-    if (!(profile.value() == DefaultProfile())) __builtin_trap();  // a refused patch changes nothing
+    if (!(profile.value() == before)) __builtin_trap();  // a refused patch changes nothing
     return 0;
   }
   const rl::Value once = profile.value();
