@@ -220,9 +220,12 @@ int RunWithFrontend(const RunOptions& o, Frontend& frontend, const char* command
   }
   if (!world->scenes().LoadSceneNow(scene)) return finish(kRunSceneFailed);
 
+  ScriptFrameTimes frameTimes(prepared.script);
   while ((!o.frames || world->time().frameCount < *o.frames) && !StopSignals::caught()) {
     std::optional<float> dt = frontend.BeginFrame(*world);
     if (!dt) break;
+    // The script's dt lines give their frames the time they name (a recorded run's real ones).
+    if (std::optional<float> scripted = frameTimes.For(world->time().frameCount + 1)) dt = scripted;
     world->RunFrame(*dt, &hooks);
     frontend.EndFrame(*world);
     if (player.quitRequested() || world->quitRequested()) break;

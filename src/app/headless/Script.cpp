@@ -96,7 +96,9 @@ bool IsDecimal(std::string_view word) {
   return i == word.size();
 }
 
-const char* CommandList() { return "press, tap, key, axis, set, print, device, dialog, quit, pointer, click, screenshot or shoot"; }
+const char* CommandList() {
+  return "press, tap, key, axis, set, print, device, dialog, quit, pointer, click, screenshot, shoot or dt";
+}
 
 class LineParser {
  public:
@@ -111,7 +113,7 @@ class LineParser {
     if (!ParseCommand(word, error)) return false;
     bool beforeLoad = (out_.command == ScriptCommand::Set && out_.target.kind == Target::Kind::Pref) ||
                       out_.command == ScriptCommand::Device;
-    if (out_.frame == 0 && !beforeLoad)
+    if (out_.frame == 0 && !beforeLoad && out_.command != ScriptCommand::FrameTime)
       return Fail(error,
                   "frame 0 takes only \"set pref:<Key> <integer>\" and device lines (applied before the scene loads)");
     return true;
@@ -145,6 +147,7 @@ class LineParser {
     if (word == "click") return ParseWord(ScriptCommand::Click, "click", "an object path", error);
     if (word == "screenshot") return ParseWord(ScriptCommand::Screenshot, "screenshot", "a file name", error);
     if (word == "shoot") return ParseWord(ScriptCommand::Shoot, "shoot", "an object path", error);
+    if (word == "dt") return ParseFrameTime(error);
     if (word == "quit") {
       out_.command = ScriptCommand::Quit;
       return ExpectEnd("quit", error);
@@ -217,6 +220,30 @@ class LineParser {
     out_.command = command;
     if (!NextToken(rest_, out_.name, error) || out_.name.empty()) return Fail(error, fmt::format("{} needs {}", name, what));
     return ExpectEnd(name, error);
+  }
+
+  // "dt <seconds> [<frames>]": the frame (and the frames after it, <frames> in all) lasts that long.
+  bool ParseFrameTime(std::string& error) {
+    out_.command = ScriptCommand::FrameTime;
+    std::string word;
+    if (!NextToken(rest_, word, error)) return Fail(error, "dt needs a frame time in seconds");
+    char* end = nullptr;
+    // Read as a float directly, so that a time written in its shortest form comes back exact.
+    const float v = IsDecimal(word) ? std::strtof(word.c_str(), &end) : NAN;
+    if (word.empty() || end != word.c_str() + word.size() || !std::isfinite(v) || !(v > 0.0f))
+      return Fail(error, fmt::format("bad frame time \"{}\" (expected seconds more than 0 that fit a float)", word));
+    out_.seconds = v;
+    if (NextToken(rest_, word, error)) {
+      const char* first = word.data();
+      const char* last = first + word.size();
+      auto [ptr, ec] = std::from_chars(first, last, out_.count);
+      if (ec != std::errc() || ptr != last || out_.count < 1)
+        return Fail(error, fmt::format("bad frame count \"{}\" of dt (expected a whole number from 1)", word));
+    } else if (!error.empty()) {
+      return false;
+    }
+    if (out_.frame == 0) return Fail(error, "dt needs a frame from 1 (frame 0 is the scene's load, not a frame)");
+    return ExpectEnd("dt", error);
   }
 
   bool ParsePrint(std::string& error) {
@@ -320,6 +347,19 @@ const ScriptLine* Script::firstWindowedLine() const {
   for (const ScriptLine& l : lines)
     if (l.command == ScriptCommand::Click || l.command == ScriptCommand::Screenshot) return &l;
   return nullptr;
+}
+
+ScriptFrameTimes::ScriptFrameTimes(const Script& script) {
+  for (const ScriptLine& l : script.lines)
+    if (l.command == ScriptCommand::FrameTime) lines_.push_back(&l);
+}
+
+std::optional<float> ScriptFrameTimes::For(int64_t frame) {
+  // The latest line at or before the frame holds, while its frames last: a later dt line ends
+  // an earlier one's run.
+  while (next_ < lines_.size() && lines_[next_]->frame <= frame) current_ = lines_[next_++];
+  if (current_ && frame - current_->frame < current_->count) return current_->seconds;
+  return std::nullopt;
 }
 
 ScriptParse ParseScript(std::string_view text, std::string file) {

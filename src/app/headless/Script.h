@@ -3,6 +3,7 @@
 // at the frames it names (see docs/scenario-format.md).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +14,7 @@
 namespace rl {
 
 // Pointer, Click and Screenshot act through the frontend (ScriptFrontend in Frontend.h).
-enum class ScriptCommand { Press, Tap, Key, Axis, Set, Print, Quit, Device, Dialog, Pointer, Click, Screenshot, Shoot };
+enum class ScriptCommand { Press, Tap, Key, Axis, Set, Print, Quit, Device, Dialog, Pointer, Click, Screenshot, Shoot, FrameTime };
 
 struct ScriptLine {
   int64_t frame = 0;  // 1 is the first frame after the scene has loaded; 0 only for "set pref:" and device
@@ -24,6 +25,8 @@ struct ScriptLine {
                       // dialog: yes, no or cancel
   float number = 0;   // axis: the value
   float x = 0, y = 0;  // tap, pointer: the point on the reference canvas
+  float seconds = 0;   // dt: the frame time
+  int64_t count = 1;   // dt: the frames from this one that last `seconds`
   Value value;        // set: the value to write; device: the merge patch
 };
 
@@ -34,6 +37,19 @@ struct Script {
   bool hasQuit() const;
   // The first line that only a windowed run can play (click, screenshot); null when none.
   const ScriptLine* firstWindowedLine() const;
+};
+
+// The frame times of a script's dt lines: which frame lasts how long, when a line says so.
+class ScriptFrameTimes {
+ public:
+  explicit ScriptFrameTimes(const Script& script);
+  // The time of `frame` (from 1), or none where no dt line covers it; frames asked in order.
+  std::optional<float> For(int64_t frame);
+
+ private:
+  std::vector<const ScriptLine*> lines_;  // the dt lines, in frame order
+  size_t next_ = 0;
+  const ScriptLine* current_ = nullptr;
 };
 
 struct ScriptParse {

@@ -76,6 +76,7 @@ void ScriptPlayer::Apply(World& world, const ScriptLine& line) {
     case ScriptCommand::Pointer: world.input().SetPointer({line.x, line.y}); break;
     case ScriptCommand::Click: Click(world, line); break;
     case ScriptCommand::Shoot: Shoot(world, line); break;
+    case ScriptCommand::FrameTime: break;  // the runner gives the frame its time (ScriptFrameTimes)
     case ScriptCommand::Screenshot:
       if (frontend_) frontend_->RequestScreenshot(line.name);
       else Report(world, line, "screenshot needs a window (ridgeline play)");

@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"99999999999999999999 quit", "bad frame number \"99999999999999999999\" (expected a whole number from 0)",
                 false},
         BadLine{"5", "expected a command after the frame number", false},
-        BadLine{"5 jump", "unknown command \"jump\" (expected press, tap, key, axis, set, print, device, dialog, quit, pointer, click, screenshot or shoot)", false},
+        BadLine{"5 jump", "unknown command \"jump\" (expected press, tap, key, axis, set, print, device, dialog, quit, pointer, click, screenshot, shoot or dt)", false},
         BadLine{"5 press", "press needs a target", false},
         BadLine{"5 press a:active", "press needs <path>:<Component>.<Operation>, got \"a:active\"", false},
         BadLine{"5 press Player", "\"Player\" is not a target", true},
@@ -146,7 +146,30 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"5 device {\"network\": {\"online\": true, \"online\": false}}",
                 "device: /network/online: duplicate key \"online\"", false},
         BadLine{"5 device {\"android\": {\"installed\": [{\"a\": 1, \"a\": 2}]}}",
-                "device: /android/installed/0/a: duplicate key \"a\"", false}));
+                "device: /android/installed/0/a: duplicate key \"a\"", false},
+        BadLine{"5 dt", "dt needs a frame time in seconds", false},
+        BadLine{"5 dt 0", "bad frame time \"0\" (expected seconds more than 0 that fit a float)", false},
+        BadLine{"5 dt -0.02", "bad frame time \"-0.02\" (expected seconds more than 0 that fit a float)", false},
+        BadLine{"5 dt 1e50", "bad frame time \"1e50\" (expected seconds more than 0 that fit a float)", false},
+        BadLine{"5 dt 1e-50", "bad frame time \"1e-50\" (expected seconds more than 0 that fit a float)", false},
+        BadLine{"5 dt nan", "bad frame time \"nan\" (expected seconds more than 0 that fit a float)", false},
+        BadLine{"5 dt 0.02s", "bad frame time \"0.02s\" (expected seconds more than 0 that fit a float)", false},
+        BadLine{"5 dt 0.02 0", "bad frame count \"0\" of dt (expected a whole number from 1)", false},
+        BadLine{"5 dt 0.02 -3", "bad frame count \"-3\" of dt (expected a whole number from 1)", false},
+        BadLine{"5 dt 0.02 3 4", "unexpected \"4\" after dt", false},
+        BadLine{"0 dt 0.02", "dt needs a frame from 1 (frame 0 is the scene's load, not a frame)", false}));
+
+// Which frame a script's dt lines give which time: a run of frames, a line that ends an
+// earlier one's run, and frames no line covers.
+TEST(ScriptFrameTimes, GivesEachFrameItsLinesTime) {
+  ScriptParse parse = ParseScript("2 dt 0.5\n4 dt 0.25 3\n5 dt 0.125 2\n10 dt 0.0166667 1\n", "s.scenario");
+  ASSERT_TRUE(parse.ok()) << parse.errors[0];
+  ScriptFrameTimes times(parse.script);
+  const std::vector<std::optional<float>> expected = {std::nullopt, 0.5f,   std::nullopt, 0.25f,        0.125f,
+                                                      0.125f,       std::nullopt, std::nullopt, std::nullopt, 0.0166667f,
+                                                      std::nullopt};
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(times.For(static_cast<int64_t>(i) + 1), expected[i]) << "frame " << i + 1;
+}
 
 TEST(ScriptParse, DeviceLinesKeepTheirPatchAndMayComeBeforeTheSceneLoads) {
   ScriptParse parse = ParseScript("0 device {\"network\": {\"online\": false}}\n4 device {\"network\": null}\n", "s");
@@ -189,7 +212,7 @@ TEST(ScriptParse, ReportsEveryBadLineAtOnce) {
   EXPECT_THAT(parse.errors, testing::ElementsAre("run.scenario:3: frame 2 comes after frame 3: lines must be in frame order",
                                                  "run.scenario:4: bad frame number \"nope\" (expected a whole number from 0)",
                                                  "run.scenario:5: unknown command \"fly\" (expected press, tap, key, axis, "
-                                                 "set, print, device, dialog, quit, pointer, click, screenshot or shoot)"));
+                                                 "set, print, device, dialog, quit, pointer, click, screenshot, shoot or dt)"));
 }
 
 TEST(ScriptParse, ATapKeepsItsPointOnTheCanvas) {
