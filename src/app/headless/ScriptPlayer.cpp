@@ -1,6 +1,7 @@
 #include "app/headless/ScriptPlayer.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <fmt/format.h>
 
@@ -208,7 +209,7 @@ void ScriptPlayer::SetField(World& world, const ScriptLine& line) {
   const FieldInfo* f = FindField(world, line, c);
   if (!f) return;
   const WorldRefContext refs(world);
-  const Value before = f->get(*c, refs);
+  const std::function<void(Component&)> restore = f->keep(*c);
   std::string error;
   if (!f->set(*c, line.value, refs, error)) {
     Report(world, line, fmt::format("cannot set {}.{}: {}", t.component, t.name, error));
@@ -221,8 +222,7 @@ void ScriptPlayer::SetField(World& world, const ScriptLine& line) {
   if (const TypeInfo* type = world.types() ? world.types()->Of(*c) : nullptr; type && type->validate) type->validate(*c, problems);
   for (const FieldProblem& p : problems) {
     if (p.field != f->name || p.warning) continue;  // a warning is data the game copes with
-    std::string ignored;
-    f->set(*c, before, refs, ignored);
+    restore(*c);
     Report(world, line, fmt::format("cannot set {}.{}: {}", t.component, t.name, p.message));
     return;
   }

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -75,6 +76,9 @@ struct FieldInfo {
   std::function<Value(const Component&, const RefContext&)> get;
   // On failure leaves the field as it was and says why in `error`.
   std::function<bool(Component&, const Value&, const RefContext&, std::string& error)> set;
+  // Keeps the field's value as it is now; what it returns puts exactly that value back. For a
+  // write that later checks refuse: the printed value, read back, may differ (or be refused).
+  std::function<std::function<void(Component&)>(const Component&)> keep;
   // For list fields: the fewest entries a loaded object may have (0: no limit). Checked by the
   // loader and `ridgeline check` like a `validate` hook, as "needs at least N entries, has M".
   size_t minEntries = 0;
@@ -149,6 +153,15 @@ class TypeBuilder {
     f.set = [member](Component& c, const Value& v, const RefContext& ctx, std::string& error) {
       return FieldTraits<M>::Set(static_cast<T&>(c).*member, v, ctx, error);
     };
+    if constexpr (std::is_copy_constructible_v<M> && std::is_copy_assignable_v<M>) {
+      f.keep = [member](const Component& c) -> std::function<void(Component&)> {
+        return [member, kept = static_cast<const T&>(c).*member](Component& to) { static_cast<T&>(to).*member = kept; };
+      };
+    } else {
+      // A member that cannot be copied is a read-only view (the ads adapter's state): its writes
+      // are all refused, so there is nothing to put back.
+      f.keep = [](const Component&) -> std::function<void(Component&)> { return [](Component&) {}; };
+    }
     lastField_ = f.name;
     Replace(info_.fields, std::move(f));
     return *this;
@@ -179,6 +192,9 @@ class TypeBuilder {
       error = "expected " + field::DescribeNames(names) + ", got " +
               (v.isString() ? "\"" + v.asString() + "\"" : v.isInt() ? std::to_string(v.asInt()) : v.kindName());
       return false;
+    };
+    f.keep = [member](const Component& c) -> std::function<void(Component&)> {
+      return [member, kept = static_cast<const T&>(c).*member](Component& to) { static_cast<T&>(to).*member = kept; };
     };
     lastField_ = f.name;
     Replace(info_.fields, std::move(f));

@@ -1,11 +1,15 @@
 #include "app/headless/ScriptPlayer.h"
 
+#include <set>
 #include <sstream>
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/GameTypes.h"
+#include "app/headless/WorldPaths.h"
+#include "platform/data/Json.h"
 #include "platform/data/Registry.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/Platform.h"
@@ -219,6 +223,139 @@ INSTANTIATE_TEST_SUITE_P(
         UnknownName{"1 key Hyper", "unknown key \"Hyper\""},
         UnknownName{"1 set Nobody:active true", "no object at path \"Nobody\""},
         UnknownName{"1 print Group/Nobody:position", "no object at path \"Group/Nobody\""}));
+
+
+// --- A write the checks refuse leaves the field exactly as it was -------------------------------
+
+// Values to try on a field that prints as `v`: changes of it first (for lists and objects, a
+// change of one member), then values of every kind, then the names its description quotes.
+std::vector<Value> Changes(const Value& v, const std::string& typeName, int depth = 0) {
+  std::vector<Value> out;
+  if (v.isBool()) out.emplace_back(!v.asBool());
+  if (v.isInt()) out.insert(out.end(), {Value(v.asInt() + 1), Value(v.asInt() - 1)});
+  if (v.isNumber() && !v.isInt()) out.insert(out.end(), {Value(v.asDouble() + 1.0), Value(v.asDouble() * 0.5)});
+  if (v.isString()) out.emplace_back(v.asString() + "x");
+  if (v.isList() && depth < 3) {
+    const Value::List& list = v.asList();
+    if (!list.empty()) {
+      Value::List longer = list, shorter = list;
+      longer.push_back(list.back());
+      shorter.pop_back();
+      out.insert(out.end(), {Value(longer), Value(shorter)});
+      for (const Value& first : Changes(list.front(), typeName, depth + 1)) {
+        Value::List changed = list;
+        changed.front() = first;
+        out.emplace_back(changed);
+      }
+    }
+  }
+  if (v.isObject() && depth < 3)
+    for (size_t i = 0; i < v.asObject().size(); ++i)
+      for (const Value& member : Changes(v.asObject()[i].second, typeName, depth + 1)) {
+        Value::Object changed = v.asObject();
+        changed[i].second = member;
+        out.emplace_back(changed);
+      }
+  if (depth > 0) return out;
+  for (const char* json : {"true", "false", "0", "1", "2", "7", "-1", "0.5", "2.5", "\"\"", "\"x\"", "\"Holder\"", "[]",
+                           "[0,0,0]", "[1,2,3]", "[1]", "[true]", "[\"Holder\"]", "[[1,2,3]]", "[{}]", "{}", "null",
+                           "\"2030-01-02T03:04:05\""})
+    out.push_back(*ParseJson(json));
+  // The quoted names of an enumeration or a network ("one of \"Top\", \"Bottom\"").
+  for (size_t open = typeName.find('"'); open != std::string::npos; open = typeName.find('"', open + 1)) {
+    const size_t close = typeName.find('"', open + 1);
+    if (close == std::string::npos) break;
+    const std::string name = typeName.substr(open + 1, close - open - 1);
+    out.insert(out.end(), {Value(name), Value(Value::List{Value(name)})});
+    open = close;
+  }
+  return out;
+}
+
+// Every field of every type the scenes may name: after a value it takes, what `keep` returned
+// before puts the field back to print exactly as it did (ToJson tells 1 from 1.0). The script
+// player's rollback of a refused write is this.
+TEST(FieldKeep, EveryGameFieldComesBackExactlyAfterAWrite) {
+  TypeRegistry types;
+  RegisterGameTypes(types);
+  World world;
+  world.SetTypes(&types);
+  world.CreateObject("Holder");
+  const WorldRefContext refs(world);
+  size_t fields = 0;
+  std::set<std::string> unchanged;
+  for (const TypeInfo* type : types.All()) {
+    std::unique_ptr<Component> c = type->create();
+    for (const FieldInfo& f : type->fields) {
+      ++fields;
+      const std::string name = type->name + "." + f.name;
+      const std::string before = ToJson(f.get(*c, refs));
+      bool changed = false;
+      for (const Value& candidate : Changes(f.get(*c, refs), f.typeName)) {
+        const std::function<void(Component&)> restore = f.keep(*c);
+        std::string error;
+        if (!f.set(*c, candidate, refs, error)) {
+          EXPECT_EQ(ToJson(f.get(*c, refs)), before) << name << ": a refused " << ToJson(candidate) << " changed it";
+          continue;
+        }
+        if (ToJson(f.get(*c, refs)) == before) continue;
+        restore(*c);
+        EXPECT_EQ(ToJson(f.get(*c, refs)), before) << name << " after " << ToJson(candidate);
+        changed = true;
+        break;
+      }
+      if (!changed) unchanged.insert(name);
+    }
+  }
+  // The values tried reach every field but the read-only ones, references to a component (they
+  // need an object with one) and lists of structured entries (they need entries of their own).
+  EXPECT_GT(fields, 100u);
+  EXPECT_EQ(unchanged.count("AdManager.adSequences"), 0u);
+  for (const std::string& name : unchanged) {
+    const size_t dot = name.find('.');
+    const FieldInfo* f = types.Find(name.substr(0, dot))->Field(name.substr(dot + 1));
+    const bool unreachable = f->typeName.find("read only") != std::string::npos ||
+                             f->typeName.starts_with("path of an object with ") || f->typeName.find('{') != std::string::npos;
+    EXPECT_TRUE(unreachable) << name << " (" << f->typeName << ") took no value";
+  }
+}
+
+// The ad manager's sequences print with their running count and first-request flag, which their
+// reader does not take: a write the manager's check refuses must still leave them as they were.
+TEST(FieldKeep, ARefusedWriteOfTheAdSequencesLeavesThemAsTheyWere) {
+  TypeRegistry types;
+  RegisterGameTypes(types);
+  MemoryPrefs prefs;
+  Platform platform{[&] {
+    PlatformParts parts;
+    parts.store = PlatformPart<PrefsStore>::Lent(prefs);
+    return parts;
+  }()};
+  World& world = platform.world();
+  world.SetTypes(&types);
+  const TypeInfo* type = types.Find("AdManager");
+  ASSERT_NE(type, nullptr);
+  auto* manager = world.CreateObject("AdManager")->AddComponent(type->create());
+  const FieldInfo* f = type->Field("adSequences");
+  ASSERT_NE(f, nullptr);
+  std::string error;
+  const WorldRefContext refs(world);
+  ASSERT_TRUE(f->set(*manager, *ParseJson(R"([{"adSequence": ["UNITYADS"]}, {"adSequence": ["UNITYADS"]},
+                                              {"adSequence": ["UNITYADS"]}, {"adSequence": ["UNITYADS"], "skipFirst": false}])"),
+                     refs, error))
+      << error;
+  const std::string before = ToJson(f->get(*manager, refs));
+
+  std::ostringstream out;
+  TraceWriter trace(out);
+  Script script = ParseScript("1 set AdManager:AdManager.adSequences [{\"adSequence\": []}, {}, {}, {}]\n", "s").script;
+  ScriptPlayer player(script, trace);
+  player.ApplyBeforeLoad(prefs);
+  world.RunFrame(0.02f, &player);
+  EXPECT_NE(out.str().find("cannot set AdManager.adSequences: sequence 0: adSequence is empty"), std::string::npos)
+      << out.str();
+  EXPECT_EQ(ToJson(f->get(*manager, refs)), before);
+}
 
 }  // namespace
 }  // namespace rl
