@@ -21,8 +21,14 @@ class FakeBanner final : public BannerView {
  public:
   FakeBanner(Calls& calls, std::string name) : calls_(calls), name(std::move(name)) {}
   void LoadAd(const AdRequest& request) override { Record("LoadAd " + request.ToString()); }
-  void Show() override { Record("Show"); }
-  void Hide() override { Record("Hide"); }
+  void Show() override {
+    shown = true;
+    Record("Show");
+  }
+  void Hide() override {
+    shown = false;
+    Record("Hide");
+  }
   void Destroy() override {
     destroyed = true;
     Record("Destroy");
@@ -33,6 +39,7 @@ class FakeBanner final : public BannerView {
   Calls& calls_;
   std::string name;  // "<ad unit id> <size> <position>"
   bool destroyed = false;
+  bool shown = false;  // on screen: shown and not hidden since
 
  private:
   void Record(const std::string& what) { calls_.push_back("banner " + name + " " + what); }

@@ -22,9 +22,7 @@ AdRequest AdMob::createAdRequest() const { return AdRequest::Builder().AddExtra(
 
 void AdMob::ReplaceBanner(std::shared_ptr<BannerView>& slot, const std::string& adID, AdSize adSize,
                           AdPosition adPosition) {
-  std::shared_ptr<BannerView> replaced = std::move(slot);
   slot = service_->CreateBannerView(adID, adSize, adPosition);
-  if (replaced) replaced->Destroy();
 }
 
 void AdMob::RequestBanner(const std::string& adID, AdSize adSize, AdPosition adPosition) {

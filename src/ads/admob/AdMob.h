@@ -59,7 +59,8 @@ class AdMob {
   void HandleInterstitialLeftApplication(EventSender sender, const EventArgs& args);
 
  private:
-  // A new view in place of `slot`'s; the replaced one is destroyed so it can never show again.
+  // A new view in place of `slot`'s; the replaced one stays with the service, and this adapter never
+  // shows, hides or destroys it again.
   void ReplaceBanner(std::shared_ptr<BannerView>& slot, const std::string& adID, AdSize adSize, AdPosition adPosition);
   // Binds one of this adapter's handlers so that it does nothing once the adapter is gone.
   template <class Args>

@@ -152,14 +152,35 @@ bool AdManager::showAdNetwork(AdNetwork currNetwork) {
 
 // --- Banners ---------------------------------------------------------------------------------
 
-void AdManager::initializeAdmobBanner() { adMob.RequestBanner(admobBannerID, AdSize::Banner, admobBannerPosition); }
+namespace {
+// A request gives the slot a new view; the adapter leaves the old one with the service. A request
+// while the slot is showing (its start-up run again) moves the showing onto the new view, the old
+// one leaving the screen, so that the flag and the screen agree and the next hide takes the
+// banner off.
+template <class Request>
+void RequestSlot(bool showing, const std::shared_ptr<BannerView>& view, Request request) {
+  const std::shared_ptr<BannerView> onScreen = showing ? view : nullptr;
+  request();
+  if (!onScreen || view == onScreen) return;
+  onScreen->Hide();
+  if (view) view->Show();
+}
+}  // namespace
+
+void AdManager::initializeAdmobBanner() {
+  RequestSlot(isShowingBanner, adMob.bannerView,
+              [this] { adMob.RequestBanner(admobBannerID, AdSize::Banner, admobBannerPosition); });
+}
 
 void AdManager::initializeAdmobBanner02() {
-  adMob.RequestBanner02(admobBannerID02, AdSize::Banner, admobBannerPosition02);
+  RequestSlot(isShowingBanner02, adMob.bannerView02,
+              [this] { adMob.RequestBanner02(admobBannerID02, AdSize::Banner, admobBannerPosition02); });
 }
 
 void AdManager::initializeAdmobBannerRectangle() {
-  adMob.RequestBannerRectangle(aSAdmobRectangleBannerID, AdSize::MediumRectangle, admobBannerRectanglePosition);
+  RequestSlot(isShowingRectangle, adMob.bannerViewRectangle, [this] {
+    adMob.RequestBannerRectangle(aSAdmobRectangleBannerID, AdSize::MediumRectangle, admobBannerRectanglePosition);
+  });
 }
 
 namespace {

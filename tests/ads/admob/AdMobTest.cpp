@@ -73,11 +73,11 @@ TEST_F(AdMobTest, OnlyTheMainBannerLogsItsEvents) {
   EXPECT_THAT(calls, IsEmpty()) << "a failed banner is never retried";
 }
 
-TEST_F(AdMobTest, ARequestedBannerReplacesAndDestroysItsPredecessor) {
+TEST_F(AdMobTest, RequestingABannerTwiceLeavesBothViewsWithTheServiceAndHoldsTheSecond) {
   adMob.RequestBanner("b1", AdSize::Banner, AdPosition::Bottom);
   adMob.RequestBanner("b1", AdSize::Banner, AdPosition::Bottom);
   ASSERT_EQ(mobile.banners.size(), 2u);
-  EXPECT_TRUE(mobile.banners[0]->destroyed);
+  EXPECT_FALSE(mobile.banners[0]->destroyed);
   EXPECT_FALSE(mobile.banners[1]->destroyed);
   EXPECT_EQ(adMob.bannerView, mobile.banners[1]);
 }

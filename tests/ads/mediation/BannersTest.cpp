@@ -17,6 +17,7 @@ struct Slot {
   void (AdManager::*show)();
   void (AdManager::*hide)();
   bool AdManager::*flag;
+  void (AdManager::*request)();
   std::string view;  // the view's "<ad unit id> <size> <position>" with the fixture's configuration
 };
 
@@ -54,11 +55,31 @@ TEST_P(Banners, ShowHideShowRequestsTwiceAndShowsTheSecondView) {
   EXPECT_FALSE(Showing(m));
   Show(m);
   EXPECT_THAT(TakeCalls(), ElementsAre(Line("created"), Line("LoadAd {color_bg=9B30FF}"), Line("Show"), Line("Hide"),
-                                       Line("created"), Line("Destroy"), Line("LoadAd {color_bg=9B30FF}"),
-                                       Line("Show")));
+                                       Line("created"), Line("LoadAd {color_bg=9B30FF}"), Line("Show")));
   ASSERT_EQ(mobile.banners.size(), 2u);
-  EXPECT_TRUE(mobile.banners[0]->destroyed) << "the hidden view can never show again";
+  EXPECT_FALSE(mobile.banners[0]->destroyed) << "the hidden view stays with the service";
+  EXPECT_FALSE(mobile.banners[0]->shown);
+  EXPECT_TRUE(mobile.banners[1]->shown);
   EXPECT_TRUE(Showing(m));
+}
+
+// The slot's request run again while it shows: the new view takes the old one's place on screen
+// (the old one stays with the service, hidden), so the flag still tells the truth, and a hide
+// leaves nothing on screen.
+TEST_P(Banners, ARequestWhileShowingMovesTheBannerOntoTheNewView) {
+  AdManager& m = Manager();
+  Show(m);
+  TakeCalls();
+  (m.*GetParam().request)();
+  EXPECT_THAT(TakeCalls(), ElementsAre(Line("created"), Line("LoadAd {color_bg=9B30FF}"), Line("Hide"), Line("Show")));
+  ASSERT_EQ(mobile.banners.size(), 2u);
+  EXPECT_FALSE(mobile.banners[0]->destroyed);
+  EXPECT_FALSE(mobile.banners[0]->shown);
+  EXPECT_TRUE(mobile.banners[1]->shown);
+  EXPECT_TRUE(Showing(m));
+  Hide(m);
+  EXPECT_FALSE(Showing(m));
+  for (const auto& banner : mobile.banners) EXPECT_FALSE(banner->shown) << banner->name;
 }
 
 TEST_P(Banners, HideBeforeAnyShowDoesNothing) {
@@ -81,11 +102,12 @@ TEST_P(Banners, HideWhileHiddenHidesTheViewAgain) {
 INSTANTIATE_TEST_SUITE_P(
     Slots, Banners,
     ::testing::Values(Slot{"First", &AdManager::ShowBanner, &AdManager::HideBanner, &AdManager::isShowingBanner,
-                           "banner-1 320x50 Bottom"},
+                           &AdManager::initializeAdmobBanner, "banner-1 320x50 Bottom"},
                       Slot{"Second", &AdManager::ShowBanner02, &AdManager::HideBanner02, &AdManager::isShowingBanner02,
-                           "banner-2 320x50 Top"},
+                           &AdManager::initializeAdmobBanner02, "banner-2 320x50 Top"},
                       Slot{"Rectangle", &AdManager::ShowAdmobBannerRectangle, &AdManager::HideAdmobBannerRectangle,
-                           &AdManager::isShowingRectangle, "rect-1 300x250 BottomLeft"}),
+                           &AdManager::isShowingRectangle, &AdManager::initializeAdmobBannerRectangle,
+                           "rect-1 300x250 BottomLeft"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdsTest, ARequestOnItsOwnNeitherShowsNorSetsTheFlag) {
