@@ -32,7 +32,6 @@ void OpenStoreLink(World& world, std::string_view url) {
     Log::Error(fmt::format("store link {} not opened: nothing here can open links", url));
     return;
   }
-  Log::Info(fmt::format("opening the store page {}", url));
   opener->OpenURL(url);
 }
 

@@ -46,7 +46,7 @@ PlatformParts WithOpener(LinkOpener& opener) {
   return parts;
 }
 
-TEST(OpenStoreLink, HandsTheAddressOnUnchangedWithALogLine) {
+TEST(OpenStoreLink, HandsTheAddressOnUnchangedWithoutALogLine) {
   RecordingOpener opener;
   World world;
   Platform::Attach(world, WithOpener(opener));
@@ -54,7 +54,7 @@ TEST(OpenStoreLink, HandsTheAddressOnUnchangedWithALogLine) {
   ScopedLogSink sink{&log};
   OpenStoreLink(world, "https://example.com/x?q=a&b=$(c)");
   EXPECT_EQ(opener.opened, std::vector<std::string>{"https://example.com/x?q=a&b=$(c)"});
-  EXPECT_TRUE(log.Contains("opening the store page https://example.com/x?q=a&b=$(c)"));
+  EXPECT_TRUE(log.lines.empty()) << log.lines.front().text;
 }
 
 TEST(OpenStoreLink, ARefusedAddressOrAMissingOpenerOpensNothingAndSaysWhy) {
