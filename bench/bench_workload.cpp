@@ -12,7 +12,8 @@
 // Printed: ms per frame (by the wall clock and by this thread's CPU time), CPU µs per soldier and
 // frame, and the bullets made, ended on the wall, ended on the ground, ended elsewhere (on
 // anything else; none expected), expired (4 s without a contact) split into those fired in front
-// of the wall (z below its middle; none expected) and those fired behind it, and still flying at
+// of the wall (z below its middle: only soldiers beyond the wall's ends, |x| > 100, which appear
+// from N = 5000 on) and those fired behind it, and still flying at
 // the end. bench/peers holds the same workload on raw Bullet; bench/peers/compare runs them side
 // by side.
 #include <benchmark/benchmark.h>
