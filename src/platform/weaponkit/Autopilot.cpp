@@ -12,10 +12,22 @@
 #include "platform/physics/Physics.h"
 #include "platform/weaponkit/DamageManager.h"
 #include "platform/weaponkit/HitReceiver.h"
+#include "platform/weaponkit/PilotGeometry.h"
 #include "platform/weaponkit/Rifle.h"
 
 namespace rl {
 namespace {
+
+using pilot::CentreOf;
+using pilot::Degrees;
+using pilot::HasReceiver;
+using pilot::InTree;
+using pilot::PathFree;
+using pilot::PitchOf;
+using pilot::Thickness;
+using pilot::Wrap180;
+using pilot::YawOf;
+
 
 constexpr float kDefaultSensitivity = 15.0f;
 constexpr float kEnemyEyeHeight = 1.5f;   // where an enemy looks from, above its pivot
@@ -26,54 +38,7 @@ constexpr float kCoverTravelSeconds = 3.0f;
 constexpr float kSightDistance = 150.0f;  // enemies farther away are not looked for
 constexpr int kResyncFrames = 20;         // still frames before the view's own angle is trusted again
 
-float Degrees(float radians) { return radians * 57.29578f; }
 
-float Wrap180(float degrees) {
-  degrees = std::fmod(degrees + 180.0f, 360.0f);
-  if (degrees < 0.0f) degrees += 360.0f;
-  return degrees - 180.0f;
-}
-
-float YawOf(Vec3 d) { return Degrees(std::atan2(d.x, d.z)); }
-float PitchOf(Vec3 d) {
-  float len = glm::length(d);
-  return len > 1e-6f ? Degrees(std::asin(std::clamp(d.y / len, -1.0f, 1.0f))) : 0.0f;
-}
-
-bool HasReceiver(const GameObject& object) {
-  for (const auto& c : object.components())
-    if (auto* r = dynamic_cast<const HitReceiver*>(c.get()); r && r->enabled()) return true;
-  return false;
-}
-
-bool InTree(const GameObject* object, const GameObject& root) {
-  for (const Transform* t = object ? &object->transform() : nullptr; t; t = t->parent())
-    if (&t->gameObject() == &root) return true;
-  return false;
-}
-
-// How forgiving a collider is to aim at: its thinnest half-size.
-float Thickness(const ShapeSize& s) {
-  switch (s.shape) {
-    case ColliderShape::Box: return std::min({s.halfExtents.x, s.halfExtents.y, s.halfExtents.z});
-    default: return s.radius;
-  }
-}
-
-Vec3 CentreOf(const Collider& c) {
-  const Transform& t = c.gameObject().transform();
-  return t.position() + t.rotation() * c.Size().center;
-}
-
-// Whether the body can walk from `from` (its pivot, the middle of its capsule) along `dir` for
-// `distance` with room to stand at the end: nothing in the way at knee, waist or head height.
-bool PathFree(const World& world, Vec3 from, Vec3 dir, float distance, const RaycastOptions& options) {
-  constexpr float kHeights[] = {-0.6f, 0.0f, 0.8f};
-  RaycastHit hit;
-  for (float h : kHeights)
-    if (physics::Raycast(world, from + Vec3(0.0f, h, 0.0f), dir, distance + 0.6f, hit, options)) return false;
-  return true;
-}
 
 }  // namespace
 

@@ -11,10 +11,22 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Renderables.h"
 #include "platform/weaponkit/HitReceiver.h"
+#include "platform/weaponkit/PilotGeometry.h"
 #include "platform/weaponkit/Rifle.h"
 
 namespace rl {
 namespace {
+
+using pilot::CentreOf;
+using pilot::Degrees;
+using pilot::HasReceiver;
+using pilot::InTree;
+using pilot::PathFree;
+using pilot::PitchOf;
+using pilot::Thickness;
+using pilot::Wrap180;
+using pilot::YawOf;
+
 
 constexpr float kDefaultSensitivity = 15.0f;
 constexpr float kDefaultFieldOfView = 60.0f;  // a camera's own default
@@ -26,58 +38,13 @@ constexpr int kResyncFrames = 20;             // still frames before the view's 
 constexpr float kCell = 5.0f;                 // size of a cell of the explored-ground record
 constexpr float kPi = 3.14159265f;
 
-float Degrees(float radians) { return radians * 57.29578f; }
 float Radians(float degrees) { return degrees * 0.01745329f; }
-
-float Wrap180(float degrees) {
-  degrees = std::fmod(degrees + 180.0f, 360.0f);
-  if (degrees < 0.0f) degrees += 360.0f;
-  return degrees - 180.0f;
-}
-
-float YawOf(Vec3 d) { return Degrees(std::atan2(d.x, d.z)); }
-float PitchOf(Vec3 d) {
-  float len = glm::length(d);
-  return len > 1e-6f ? Degrees(std::asin(std::clamp(d.y / len, -1.0f, 1.0f))) : 0.0f;
-}
 Vec3 Direction(float yaw, float pitch) {
   const float y = Radians(yaw), p = Radians(pitch);
   return {std::sin(y) * std::cos(p), std::sin(p), std::cos(y) * std::cos(p)};
 }
 Vec3 Flat(Vec3 v) { return {v.x, 0.0f, v.z}; }
 
-bool HasReceiver(const GameObject& object) {
-  for (const auto& c : object.components())
-    if (auto* r = dynamic_cast<const HitReceiver*>(c.get()); r && r->enabled()) return true;
-  return false;
-}
-
-bool InTree(const GameObject* object, const GameObject& root) {
-  for (const Transform* t = object ? &object->transform() : nullptr; t; t = t->parent())
-    if (&t->gameObject() == &root) return true;
-  return false;
-}
-
-float Thickness(const ShapeSize& s) {
-  switch (s.shape) {
-    case ColliderShape::Box: return std::min({s.halfExtents.x, s.halfExtents.y, s.halfExtents.z});
-    default: return s.radius;
-  }
-}
-
-Vec3 CentreOf(const Collider& c) {
-  const Transform& t = c.gameObject().transform();
-  return t.position() + t.rotation() * c.Size().center;
-}
-
-// Whether the body can walk from `from` along `dir` for `distance` with room to stand at the end.
-bool PathFree(const World& world, Vec3 from, Vec3 dir, float distance, const RaycastOptions& options) {
-  constexpr float kHeights[] = {-0.6f, 0.0f, 0.8f};
-  RaycastHit hit;
-  for (float h : kHeights)
-    if (physics::Raycast(world, from + Vec3(0.0f, h, 0.0f), dir, distance + 0.6f, hit, options)) return false;
-  return true;
-}
 
 // Whether the line from `a` to `b` is clear of everything but the player's own body.
 bool Clear(const World& world, Vec3 a, Vec3 b, const RaycastOptions& options) {
