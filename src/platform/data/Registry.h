@@ -167,6 +167,13 @@ class TypeBuilder {
     return *this;
   }
 
+  // A field declared in a base class of T, registered as T's own (the table still names it).
+  template <class M, class Base>
+    requires(std::is_base_of_v<Base, T> && !std::is_same_v<Base, T>)
+  TypeBuilder& Field(std::string name, M Base::*member) {
+    return Field<M>(std::move(name), static_cast<M T::*>(member));
+  }
+
   // An enumeration field, written as a member name or its number.
   template <class E>
   TypeBuilder& EnumField(std::string name, E T::*member, std::vector<std::string> names) {
@@ -238,6 +245,12 @@ class TypeBuilder {
   TypeBuilder& Action(std::string name, void (T::*fn)()) {
     Replace(info_.actions, ActionInfo{std::move(name), [fn](Component& c) { (static_cast<T&>(c).*fn)(); }});
     return *this;
+  }
+  // An operation declared in a base class of T.
+  template <class Base>
+    requires(std::is_base_of_v<Base, T> && !std::is_same_v<Base, T>)
+  TypeBuilder& Action(std::string name, void (Base::*fn)()) {
+    return Action(std::move(name), static_cast<void (T::*)()>(fn));
   }
 
  private:
