@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/SourcePaths.h"
 #include "support/TempFolders.h"
 
 namespace rl {

@@ -14,6 +14,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/services/Platform.h"
 #include "platform/ui/UiLayout.h"
+#include "support/SourcePaths.h"
 
 namespace rl {
 namespace {

@@ -23,6 +23,7 @@
 
 #include "ProgramRun.h"
 #include "platform/engine/Clock.h"
+#include "support/SourcePaths.h"
 
 namespace rl {
 namespace {

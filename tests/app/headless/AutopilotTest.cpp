@@ -17,6 +17,7 @@
 #include "platform/weaponkit/DamageManager.h"
 #include "platform/weaponkit/HitReceiver.h"
 #include "platform/weaponkit/Rifle.h"
+#include "support/SourcePaths.h"
 
 namespace rl {
 namespace {

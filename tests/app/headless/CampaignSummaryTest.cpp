@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/headless/CampaignSummary.h"
+#include "support/SourcePaths.h"
 
 namespace rl {
 namespace {

@@ -10,6 +10,7 @@
 
 #include "app/headless/Campaign.h"
 #include "app/headless/CampaignSummary.h"
+#include "support/SourcePaths.h"
 
 namespace rl {
 namespace {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/headless/Campaign.h"
+#include "support/SourcePaths.h"
 
 namespace rl {
 namespace {

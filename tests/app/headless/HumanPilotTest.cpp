@@ -20,6 +20,7 @@
 #include "platform/weaponkit/DamageManager.h"
 #include "platform/weaponkit/HumanPilot.h"
 #include "platform/weaponkit/Rifle.h"
+#include "support/SourcePaths.h"
 
 namespace rl {
 namespace {

@@ -8,6 +8,7 @@
 
 #include "app/headless/HeadlessRunner.h"
 #include "platform/engine/Random.h"
+#include "support/SourcePaths.h"
 
 namespace rl {
 namespace {

@@ -7,6 +7,7 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/NavMeshAgent.h"
 #include "platform/services/Platform.h"
+#include "support/SourcePaths.h"
 
 namespace rl::test {
 

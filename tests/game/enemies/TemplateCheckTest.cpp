@@ -7,8 +7,9 @@
 #include <set>
 
 #include "EnemyFixture.h"
-#include "support/TempFolders.h"
 #include "game/enemies/BodyHitTable.h"
+#include "support/SourcePaths.h"
+#include "support/TempFolders.h"
 
 namespace rl::test {
 namespace {

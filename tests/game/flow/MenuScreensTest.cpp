@@ -12,6 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/UiHitTest.h"
 #include "platform/ui/UiLayout.h"
+#include "support/SourcePaths.h"
 
 namespace rl {
 namespace {

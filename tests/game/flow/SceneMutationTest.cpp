@@ -19,6 +19,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/World.h"
+#include "support/SourcePaths.h"
 #include "support/TempFolders.h"
 
 namespace rl {

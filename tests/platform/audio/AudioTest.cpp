@@ -9,6 +9,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "support/Logs.h"
+#include "support/SourcePaths.h"
 #include "support/TempFolders.h"
 
 namespace rl {

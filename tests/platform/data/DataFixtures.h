@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/Math.h"
+#include "support/SourcePaths.h"
 #include "support/TempFolders.h"
 
 namespace rl::test {

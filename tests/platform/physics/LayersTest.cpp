@@ -4,6 +4,7 @@
 #include "platform/data/Json.h"
 #include "platform/engine/Log.h"
 #include "platform/physics/Physics.h"
+#include "support/SourcePaths.h"
 
 namespace rl::test {
 namespace {

@@ -11,6 +11,7 @@
 #include "platform/services/NoAdServices.h"
 #include "platform/services/Platform.h"
 #include "support/SceneSources.h"
+#include "support/SourcePaths.h"
 
 namespace rl {
 namespace {

@@ -13,6 +13,7 @@
 #include "platform/weaponkit/PlayerController.h"
 #include "platform/weaponkit/Rifle.h"
 #include "platform/weaponkit/SightOverlay.h"
+#include "support/SourcePaths.h"
 
 namespace rl {
 namespace {
