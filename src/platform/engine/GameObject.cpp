@@ -15,16 +15,34 @@ namespace rl {
 // --- Transform -------------------------------------------------------------------------------
 
 void Transform::MarkStale() {
-  // Whatever is stale already has its whole subtree stale: the walk stops there.
-  std::vector<Transform*> stack{this};
-  while (!stack.empty()) {
-    Transform* t = stack.back();
-    stack.pop_back();
+  // Whatever is stale already has its whole subtree stale: the walk stops there. A leaf (a moving
+  // soldier, a bullet) needs no walk, and a tree's walk keeps its stack on the call's own stack
+  // unless the tree is very wide or deep.
+  stale_ = true;
+  if (children_.empty()) return;
+  constexpr size_t kInline = 64;
+  Transform* inlineStack[kInline];
+  size_t used = 0;
+  std::vector<Transform*> more;
+  auto push = [&](Transform* t) {
+    if (used < kInline) inlineStack[used++] = t;
+    else more.push_back(t);
+  };
+  push(this);
+  while (used > 0 || !more.empty()) {
+    Transform* t;
+    if (!more.empty()) {
+      t = more.back();
+      more.pop_back();
+    } else {
+      t = inlineStack[--used];
+    }
     t->stale_ = true;
     for (Transform* c : t->children_)
       if (!c->stale_) {
         ++c->changes_;
-        stack.push_back(c);
+        c->stale_ = true;  // marked as it is found, so that no path reaches it twice
+        push(c);
       }
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Scene objects: name, tag, layer, active flag, a transform and an ordered list of components.
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,22 +39,29 @@ class Transform {
     Changed();
   }
 
+  // A root's world pose is its local one, read as is: a soldier or a shot that moves every frame
+  // and reads its pose back never makes its matrix for that.
   Vec3 position() const {
+    if (!parent_) return localPosition_;
     Refresh();
     return Vec3(world_[3]);
   }
   Quat rotation() const {
+    if (!parent_) return localRotation_;
     Refresh();
     return worldRotation_;
   }
   Vec3 lossyScale() const {
+    if (!parent_) return localScale_;
     Refresh();
     return worldScale_;
   }
   // Goes up whenever the world pose may have changed (this transform or one above it moved,
-  // turned, scaled or was re-parented); a sync compares it with the count it saw last.
+  // turned, scaled or was re-parented); a sync compares it with the count it saw last. (Only a
+  // transform whose pose is up to date hears of its parents' moves, so the read brings it up to
+  // date; a root hears of its own moves only and needs none.)
   uint64_t changeCount() const {
-    Refresh();
+    if (parent_) Refresh();
     return changes_;
   }
   void SetPosition(Vec3 world);
@@ -193,6 +201,7 @@ class GameObject : public Referable {
   bool persistent_ = false;        // survives scene loads (root objects only)
   size_t tagSlot_ = SIZE_MAX;      // index in the tag index bucket while indexed
   size_t slot_ = 0;                // index in the world's object list
+  double removalDue_ = NAN;        // the earliest delayed removal asked for (World::Destroy)
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
 };
