@@ -70,18 +70,14 @@ void World::Destroy(GameObject* object, float delaySeconds) {
     return;
   }
   double due = WaitEnd(time_.time, delaySeconds);
-  auto [it, inserted] = removalDue_.try_emplace(object, due);
-  if (!inserted) {
-    if (it->second <= due) return;  // an earlier request stands
-    it->second = due;
-  }
-  Ref<GameObject> ref(object);
-  timers_.Start(due, nullptr, [this, ref, due] {
-    GameObject* o = ref.get();
-    if (!o) return;
-    auto found = removalDue_.find(o);
-    if (found == removalDue_.end() || found->second != due) return;  // superseded
-    Destroy(o);
+  if (object->removalDue_ <= due) return;  // an earlier request stands (none: the due is NaN)
+  if (std::isnan(object->removalDue_)) ++delayedRemovals_;
+  object->removalDue_ = due;
+  // Owned by the object: it does not run once the object is gone. Small enough to be kept inside
+  // the timer without an allocation of its own.
+  timers_.Start(due, object->lifeToken(), [object, due] {
+    if (object->removalDue_ != due) return;  // superseded by an earlier one
+    object->world().Destroy(object);
   });
 }
 
@@ -120,16 +116,26 @@ void World::EndBuild() {
   if (buildDepth_ == 0 || --buildDepth_ > 0) return;
   std::vector<GameObject*> batch;
   batch.swap(pendingWake_);
-  std::unordered_set<GameObject*> waiting(batch.begin(), batch.end());
   ++busy_;
-  for (GameObject* object : batch) WakeBuilt(*object, waiting);
+  if (std::all_of(batch.begin(), batch.end(), [&](GameObject* o) { return o == batch.front(); })) {
+    // One object (a shot, a spark): nothing of the batch can be its parent, and no set is needed.
+    if (!batch.empty()) WakeOne(*batch.front());
+  } else {
+    std::unordered_set<GameObject*> waiting(batch.begin(), batch.end());
+    for (GameObject* object : batch) WakeBuilt(*object, waiting);
+  }
   --busy_;
 }
 
 // Parents wake before their children, whatever order the build made or activated them in.
 void World::WakeBuilt(GameObject& object, std::unordered_set<GameObject*>& waiting) {
   if (Transform* parent = object.transform_.parent_) WakeBuilt(*parent->owner_, waiting);
-  if (waiting.erase(&object) == 0 || object.dead_ || !object.activeInHierarchy_) return;
+  if (waiting.erase(&object) == 0) return;
+  WakeOne(object);
+}
+
+void World::WakeOne(GameObject& object) {
+  if (object.dead_ || !object.activeInHierarchy_) return;
   // Components added by an earlier object's Awake are woken by AddComponent itself.
   for (size_t i = 0; i < object.components_.size(); ++i) Wake(*object.components_[i]);
 }
@@ -385,6 +391,15 @@ void World::DispatchCollisions() {
   if (contacts_.empty()) return;
   std::vector<PendingContact> batch;
   batch.swap(contacts_);
+  // The list goes back for the next step's contacts, so that its room is not made again each frame.
+  struct GiveBack {
+    std::vector<PendingContact>& batch;
+    std::vector<PendingContact>& contacts;
+    ~GiveBack() {
+      batch.clear();
+      if (contacts.empty()) contacts.swap(batch);
+    }
+  } giveBack{batch, contacts_};
   // Objects deleted since the report are gone from their contacts.
   batch.erase(std::remove_if(batch.begin(), batch.end(), [](const PendingContact& p) { return !p.a || !p.b; }),
               batch.end());
@@ -506,36 +521,54 @@ void World::DestroyTree(GameObject& root) {
     root.transform_.parent_ = nullptr;
     root.transform_.Changed();
   }
-  // Hierarchy order (each object, then its children's trees), as a deactivation goes.
+  // Hierarchy order (each object, then its children's trees), as a deactivation goes. A lone
+  // object (a shot) needs no list of its own.
   std::vector<GameObject*> tree;
-  std::vector<GameObject*> stack{&root};
-  while (!stack.empty()) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    tree.push_back(o);
-    const auto& children = o->transform_.children_;
-    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back((*it)->owner_);
+  GameObject* const lone[1] = {&root};
+  const bool alone = root.transform_.children_.empty();
+  if (!alone) {
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+      GameObject* o = stack.back();
+      stack.pop_back();
+      tree.push_back(o);
+      const auto& children = o->transform_.children_;
+      for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back((*it)->owner_);
+    }
   }
+  GameObject* const* first = alone ? lone : tree.data();
+  GameObject* const* last = alone ? lone + 1 : tree.data() + tree.size();
   // The whole tree is dead and out of the tag index before any hook runs, so that no hook can
   // revive, re-tag, re-parent or add children to a part of it.
   std::vector<GameObject*> wasActive;
-  for (GameObject* o : tree) {
+  GameObject* loneActive[1] = {nullptr};
+  for (GameObject* const* it = first; it != last; ++it) {
+    GameObject* o = *it;
     o->dead_ = true;
-    if (o->activeInHierarchy_) wasActive.push_back(o);
+    if (o->activeInHierarchy_) {
+      if (alone) loneActive[0] = o;
+      else wasActive.push_back(o);
+    }
     o->activeInHierarchy_ = false;
     UnindexTag(*o);
   }
-  for (GameObject* o : wasActive)
-    for (size_t i = 0; i < o->components_.size(); ++i) Disable(*o->components_[i]);
-  for (GameObject* o : tree) {
+  GameObject* const* activeFirst = alone ? loneActive : wasActive.data();
+  GameObject* const* activeLast = alone ? loneActive + (loneActive[0] ? 1 : 0) : wasActive.data() + wasActive.size();
+  for (GameObject* const* it = activeFirst; it != activeLast; ++it)
+    for (size_t i = 0; i < (*it)->components_.size(); ++i) Disable(*(*it)->components_[i]);
+  for (GameObject* const* it = first; it != last; ++it) {
+    GameObject* o = *it;
     for (size_t i = 0; i < o->components_.size(); ++i) {
       Component* c = o->components_[i].get();
       if (c->awoken_ && !c->dead_ && c->behaviour_) static_cast<Behaviour*>(c)->OnDestroy();
       c->dead_ = true;
     }
-    removalDue_.erase(o);
+    if (!std::isnan(o->removalDue_)) {
+      o->removalDue_ = NAN;
+      --delayedRemovals_;
+    }
   }
-  deadObjects_.insert(deadObjects_.end(), tree.begin(), tree.end());
+  deadObjects_.insert(deadObjects_.end(), first, last);
 }
 
 void World::DeleteDead() {

@@ -293,6 +293,7 @@ class World {
   void Wake(Component& component);
   void TellSystemsAdded(Component& component);
   void WakeBuilt(GameObject& object, std::unordered_set<GameObject*>& waiting);
+  void WakeOne(GameObject& object);
   void Disable(Component& component);
   void IndexTag(GameObject& object);
   void UnindexTag(GameObject& object);
@@ -323,7 +324,7 @@ class World {
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
   TagTable tags_;
-  std::map<const GameObject*, double> removalDue_;
+  size_t delayedRemovals_ = 0;  // objects with a removal due (GameObject::removalDue_)
   TimerQueue timers_;
   int buildDepth_ = 0;
   int busy_ = 0;  // inside a frame, a scene switch or a build's wake-up: hooks are on the stack

@@ -18,7 +18,7 @@ bool World::TakeObjects(World& built) {
     // What its objects reached of a platform set would go with the world they leave.
     if (built.platform_) return "that has a platform set";
     if (!built.destroyQueue_.empty() || !built.componentDestroyQueue_.empty() || !built.deadObjects_.empty() ||
-        !built.deadComponents_.empty() || !built.removalDue_.empty())
+        !built.deadComponents_.empty() || built.delayedRemovals_ > 0)
       return "in which objects are being destroyed";
     for (const auto& o : built.objects_)
       if (o && o->transform_.parent_ && o->transform_.parent_->owner_->world_ != &built)
