@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <fmt/format.h>
 
@@ -189,6 +190,14 @@ void Animation::BindIfChanged() {
 
 // --- The step ------------------------------------------------------------------------------------
 
+namespace {
+// The very same value, to the bit (a zero's sign included).
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
 void Animation::Blend(AnimationState& s, float clipTime) {
   const AnimationClip& c = *s.clip;
   for (size_t t = 0; t < c.tracks.size(); ++t) {
@@ -258,13 +267,14 @@ void Animation::Step(float dt) {
         if (glm::dot(q, rest) < 0.0f) rest = -rest;
         q = q + rest * (1.0f - b.rotationWeight);
       }
-      t.SetLocalRotation(q);  // normalises
+      // A bone the pose leaves where it stands is not moved: nothing below it needs placing again.
+      if (!SameBits(glm::normalize(q), t.localRotation())) t.SetLocalRotation(q);  // normalises
     }
     if (b.positionWeight > 0.0f) {
       Vec3 p = b.position;
       if (b.positionWeight < 1.0f) p += b.restPosition * (1.0f - b.positionWeight);
       else p /= b.positionWeight;
-      t.SetLocalPosition(p);
+      if (!SameBits(p, t.localPosition())) t.SetLocalPosition(p);
     }
   }
 }
