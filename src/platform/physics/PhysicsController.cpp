@@ -45,6 +45,7 @@ Vec3 PhysicsSystem::MoveController(CharacterController& controller, Vec3 motion,
   const Quat upright = IdentityQuat();
   Vec3 start = e.position + e.rotation * e.size.center;
   Vec3 p = start;
+  impl_->Flush(mask);
   // Out of whatever it was pushed into first (a door closing on it, a soldier walking in).
   for (int i = 0; i < 4; ++i) {
     btCollisionObject probe;

@@ -145,6 +145,7 @@ bool SolidOnMask(const btBroadphaseProxy* proxy, LayerMask mask, const Collider*
 Vec3 SweepSlide(Impl& impl, const btConvexShape& shape, Vec3 start, const Quat& rotation, Vec3 motion,
                 LayerMask mask, const Rigidbody* self, const Collider* selfCollider, float skin,
                 std::vector<SlideHit>& hits, Vec3* velocity, int slides) {
+  impl.Flush(mask);
   Vec3 p = start;
   Vec3 remaining = motion;
   btQuaternion q = Bt(rotation);
@@ -189,6 +190,7 @@ bool PhysicsSystem::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayc
   Vec3 dir = direction / length;
   Vec3 to = origin + dir * maxDistance;
   RayQuery query(origin, dir, maxDistance, options);
+  impl_->Flush(options.layers);
   for (int l = 0; l < kLayerCount; ++l)
     if ((options.layers >> l & 1u) && impl_->layerWorlds[static_cast<size_t>(l)])
       impl_->layerWorlds[static_cast<size_t>(l)]->broadphase.rayTest(Bt(origin), Bt(to), query);

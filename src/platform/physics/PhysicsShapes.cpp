@@ -55,7 +55,9 @@ void Impl::Unplace(ColliderEntry& e) {
       MarkDirty(*k);
     }
   } else if (e.inWorld >= 0) {
-    WorldOf(e.inWorld).removeCollisionObject(&e.object);
+    DropBehind(e);
+    if (e.inTree) WorldOf(e.inWorld).removeCollisionObject(&e.object);
+    e.inTree = false;
   }
   e.inWorld = -1;
 }

@@ -87,6 +87,7 @@ bool Impl::Sync(ColliderEntry& e, const PhysicsLayers& layers) {
   // Colliders that no moving body carries join their tree's cluster; the others (bodies'
   // colliders, triggers, the upright controller) stand alone.
   const bool alone = c.isTrigger || size.upright || (c.body_ && !c.body_->isKinematic);
+  const bool deferred = alone && c.body_ && !c.body_->isKinematic;
   const Transform* root = &c.transform();
   while (root->parent()) root = root->parent();
   const bool placedRight = e.inWorld == layer && (alone ? !e.cluster : e.cluster && e.cluster->root == root);
@@ -105,7 +106,11 @@ bool Impl::Sync(ColliderEntry& e, const PhysicsLayers& layers) {
       e.object.setUserPointer(static_cast<Placed*>(&e));
       e.object.setCollisionFlags(c.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0);
       // Pairs are never made by the broadphase: sweeps, rays and contact tests ask it directly.
-      WorldOf(layer).addCollisionObject(&e.object, 1, 0);
+      WorldOf(layer);
+      if (!deferred) {
+        WorldOf(layer).addCollisionObject(&e.object, 1, 0);
+        e.inTree = true;
+      }
     } else {
       Cluster& k = ClusterFor(root, layer);
       RefreshRoot(k);
@@ -136,8 +141,56 @@ bool Impl::Sync(ColliderEntry& e, const PhysicsLayers& layers) {
   e.rotation = q;
   btTransform placed(Bt(q), Bt(p + q * size.center));
   e.object.setWorldTransform(placed);
-  WorldOf(e.inWorld).updateSingleAabb(&e.object);
+  PlaceLeaf(e, deferred);
   return true;
+}
+
+void Impl::FlushLayers(LayerMask mask) {
+  for (int l = 0; l < kLayerCount; ++l) {
+    auto& list = behind[static_cast<size_t>(l)];
+    if (list.empty() || !(mask >> l & 1u)) continue;
+    btCollisionWorld& w = WorldOf(l);
+    for (ColliderEntry* e : list) {
+      if (!e->inTree) {
+        w.addCollisionObject(&e->object, 1, 0);
+        e->inTree = true;
+      } else {
+        w.updateSingleAabb(&e->object);
+      }
+      e->behind = -1;
+    }
+    list.clear();
+    layersBehind &= ~(uint32_t{1} << l);
+  }
+}
+
+void Impl::PlaceLeaf(ColliderEntry& e, bool deferred) {
+  if (deferred) {
+    if (e.behind >= 0) return;
+    auto& list = behind[static_cast<size_t>(e.inWorld)];
+    e.behind = static_cast<int>(list.size());
+    list.push_back(&e);
+    layersBehind |= uint32_t{1} << e.inWorld;
+    return;
+  }
+  DropBehind(e);
+  btCollisionWorld& w = WorldOf(e.inWorld);
+  if (!e.inTree) {
+    w.addCollisionObject(&e.object, 1, 0);
+    e.inTree = true;
+  }
+  w.updateSingleAabb(&e.object);
+}
+
+void Impl::DropBehind(ColliderEntry& e) {
+  if (e.behind < 0) return;
+  auto& list = behind[static_cast<size_t>(e.inWorld)];
+  ColliderEntry* last = list.back();
+  list[static_cast<size_t>(e.behind)] = last;
+  last->behind = e.behind;
+  list.pop_back();
+  e.behind = -1;
+  if (list.empty()) layersBehind &= ~(uint32_t{1} << e.inWorld);
 }
 
 void PhysicsSystem::SyncTransforms() {

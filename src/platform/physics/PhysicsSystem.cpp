@@ -19,10 +19,47 @@ using Impl = PhysicsSystem::Impl;
 
 void Impl::Detach(Collider& c) {
   if (Rigidbody* b = c.body_) {
-    auto& list = Entry(*b).colliders;
-    list.erase(std::remove(list.begin(), list.end(), &c), list.end());
+    BodyEntry& be = Entry(*b);
+    be.colliders.erase(std::remove(be.colliders.begin(), be.colliders.end(), &c), be.colliders.end());
+    RefreshMain(be);
   }
   c.body_ = nullptr;
+}
+
+void Impl::RefreshMain(BodyEntry& be) {
+  be.main = be.colliders.empty() ? nullptr : be.colliders.front();
+  for (Collider* c : be.colliders)
+    if (&c->gameObject() == &be.body->gameObject()) {
+      be.main = c;
+      return;
+    }
+}
+
+void Impl::SetTouching(BodyEntry& be, std::vector<Touch>&& next) {
+  for (const Touch& t : be.touching) {
+    --Entry(*t.mine).touches;
+    --Entry(*t.other).touches;
+  }
+  for (const Touch& t : next) {
+    ++Entry(*t.mine).touches;
+    ++Entry(*t.other).touches;
+  }
+  be.touching = std::move(next);
+}
+
+void Impl::Follow(ColliderEntry& e, Vec3 p) {
+  e.seenChanges = e.collider->transform().changeCount();
+  if (p == e.position) return;
+  e.position = p;
+  e.object.setWorldTransform(btTransform(Bt(e.rotation), Bt(p + e.rotation * e.size.center)));
+  PlaceLeaf(e, true);
+}
+
+void Impl::CloseBodyHoles() {
+  if (bodyHoles == 0 || bodyHoles * 8 < bodies.size()) return;
+  bodies.erase(std::remove(bodies.begin(), bodies.end(), nullptr), bodies.end());
+  for (size_t k = 0; k < bodies.size(); ++k) bodies[k]->body->entry_ = k;
+  bodyHoles = 0;
 }
 
 Rigidbody* Impl::BodyFor(const Collider& c, const Rigidbody* except, PhysicsSystem* self) {
@@ -36,15 +73,21 @@ void Impl::Attach(Collider& c, Rigidbody* b) {
   Detach(c);
   c.body_ = b;
   if (!b) return;
-  auto& list = Entry(*b).colliders;
-  list.push_back(&c);
+  BodyEntry& be = Entry(*b);
+  be.colliders.push_back(&c);
+  RefreshMain(be);
 }
 
 void Impl::DropTouches(const Collider& c) {
-  for (auto& b : bodies)
-    b->touching.erase(std::remove_if(b->touching.begin(), b->touching.end(),
-                                     [&](const Touch& t) { return t.mine == &c || t.other == &c; }),
-                      b->touching.end());
+  if (Entry(c).touches == 0) return;
+  auto names = [&](const Touch& t) { return t.mine == &c || t.other == &c; };
+  for (auto& b : bodies) {
+    if (!b || std::none_of(b->touching.begin(), b->touching.end(), names)) continue;
+    std::vector<Touch> keep;
+    for (const Touch& t : b->touching)
+      if (!names(t)) keep.push_back(t);
+    SetTouching(*b, std::move(keep));
+  }
 }
 
 PhysicsSystem::PhysicsSystem(World& world, PhysicsLayers layers)
@@ -64,6 +107,7 @@ PhysicsSystem::~PhysicsSystem() {
     e->collider->entry_ = SIZE_MAX;
   }
   for (auto& b : impl_->bodies) {
+    if (!b) continue;
     b->body->system_ = nullptr;
     b->body->entry_ = SIZE_MAX;
   }
@@ -72,7 +116,7 @@ PhysicsSystem::~PhysicsSystem() {
 PhysicsSystem* PhysicsSystem::Of(const World& world) { return world.FindSystem<PhysicsSystem>(); }
 
 size_t PhysicsSystem::colliderCount() const { return impl_->colliders.size(); }
-size_t PhysicsSystem::bodyCount() const { return impl_->bodies.size(); }
+size_t PhysicsSystem::bodyCount() const { return impl_->bodies.size() - impl_->bodyHoles; }
 
 void PhysicsSystem::Add(Collider& c) {
   if (c.system_) return;
@@ -121,10 +165,12 @@ void PhysicsSystem::Add(Rigidbody& b) {
 
 void PhysicsSystem::Remove(Rigidbody& b) {
   if (b.system_ != this) return;
-  std::vector<Collider*> attached = impl_->Entry(b).colliders;
-  size_t i = b.entry_;
-  impl_->bodies.erase(impl_->bodies.begin() + static_cast<std::ptrdiff_t>(i));
-  for (size_t k = i; k < impl_->bodies.size(); ++k) impl_->bodies[k]->body->entry_ = k;
+  Impl::BodyEntry& be = impl_->Entry(b);
+  impl_->SetTouching(be, {});
+  std::vector<Collider*> attached = std::move(be.colliders);
+  impl_->bodies[b.entry_].reset();
+  ++impl_->bodyHoles;
+  impl_->CloseBodyHoles();
   b.system_ = nullptr;
   b.entry_ = SIZE_MAX;
   for (Collider* c : attached) {
@@ -135,10 +181,7 @@ void PhysicsSystem::Remove(Rigidbody& b) {
 
 Collider* PhysicsSystem::MainCollider(const Rigidbody& body) const {
   if (body.system_ != this) return nullptr;
-  const auto& list = impl_->bodies[body.entry_]->colliders;
-  for (Collider* c : list)
-    if (&c->gameObject() == &body.gameObject()) return c;
-  return list.empty() ? nullptr : list.front();
+  return impl_->bodies[body.entry_]->main;
 }
 
 void PhysicsSystem::Step(World&, float dt) {
@@ -147,7 +190,9 @@ void PhysicsSystem::Step(World&, float dt) {
   // their own transforms below.
   std::vector<SlideHit> hits;
   // Bodies may be removed by nothing here (events are dispatched after the loop), so indices hold.
-  for (auto& be : impl_->bodies) {
+  for (auto& slot : impl_->bodies) {
+    if (!slot) continue;
+    Impl::BodyEntry* be = slot.get();
     Rigidbody& b = *be->body;
     Transform& t = b.transform();
     std::vector<Impl::Touch> touching;
@@ -157,7 +202,7 @@ void PhysicsSystem::Step(World&, float dt) {
       be->lastPosition = p;
       b.acceleration_ = Vec3(0.0f);
       b.velocityChange_ = Vec3(0.0f);
-      be->touching.clear();
+      if (!be->touching.empty()) impl_->SetTouching(*be, {});
       continue;
     }
     if (dt <= 0.0f) {  // a frozen game: nothing moves, forces wait
@@ -170,13 +215,13 @@ void PhysicsSystem::Step(World&, float dt) {
     if (!std::isfinite(b.velocity.x) || !std::isfinite(b.velocity.y) || !std::isfinite(b.velocity.z))
       b.velocity = Vec3(0.0f);
     Vec3 motion = b.velocity * dt;
-    Collider* main = MainCollider(b);
+    Collider* main = be->main;
     Vec3 start = t.position();
     Vec3 end = start + motion;
     hits.clear();
     if (main) {
       Impl::ColliderEntry& me = impl_->Entry(*main);
-      impl_->Sync(me, layers_);
+      if (!Impl::Unchanged(me)) impl_->Sync(me, layers_);
       Vec3 shapeStart = me.position + me.rotation * me.size.center;
       Vec3 v = b.velocity;
       Vec3 shapeEnd = SweepSlide(*impl_, *me.shape, shapeStart, me.rotation, motion,
@@ -189,7 +234,10 @@ void PhysicsSystem::Step(World&, float dt) {
     }
     t.SetPosition(end);
     be->lastPosition = end;
-    for (Collider* c : be->colliders) impl_->Sync(impl_->Entry(*c), layers_);
+    if (main && be->colliders.size() == 1 && !t.parent() && &main->gameObject() == &b.gameObject())
+      impl_->Follow(impl_->Entry(*main), end);
+    else
+      for (Collider* c : be->colliders) impl_->Sync(impl_->Entry(*c), layers_);
     for (const SlideHit& h : hits) {
       Impl::Touch touch{main, h.entry->collider};
       if (std::find(touching.begin(), touching.end(), touch) != touching.end()) continue;
@@ -201,7 +249,7 @@ void PhysicsSystem::Step(World&, float dt) {
       GameObject& other = h.entry->collider->gameObject();
       impl_->events.push_back({&b.gameObject(), &other, Contact{h.point, h.normal, relative}});
     }
-    be->touching = std::move(touching);
+    if (!touching.empty() || !be->touching.empty()) impl_->SetTouching(*be, std::move(touching));
   }
   // The world dispatches them after the step, when behaviours may change anything again.
   for (const Impl::Event& e : impl_->events) world_.ReportCollision(*e.a, *e.b, e.contact);

@@ -79,6 +79,12 @@ struct PhysicsSystem::Impl {
     ShapeSize size;
     int layer = 0;
     int inWorld = -1;  // the layer whose collision world holds it; -1: not placed
+    // A moving body's own collider is put in its layer's broadphase tree, and its leaf moved
+    // there, only when a query asks for that layer (Flush): shots that nothing looks for never
+    // touch the tree. In the tree (alone only), and its place in the layer's list of leaves behind.
+    bool inTree = false;
+    int behind = -1;
+    int touches = 0;  // the touch pairs of bodies naming it (so that its removal searches none)
     Cluster* cluster = nullptr;  // the cluster it is a child of, if any
     int child = -1;              // its index among the cluster's children
     Vec3 position{NAN};          // the pose it was placed at (the object's; the shape adds `center`)
@@ -114,6 +120,7 @@ struct PhysicsSystem::Impl {
   struct BodyEntry {
     Rigidbody* body = nullptr;
     std::vector<Collider*> colliders;  // attached, registration order
+    Collider* main = nullptr;          // the one it sweeps (MainCollider), kept with the list
     std::vector<Touch> touching;       // pairs in touch after the last step
     Vec3 lastPosition{NAN};            // for a kinematic body's measured velocity
   };
@@ -152,6 +159,20 @@ struct PhysicsSystem::Impl {
   std::vector<Cluster*> dirtyClusters;
 
   void Unplace(ColliderEntry& e);
+
+  // Per layer: the moving bodies' colliders whose leaf is behind their pose, or not made yet
+  // (PhysicsSync.cpp).
+  std::array<std::vector<ColliderEntry*>, kLayerCount> behind;
+  uint32_t layersBehind = 0;  // bit l: behind[l] is not empty
+  // Brings the trees of the mask's layers up to date with their moving colliders: before a query.
+  void Flush(LayerMask mask) {
+    if ((layersBehind & mask) != 0) FlushLayers(mask);
+  }
+  void FlushLayers(LayerMask mask);
+  // The collision object of an alone entry moved: its leaf follows now, or (`deferred`: a moving
+  // body's) at the next query of its layer.
+  void PlaceLeaf(ColliderEntry& e, bool deferred);
+  void DropBehind(ColliderEntry& e);
 
   void MarkDirty(Cluster& k) {
     if (!k.dirty) dirtyClusters.push_back(&k);
@@ -194,7 +215,10 @@ struct PhysicsSystem::Impl {
   Pose PoseOf(const Transform& t);
 
   std::vector<std::unique_ptr<ColliderEntry>> colliders;
-  std::vector<std::unique_ptr<BodyEntry>> bodies;  // registration order
+  // Registration order; a removed body leaves a hole (null), closed up once holes are an eighth of
+  // the list, so that a removal costs O(1) on average and the step keeps its order.
+  std::vector<std::unique_ptr<BodyEntry>> bodies;
+  size_t bodyHoles = 0;
   std::vector<Event> events;
 
   ColliderEntry& Entry(const Collider& c) { return *colliders[c.entry_]; }
@@ -215,7 +239,17 @@ struct PhysicsSystem::Impl {
 
   void Attach(Collider& c, Rigidbody* b);
 
+  // The collider a body sweeps: the first on its own object, else the first below.
+  static void RefreshMain(BodyEntry& be);
+  // The body's pairs in touch are now `next`; the colliders named keep count of them.
+  void SetTouching(BodyEntry& be, std::vector<Touch>&& next);
+  // Forgets the pairs naming `c`; a collider in no pair (a shot's, once its body is gone; most)
+  // searches nothing.
   void DropTouches(const Collider& c);
+  // A body's own sweep moved it to `p`, and its one collider is on its object, a root: the collider
+  // follows by the rule Sync applies, without reading the rest of the object again.
+  void Follow(ColliderEntry& e, Vec3 p);
+  void CloseBodyHoles();
 };
 
 // Runs the transform sync after the animation phase.

@@ -116,6 +116,48 @@ TEST(Bodies, CollidersBelowABodyMoveWithIt) {
   EXPECT_NEAR(hit.point.y, 0.5f, 1e-3f);
 }
 
+// Bodies come and go in any order (a level's shots): the others keep sweeping in the order they
+// came, keep what they touch (no second event while pressing on), and what they sweep.
+TEST(Bodies, RemovalsKeepTheOthersTouchesAndMainColliders) {
+  PhysicsWorld w;
+  BoxCollider* wall = w.Box("Wall", {0, 0, 5}, {40, 4, 0.2f});
+  std::vector<Rigidbody*> balls;
+  std::vector<ContactLog*> logs;
+  for (int i = 0; i < 24; ++i) {
+    Rigidbody* b = w.Ball("Ball" + std::to_string(i), {static_cast<float>(i) - 12.0f, 0, 0});
+    b->gameObject().AddComponent<Thruster>()->acceleration = 100.0f + 20.0f * static_cast<float>(i);
+    logs.push_back(b->gameObject().AddComponent<ContactLog>());
+    balls.push_back(b);
+  }
+  auto survivors = [&](int from) {
+    std::vector<int> out;
+    for (int i = from; i < 24; i += 3) out.push_back(i);
+    return out;
+  };
+  // Every third goes before any arrives: holes all along the list.
+  for (int i = 0; i < 24; i += 3) w.world.Destroy(&balls[static_cast<size_t>(i)]->gameObject());
+  w.world.RunFrame(0.02f);
+  EXPECT_EQ(w.physics.bodyCount(), 16u);
+  for (int f = 0; f < 100; ++f) w.world.RunFrame(0.02f);  // every one arrives and keeps pressing
+  for (int i : survivors(1)) {
+    Rigidbody* b = balls[static_cast<size_t>(i)];
+    EXPECT_EQ(logs[static_cast<size_t>(i)]->seen, std::vector<std::string>{"Wall/Untagged"}) << i;
+    EXPECT_EQ(b->mainCollider(), b->gameObject().GetComponent<SphereCollider>()) << i;
+    EXPECT_NEAR(b->transform().position().z, 4.85f, 0.01f) << i;
+  }
+  // More go while the rest press on: the rest keep their touches, so no event comes again.
+  for (int i : survivors(1)) w.world.Destroy(&balls[static_cast<size_t>(i)]->gameObject());
+  for (int f = 0; f < 10; ++f) w.world.RunFrame(0.02f);
+  EXPECT_EQ(w.physics.bodyCount(), 8u);
+  for (int i : survivors(2)) EXPECT_EQ(logs[static_cast<size_t>(i)]->seen.size(), 1u) << i;
+  // The wall leaves and comes back between two steps: its touches went with it, each is new.
+  wall->SetEnabled(false);
+  wall->SetEnabled(true);
+  w.world.RunFrame(0.02f);
+  for (int i : survivors(2)) EXPECT_EQ(logs[static_cast<size_t>(i)]->seen.size(), 2u) << i;
+  EXPECT_EQ(w.physics.colliderCount(), 9u);
+}
+
 // --- Ray casts -------------------------------------------------------------------------------
 
 TEST(Raycast, NearestColliderWithinTheDistanceOnTheMaskedLayers) {
@@ -216,6 +258,30 @@ TEST(Raycast, FollowsMovedCollidersAndIgnoresTheShootersTree) {
   // A world without physics answers no hit.
   World bare;
   EXPECT_FALSE(physics::Raycast(bare, {0, 0, 0}, {0, 0, 1}, 50, hit));
+}
+
+// A moving body's place in the broadphase is brought up to date only when a query asks for its
+// layer; the query finds it where its last step left it, however many steps ago it was asked.
+TEST(Raycast, FindsMovingBodiesWhereTheirLastStepLeftThem) {
+  PhysicsWorld w;
+  Rigidbody* shot = w.Ball("Shot", {0, 1, 0}, 0.1f, w.Layer("EnemyBullet"));
+  shot->velocity = {0, 0, 10};
+  RaycastOptions bullets, world;
+  bullets.layers = w.physics.layers().MaskOf({"EnemyBullet"});
+  world.layers = w.physics.layers().MaskOf({"World"});
+  for (int f = 1; f <= 30; ++f) {
+    w.world.RunFrame(0.02f);
+    if (f % 4 != 0) continue;  // asked now and then: several steps behind each time
+    const float z = shot->transform().position().z;
+    RaycastHit hit;
+    ASSERT_TRUE(physics::Raycast(w.world, {-5, 1, z}, {1, 0, 0}, 10, hit)) << f;
+    EXPECT_EQ(hit.gameObject, &shot->gameObject()) << f;
+    EXPECT_NEAR(hit.point.x, -0.1f, 1e-3f) << f;
+    EXPECT_TRUE(physics::Raycast(w.world, {-5, 1, z}, {1, 0, 0}, 10, hit, bullets)) << f;
+    EXPECT_FALSE(physics::Raycast(w.world, {-5, 1, z}, {1, 0, 0}, 10, hit, world)) << f;
+    EXPECT_FALSE(physics::Raycast(w.world, {-5, 1, z - 0.5f}, {1, 0, 0}, 10, hit)) << f << ": where it was";
+  }
+  EXPECT_NEAR(shot->transform().position().z, 6.0f, 1e-3f);
 }
 
 // The colliders of one tree that no moving body carries are placed together (one broadphase
