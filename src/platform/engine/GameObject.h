@@ -2,6 +2,7 @@
 // Scene objects: name, tag, layer, active flag, a transform and an ordered list of components.
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -194,13 +195,13 @@ class GameObject : public Referable {
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;
+  uint32_t slot_ = 0;  // index in the world's object list (32 bits: it fits beside layer_)
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // set by the world when the object joins it
   bool destroyPending_ = false;
   bool dead_ = false;
   bool persistent_ = false;        // survives scene loads (root objects only)
   size_t tagSlot_ = SIZE_MAX;      // index in the tag index bucket while indexed
-  size_t slot_ = 0;                // index in the world's object list
   double removalDue_ = NAN;        // the earliest delayed removal asked for (World::Destroy)
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;

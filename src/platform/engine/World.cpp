@@ -51,7 +51,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent) {
   }
   objects_.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name))));
   GameObject* object = objects_.back().get();
-  object->slot_ = objects_.size() - 1;
+  object->slot_ = static_cast<uint32_t>(objects_.size() - 1);
   if (parent) {
     object->transform_.parent_ = parent;
     parent->children_.push_back(&object->transform_);  // new, so stale already
@@ -624,7 +624,7 @@ void World::CloseHoles() {
   // A hole is closed up once holes are an eighth of a list, so each death costs O(1) on average.
   if (objectHoles_ > 0 && objectHoles_ * 8 >= objects_.size()) {
     objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
-    for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = i;
+    for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = static_cast<uint32_t>(i);
     objectHoles_ = 0;
   }
   if (componentHoles_ > 0 && componentHoles_ * 8 >= components_.size()) {

@@ -39,7 +39,7 @@ bool World::TakeObjects(World& built) {
     if (!owned) continue;  // a hole left by a deletion
     GameObject* o = owned.get();
     o->world_ = this;
-    o->slot_ = objects_.size();
+    o->slot_ = static_cast<uint32_t>(objects_.size());
     objects_.push_back(std::move(owned));
     // Indexed there means active and alive: indexed here too.
     if (o->tagSlot_ != SIZE_MAX) {
