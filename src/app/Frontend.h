@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace rl {
 
@@ -12,6 +13,18 @@ class AudioBackend;
 class LinkOpener;
 class World;
 class RunServices;
+
+// What a person did through a frontend that reached the game as more than the input state: a
+// button their click pressed, their answer to a dialog, an ad or a view they closed. A recorded
+// run writes each down as a script line in the frame the game saw it (app/headless/Replay.h).
+class PersonActions {
+ public:
+  virtual ~PersonActions() = default;
+  // `line`: a script command without its frame number ("answer yes").
+  virtual void Did(std::string line) = 0;
+  // The person's click (or key) pressed the button at `path`, just before its actions run.
+  virtual void Pressed(std::string_view path) = 0;
+};
 
 // Script lines that only a frontend with a picture can play.
 class ScriptFrontend {
@@ -44,6 +57,8 @@ class Frontend {
   virtual void Detach(World&) {}
   // A run that the player ends (closing the window) needs no frame count or quit line.
   virtual bool endsByItself() const { return false; }
+  // Where the person's actions are told from now on (a recorded run); null: nowhere.
+  virtual void TellPersonActions(PersonActions*) {}
   // Null for a frontend without a picture: scripts with click or screenshot lines are refused.
   virtual ScriptFrontend* scriptFrontend() { return nullptr; }
 };

@@ -44,6 +44,7 @@ class RunServices {
   SimulatedDialog& dialog() { return dialog_; }
   // The play-games service, for a frontend that shows its views; null before Lend.
   SimulatedPlayGames* playGames() { return playGames_.get(); }
+  PlayGamesStore* playGamesStore() { return playGamesStore_.get(); }
   // Links open through `opener` from now on (the desktop's), instead of being only recorded.
   void UseLinkOpener(LinkOpener& opener) { links_.target = &opener; }
 
@@ -53,7 +54,8 @@ class RunServices {
   ServiceLoop loop_;
   ServiceContext context_;
   SimulatedAds ads_;
-  // Every link of the run goes through here: recorded headless, or the frontend's opener.
+  // Every link of the run goes through here: recorded, and opened too by the frontend's opener
+  // when it has one (so that a person's run has the same trace as its replay).
   class RoutedLinkOpener final : public LinkOpener {
    public:
     explicit RoutedLinkOpener(ServiceTrace& trace) : recorded(trace), target(&recorded) {}
@@ -61,7 +63,10 @@ class RunServices {
     LinkOpener* target;
 
    protected:
-    void Open(const std::string& url) override { target->OpenURL(url); }
+    void Open(const std::string& url) override {
+      recorded.OpenURL(url);
+      if (target != &recorded) target->OpenURL(url);
+    }
   };
   RoutedLinkOpener links_{trace_};
   SimulatedAndroid android_{context_};

@@ -21,6 +21,7 @@
 #include "app/GameTypes.h"
 #include "app/StopSignals.h"
 #include "app/headless/HeadlessRunner.h"
+#include "app/headless/Replay.h"
 #include "app/desktop/PlayCommand.h"
 #include "app/desktop/Screenshot.h"
 #include "app/web/WebGlue.h"
@@ -36,6 +37,8 @@ struct RunArguments {
   int64_t frames = 0;
   bool framesGiven = false;
   bool autoplay = false;
+  std::string replay, record;
+  std::optional<rl::ReplayHeader> replayHeader;  // --replay's, once checked (CheckReplayOption)
 };
 
 CLI::Validator PositiveSeconds() {
@@ -104,11 +107,14 @@ void AddRunOptions(CLI::App* run, RunArguments& a) {
   run->add_option("--assets", a.assets, "Assets folder")->check(CLI::ExistingDirectory);
   run->add_option("--log", a.log, "Also append the engine's log to this file");
   run->add_flag("--ad-test-panel", a.options.adTestPanel, "Show the main menu's ad test panel");
+  run->add_option("--record", a.record, "Write the run's replay to this file (docs/replays.md); a person's run in the window "
+                                        "is always kept in the data folder too");
 }
 
 CLI::App* AddRun(CLI::App& app, RunArguments& a) {
   CLI::App* run = app.add_subcommand("run", "Headless run with a fixed frame time; prints a trace (docs/scenario-format.md)");
   AddRunOptions(run, a);
+  run->add_option("--replay", a.replay, "Play a recorded run headless (it starts as recorded) and print its trace");
   run->add_flag("--autoplay", a.autoplay, "The autopilot plays the player's part (after the script's lines each frame)");
   return run;
 }
@@ -155,8 +161,36 @@ rl::RunOptions Finish(RunArguments& a) {
   if (!a.now.empty()) o.now = rl::LocalDateTime::Parse(a.now);
   if (!a.script.empty()) o.script = a.script;
   if (!a.log.empty()) o.logFile = a.log;
+  if (!a.record.empty()) o.record = a.record;
   o.assets = a.assets.empty() ? rl::DefaultAssetsFolder() : std::filesystem::path(a.assets);
+  if (const std::optional<rl::ReplayHeader>& h = a.replayHeader) {
+    // A replay starts as it was recorded, with itself as the script; one cut short by a crash
+    // or a kill plays up to its last whole frame.
+    o.scene = h->scene.value_or("");
+    o.sceneFile = h->sceneFile;
+    o.seed = h->seed;
+    o.now = h->now;
+    o.dt = h->dt;
+    o.script = a.replay;
+    if (!h->quits && !a.framesGiven) o.frames = h->lastFrame;
+  }
   return o;
+}
+
+// --replay FILE: the file must be a replay of this build, and the options it sets itself are
+// not given too. False with the reason on `err`.
+bool CheckReplayOption(CLI::App* command, RunArguments& a, std::ostream& err) {
+  if (a.replay.empty()) return true;
+  const std::string name = command->get_name();
+  for (const char* own : {"--scene", "--scene-file", "--seed", "--now", "--dt", "--script", "--prefs", "--device"})
+    if (command->count(own) > 0) {
+      err << "ridgeline " << name << ": " << own << " cannot go with --replay: a replay starts as it was recorded\n";
+      return false;
+    }
+  std::string error;
+  a.replayHeader = rl::CheckReplay(a.replay, error);
+  if (!a.replayHeader) err << "ridgeline " << name << ": " << error << '\n';
+  return a.replayHeader.has_value();
 }
 
 rl::PlayOptions FinishPlay(PlayArguments& a, bool framesGiven) {
@@ -174,6 +208,15 @@ rl::PlayOptions FinishPlay(PlayArguments& a, bool framesGiven) {
     p.desktop.fixedDt = p.run.dt;
     p.desktop.scriptedPointer = true;
   }
+  // Every run a person plays is recorded; the data folder keeps the last five. One that cannot be
+  // is still played (the reason is a line of its log).
+  if (!p.run.record && !p.run.script && a.benchFrames == 0) {
+    std::string error;
+    p.run.record = rl::NextReplayFile(rl::ReplayFolder(), rl::kKeptReplays, error);
+    if (!p.run.record) std::cerr << "ridgeline: " << error << "; this run is not recorded\n";
+    p.run.recordQuietly = true;
+  }
+  p.desktop.replayFolder = rl::ReplayFolder().string();
   p.desktop.bench = a.benchFrames > 0;
   p.desktop.benchSkip = a.benchSkip;
   p.desktop.touchControls = a.touch;
@@ -232,6 +275,7 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1, 64))
       ->needs(summaryFlag)
       ->capture_default_str();
+  CLI::App* replays = app.add_subcommand("replays", "List the replays of the last runs, newest first (the data folder keeps five)");
   std::string checkAssets;
   CLI::App* check = app.add_subcommand("check", "Validate every scene and template; exit 1 on any problem");
   check->add_option("--assets", checkAssets, "Assets folder");
@@ -245,6 +289,12 @@ int main(int argc, char** argv) {
 
   // Anything thrown past the game is a fault of ours; it still ends with a message, not a crash.
   try {
+    if (*replays) {
+      for (const std::filesystem::path& p : rl::ListReplays(rl::ReplayFolder())) std::cout << p.string() << '\n';
+      return 0;
+    }
+    if (*run && !CheckReplayOption(run, runArgs, std::cerr)) return 2;
+    if (*play && !CheckReplayOption(play, playArgs.run, std::cerr)) return 2;
     // Without --assets, a game that finds its assets nowhere says where it looked.
     const bool assetsGiven = (*check && !checkAssets.empty()) || (*campaign && !campaignAssets.empty()) ||
                              (*run && !runArgs.assets.empty()) || (*play && !playArgs.run.assets.empty());

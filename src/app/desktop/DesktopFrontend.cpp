@@ -49,6 +49,7 @@ std::unique_ptr<DesktopFrontend> DesktopFrontend::Open(const DesktopOptions& opt
   const gl::Dialect dialect = options.window.es ? gl::Dialect::Es30 : gl::Dialect::Desktop33;
   if (!f->draw_.Init(error, dialect) || !f->renderer_.Init(error, dialect) || !f->text_.Init(error)) return nullptr;
   f->input_.SetTouchControls(options.touchControls);
+  f->settingsScreen_.SetReplayFolder(options.replayFolder);
   f->mixer_ = MixerBackend::Open(f->soundError_);
   return f;
 }
@@ -145,13 +146,16 @@ void DesktopFrontend::PressPauseButton(World& world) {
     if (!e.button || !e.button->interactable) continue;
     for (const ButtonAction& a : e.button->onClick) {
       if (a.action == "Pause") {
+        if (person_) person_->Pressed(e.object->path());
         e.button->Click();
         return;
       }
       if (a.action == "Resume" && !resume) resume = e.button;
     }
   }
-  if (resume) resume->Click();
+  if (!resume) return;
+  if (person_) person_->Pressed(resume->gameObject().path());
+  resume->Click();
 }
 
 void DesktopFrontend::UpdateLookScale(World& world) {
@@ -206,16 +210,6 @@ std::optional<float> DesktopFrontend::BeginFrame(World& world) {
       if (settingsScreen_.KeyPressed(key, taken)) Apply(settingsScreen_.values(), world, true);
       if (taken) continue;
     }
-    // Escape closes what covers the game (a service's screen, the settings); the game does not
-    // see it, as a phone's back key closes an ad without pausing the game under it.
-    // (Its release still goes through, so that the key is never left held.)
-    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE && (services_.modal() || settingsScreen_.open())) {
-      if (!e.key.repeat) {
-        if (services_.modal()) services_.Back();
-        else settingsScreen_.Close();
-      }
-      continue;
-    }
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
       focusLost_ = true;
       continue;
@@ -264,6 +258,14 @@ void DesktopFrontend::SampleInput(World& world) {
       in.SetPointer(view_.ToCanvas(static_cast<float>(x) * sx, static_cast<float>(y) * sy));
     }
   }
+  // Escape (the back key) closes what covers the game (a service's screen, the settings); the
+  // game does not see it, as a phone's back key closes an ad without pausing the game under it.
+  // Here in the input phase, so that what the closing does happens in the frame that saw it.
+  if (in.FedKeyDown(KeyCode::Escape) && (services_.modal() || settingsScreen_.open())) {
+    if (services_.modal()) services_.Back();
+    else settingsScreen_.Close();
+    in.TakeKey(KeyCode::Escape);
+  }
   // The screens see the main button as it was fed, including the presses they took.
   const bool down = in.FedKeyDown(KeyCode::Mouse0), up = in.FedKeyUp(KeyCode::Mouse0);
   // A full-screen ad takes the pointer from everything under it.
@@ -286,7 +288,9 @@ void DesktopFrontend::SampleInput(World& world) {
   }
   // A finger on the touch controls is a pointer in play too (the pause button).
   const bool pointing = !taken && (!capture || options_.scriptedPointer || options_.touchControls);
-  pointer_.Update(world, at, down, up, pointing);
+  pointer_.Update(world, at, down, up, pointing, [this](Button& b) {
+    if (person_) person_->Pressed(b.gameObject().path());
+  });
   // A press that lands on a screen or a button is theirs: the game does not see it (the rifle
   // does not fire with a click on the pause button) until it is released. A pointer freed in
   // play (Alt held) only points: a click beside the buttons fires nothing either.
@@ -379,7 +383,7 @@ std::unordered_map<const GameObject*, std::string> DesktopFrontend::Captions(con
         // The sign-in button tells whether the player is signed in, in the case of its own caption.
         const std::string& own = e.text->text;
         const bool upper = std::none_of(own.begin(), own.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-        out[e.object] = playGames_->IsAuthenticated() ? (upper ? "SIGNED IN" : "Signed in") : own;
+        out[e.object] = playGames_->signedIn() ? (upper ? "SIGNED IN" : "Signed in") : own;
       }
   }
   return out;

@@ -42,6 +42,7 @@ struct DesktopOptions {
   int64_t benchSkip = 0;         // frames left out of the measure first (a script's way to a screen)
   // A script's pointer reaches the buttons in play too, where a person's pointer is captured.
   bool scriptedPointer = false;
+  std::string replayFolder;      // where the replays are kept, shown on the settings screen
 };
 
 inline constexpr float kMaxFrameSeconds = 0.1f;
@@ -69,6 +70,10 @@ class DesktopFrontend final : public Frontend, public ScriptFrontend {
   void EndFrame(World& world) override;
   void Detach(World& world) override;
   ScriptFrontend* scriptFrontend() override { return this; }
+  void TellPersonActions(PersonActions* person) override {
+    person_ = person;
+    services_.TellPersonActions(person);
+  }
   AudioBackend* audioBackend() override { return mixer_.get(); }
   // A person's links open in the browser; a scripted run's are only recorded, as headless.
   LinkOpener* linkOpener() override { return options_.scriptedPointer ? nullptr : &links_; }
@@ -116,6 +121,7 @@ class DesktopFrontend final : public Frontend, public ScriptFrontend {
   UiPointer pointer_;
   UiView ui_;
   ServiceScreens services_;
+  PersonActions* person_ = nullptr;  // a recorded run's
   SimulatedPlayGames* playGames_ = nullptr;
   Hud hud_;
   std::optional<int32_t> noAds_;  // the ads-disabled flag as last seen

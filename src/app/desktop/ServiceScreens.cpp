@@ -89,11 +89,26 @@ ServiceScreens::Top ServiceScreens::top() const {
   return Top::None;
 }
 
+void ServiceScreens::CloseAd() {
+  if (person_) person_->Did("adclose");
+  ads_->CloseFullScreenAd();
+}
+
+void ServiceScreens::CloseView() {
+  if (person_) person_->Did("viewclose");
+  playGames_->CloseView();
+}
+
+void ServiceScreens::AnswerDialog(DialogResult result) {
+  if (person_) person_->Did(fmt::format("answer {}", DialogResultName(result)));
+  dialog_->Answer(result);
+}
+
 void ServiceScreens::Back() {
   switch (top()) {
-    case Top::FullScreenAd: ads_->CloseFullScreenAd(); break;
-    case Top::Dialog: dialog_->Answer(DialogResult::Cancel); break;
-    case Top::View: playGames_->CloseView(); break;
+    case Top::FullScreenAd: CloseAd(); break;
+    case Top::Dialog: AnswerDialog(DialogResult::Cancel); break;
+    case Top::View: CloseView(); break;
     case Top::None: break;
   }
   held_ = -1;
@@ -118,9 +133,9 @@ void ServiceScreens::Pointer(const CanvasView& view, glm::vec2 at, bool down, bo
   const int pressed = held_;
   held_ = -1;
   if (pressed < 0 || pressed != over) return;
-  if (t == Top::FullScreenAd) ads_->CloseFullScreenAd();
-  if (t == Top::View) playGames_->CloseView();
-  if (t == Top::Dialog) dialog_->Answer(pressed == 1 ? DialogResult::Yes : DialogResult::No);
+  if (t == Top::FullScreenAd) CloseAd();
+  if (t == Top::View) CloseView();
+  if (t == Top::Dialog) AnswerDialog(pressed == 1 ? DialogResult::Yes : DialogResult::No);
 }
 
 namespace {

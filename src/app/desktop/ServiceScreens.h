@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Frontend.h"
 #include "app/desktop/Draw2D.h"
 #include "app/desktop/TextCache.h"
 #include "app/desktop/UiView.h"
@@ -68,6 +69,8 @@ class ServiceScreens {
     playGames_ = playGames;
     dialog_ = dialog;
   }
+  // Where the person's answers and closes are told (a recorded run), as script lines.
+  void TellPersonActions(PersonActions* person) { person_ = person; }
   // Something of the services covers the screen: the game's buttons take no pointer meanwhile.
   bool modal() const { return top() != Top::None; }
   // The pointer's frame (coordinates on the window's canvas, `view`): a release on the button it
@@ -83,6 +86,9 @@ class ServiceScreens {
  private:
   enum class Top { None, View, Dialog, FullScreenAd };
   Top top() const;
+  void CloseAd();
+  void CloseView();
+  void AnswerDialog(DialogResult result);
   void DrawView(Draw2D& draw, TextCache& text, const CanvasView& view, const SimulatedPlayGames::View& shown);
   void DrawDialog(Draw2D& draw, TextCache& text, const CanvasView& view, const SimulatedDialog::Shown& shown);
   // Over a rectangle of the centred screens / of the window's canvas.
@@ -93,6 +99,7 @@ class ServiceScreens {
   SimulatedPlayGames* playGames_ = nullptr;
   SimulatedDialog* dialog_ = nullptr;
   PlayGamesCatalogue catalogue_;
+  PersonActions* person_ = nullptr;
   int held_ = -1;  // the button pressed: 0 close, 1 yes, 2 no
   glm::vec2 at_{-1.0f}, centredAt_{-1.0f};
 };

@@ -97,7 +97,8 @@ UiRect SettingsScreen::KeyRect(Action a) {
   return {kKeysX + 200, kRowY + kKeyRowH * static_cast<float>(a) + 3, kKeysW - 200, kKeyRowH - 6};
 }
 UiRect SettingsScreen::ResetKeysRect() { return {kKeysX + 120, kRowY + kKeyRowH * kActionCount + 6, kKeysW - 120, 36}; }
-UiRect SettingsScreen::HelpRect() { return {kPanelX + 36, kPanelY + kPanelH - 114, kPanelW - 72, 44}; }
+UiRect SettingsScreen::HelpRect() { return {kPanelX + 36, kPanelY + kPanelH - 118, kPanelW - 72, 28}; }
+UiRect SettingsScreen::ReplaysRect() { return {kPanelX + 36, kPanelY + kPanelH - 90, kPanelW - 72, 24}; }
 UiRect SettingsScreen::DoneRect() { return {kPanelX + (kPanelW - 220) / 2, kPanelY + kPanelH - 62, 220, 48}; }
 const char* SettingsScreen::HelpText() {
   return "In play, hold Alt to free the pointer and click the pause button. P or Start pauses; Esc goes back.";
@@ -276,6 +277,9 @@ void SettingsScreen::Draw(Draw2D& draw, TextCache& text, const CanvasView& v) co
               choosing_ >= 0 ? palette::kAccent : soft, false);
 
   DrawLabel(draw, text, HelpText(), v.ToWindow(HelpRect()), 18 * s, TextAlign::Centre, soft, false);
+  if (!replayFolder_.empty())
+    DrawLabel(draw, text, "Replays of your last runs, to attach to a bug report: " + replayFolder_, v.ToWindow(ReplaysRect()),
+              16 * s, TextAlign::Centre, soft, false);
   const Box done = v.ToWindow(DoneRect());
   const bool hover = DoneRect().Contains(at_.x, at_.y);
   draw.Rect({done.x, done.y + 4 * s, done.w, done.h}, {0, 0, 0, 0.4f}, {14 * s, 7 * s});

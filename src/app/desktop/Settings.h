@@ -86,6 +86,10 @@ class SettingsScreen {
   // The help line under the rows: how to free the pointer in play, pause and go back.
   static UiRect HelpRect();
   static const char* HelpText();
+  // Under the help line: where the replays of the last runs are kept, for a bug report.
+  static UiRect ReplaysRect();
+  void SetReplayFolder(std::string folder) { replayFolder_ = std::move(folder); }
+  const std::string& replayFolder() const { return replayFolder_; }
 
  private:
   bool Step(Row row, int direction);
@@ -99,6 +103,7 @@ class SettingsScreen {
   int choosing_ = -1;       // the action waiting for its key
   bool swallowUp_ = false;  // the mouse button that chose a key is not also a click
   std::string message_;
+  std::string replayFolder_;
   glm::vec2 at_{0.0f};
 };
 

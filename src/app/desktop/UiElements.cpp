@@ -43,7 +43,8 @@ size_t ModalStart(const std::vector<UiElement>& elements, UiVector canvas) {
   return elements.size();
 }
 
-void UiPointer::Update(const World& world, glm::vec2 at, bool down, bool up, bool enabled) {
+void UiPointer::Update(const World& world, glm::vec2 at, bool down, bool up, bool enabled,
+                       const std::function<void(Button&)>& clicking) {
   if (!enabled) {
     hovered_ = nullptr;
     pressed_ = nullptr;
@@ -55,7 +56,10 @@ void UiPointer::Update(const World& world, glm::vec2 at, bool down, bool up, boo
   if (up) {
     Button* pressed = pressed_.get();
     pressed_ = nullptr;
-    if (pressed && pressed == over) pressed->Click();
+    if (pressed && pressed == over) {
+      if (clicking) clicking(*pressed);
+      pressed->Click();
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 // part in it: which button is under the pointer, which one is held, and a click when the button
 // comes up over the button it went down on. No SDL or GL here, so the tests can drive it.
 
+#include <functional>
 #include <vector>
 
 #include "platform/engine/Ref.h"
@@ -41,7 +42,9 @@ class UiPointer {
   // `enabled` false (the pointer is captured for play, or a modal covers the screen) lets go of
   // everything. The topmost shown button under the pointer takes it (ButtonAt); a release over
   // the button that was pressed runs its actions.
-  void Update(const World& world, glm::vec2 at, bool down, bool up, bool enabled);
+  // `clicking`, when given, hears of each button just before its actions run.
+  void Update(const World& world, glm::vec2 at, bool down, bool up, bool enabled,
+              const std::function<void(Button&)>& clicking = {});
   ButtonLook LookOf(const Button* button) const;
   // The button under the pointer, or null.
   const Button* hovered() const { return hovered_.get(); }

@@ -13,6 +13,7 @@
 #include "app/RunPrefs.h"
 #include "app/RunServices.h"
 #include "app/StopSignals.h"
+#include "app/headless/Replay.h"
 #include "app/headless/Script.h"
 #include "app/headless/ScriptPlayer.h"
 #include "app/headless/Trace.h"
@@ -65,6 +66,23 @@ bool CheckDevicePatches(const Prepared& p, std::ostream& err) {
 }
 
 
+// The saved keys of a recorded run, told to the recorder once it is open (RecordedPrefs).
+class LateRecordedPrefs final : public PrefsStore {
+ public:
+  explicit LateRecordedPrefs(PrefsStore& store) : store_(store) {}
+  int32_t GetInt(std::string_view key) const override { return store_.GetInt(key); }
+  void SetInt(std::string_view key, int32_t value) override {
+    if (recorder) recorder->PrefWritten(key, value);
+    store_.SetInt(key, value);
+  }
+  bool HasKey(std::string_view key) const override { return store_.HasKey(key); }
+  std::vector<std::pair<std::string, int32_t>> All() const override { return store_.All(); }
+  ReplayRecorder* recorder = nullptr;
+
+ private:
+  PrefsStore& store_;
+};
+
 // Plays the frames at the fixed frame time of the options.
 class FixedStep final : public Frontend {
  public:
@@ -76,19 +94,57 @@ class FixedStep final : public Frontend {
 };
 
 // Runs the script's lines and then the frontend's input in the input phase; the script's prints
-// at the end of the frame.
+// at the end of the frame. A recorded run also writes down what the game saw in the phase.
 class RunHooks final : public FrameHooks {
  public:
   RunHooks(ScriptPlayer& script, Frontend& frontend) : script_(script), frontend_(frontend) {}
+  // The script's own lines that act on the world are copied into the replay; the input the game
+  // saw is written down after the frontend's part.
+  void Record(ReplayRecorder* recorder, const Script* script) {
+    recorder_ = recorder;
+    scriptLines_ = script;
+  }
   void SampleInput(World& world) override {
     script_.SampleInput(world);
+    if (!recorder_) return frontend_.SampleInput(world);
+    CopyScriptLines(world.time().frameCount);
+    recorder_->BeginFrontend();
     frontend_.SampleInput(world);
+    recorder_->EndFrontend();
+    recorder_->EndInput(world.input(), world.time().frameCount);
   }
   void EndOfFrame(World& world) override { script_.EndOfFrame(world); }
 
  private:
+  void CopyScriptLines(int64_t frame) {
+    const auto& lines = scriptLines_->lines;
+    for (; next_ < lines.size() && lines[next_].frame <= frame; ++next_) {
+      const ScriptLine& l = lines[next_];
+      if (l.frame < frame) continue;
+      switch (l.command) {
+        // Key, axis and pointer lines are written as the input the game saw; click and
+        // screenshot lines act through the window, whose part is written down as it happens.
+        case ScriptCommand::Key:
+        case ScriptCommand::Axis:
+        case ScriptCommand::Pointer:
+        case ScriptCommand::Click:
+        case ScriptCommand::Screenshot:
+        case ScriptCommand::FrameTime:
+        case ScriptCommand::KeyDown:
+        case ScriptCommand::KeyUp:
+        case ScriptCommand::Take:
+        case ScriptCommand::Canvas:
+        case ScriptCommand::Quit: break;
+        default: recorder_->CopyLine(l); break;
+      }
+    }
+  }
+
   ScriptPlayer& script_;
   Frontend& frontend_;
+  ReplayRecorder* recorder_ = nullptr;
+  const Script* scriptLines_ = nullptr;
+  size_t next_ = 0;
 };
 
 bool Prepare(const RunOptions& o, Frontend& frontend, const char* command, Prepared& p, std::ostream& err) {
@@ -109,8 +165,12 @@ bool Prepare(const RunOptions& o, Frontend& frontend, const char* command, Prepa
   if (o.device || IsFile(deviceFile)) p.device->Load(deviceFile, deviceProblems);
   for (const std::string& problem : deviceProblems) err << problem << '\n';
   if (!deviceProblems.empty()) ok = false;
-  if (o.script || !o.scriptText.empty()) {
-    ScriptParse parse = o.script ? LoadScript(o.script->string()) : ParseScript(o.scriptText, o.scriptName);
+  // A replay given as a script is held to a replay's checks: its format and build.
+  const bool replay = o.script && LooksLikeReplay(*o.script);
+  std::string replayError;
+  if (replay && !CheckReplay(*o.script, replayError)) fail(replayError);
+  if (replayError.empty() && (o.script || !o.scriptText.empty())) {
+    ScriptParse parse = o.script ? LoadScript(o.script->string(), replay) : ParseScript(o.scriptText, o.scriptName);
     for (const std::string& e : parse.errors) err << e << '\n';
     if (!parse.ok()) ok = false;
     p.script = std::move(parse.script);
@@ -120,6 +180,9 @@ bool Prepare(const RunOptions& o, Frontend& frontend, const char* command, Prepa
                        windowed->line));
   }
   if (ok && !CheckDevicePatches(p, err)) ok = false;
+  if (ok && o.record && !o.recordQuietly &&
+      (IsFolder(*o.record) || !IsFolder(o.record->parent_path().empty() ? "." : o.record->parent_path())))
+    fail(fmt::format("--record {}: cannot write a replay there (no such folder, or a folder)", o.record->string()));
   if (ok && !o.frames && !p.script.hasQuit() && !frontend.endsByItself())
     fail("without --frames the run needs a script with a quit line, or it would never end");
   return ok;
@@ -165,6 +228,9 @@ int RunWithFrontend(const RunOptions& o, Frontend& frontend, const char* command
   player.SetFrontend(frontend.scriptFrontend());
   RunHooks hooks(player, frontend);
   player.ApplyBeforeLoad(prefs.Open());
+  const LocalDateTime startTime = o.now ? *o.now : DeviceClock().Now();
+  // A recorded run's recorder, open from just before the scene loads to the run's end.
+  std::unique_ptr<ReplayRecorder> recorder;
   TypeRegistry types;
   RegisterGameTypes(types);
   AssetLibrary assets(o.assets, types);
@@ -173,7 +239,9 @@ int RunWithFrontend(const RunOptions& o, Frontend& frontend, const char* command
   // stand-ins RunServices', and the screens' calls become trace records.
   PlatformParts parts;
   parts.log = PlatformPart<RunLog>::Lent(runLog);
-  parts.store = PlatformPart<PrefsStore>::Lent(prefs.store());
+  // The saved keys of a recorded run pass the recorder, which opens before the first frame.
+  LateRecordedPrefs recordingStore(prefs.store());
+  parts.store = PlatformPart<PrefsStore>::Lent(o.record ? static_cast<PrefsStore&>(recordingStore) : prefs.store());
   parts.screenCalls = PlatformPart<ScreenCalls>::Owned(std::make_unique<TraceScreenCalls>(trace, frame, [&] { return world; }));
   if (LinkOpener* opener = frontend.linkOpener()) services.UseLinkOpener(*opener);
   services.Lend(parts, prefs.file());
@@ -186,7 +254,7 @@ int RunWithFrontend(const RunOptions& o, Frontend& frontend, const char* command
   world->scenes().SetSceneSource(&assets);
   world->SetTypes(&types);
   world->random().Seed(o.seed);
-  world->clock().SetStart(o.now ? *o.now : DeviceClock().Now());
+  world->clock().SetStart(startTime);
   world->scenes().SetSceneLoadedListener([&](const std::string& name) { trace.WriteScene(frame(), name); });
   // Physics and sound go before the world does: its last objects still leave them.
   auto physics = std::make_unique<PhysicsSystem>(*world, PhysicsLayers::LoadOrDefault(o.assets / "config" / "physics.json"));
@@ -198,8 +266,16 @@ int RunWithFrontend(const RunOptions& o, Frontend& frontend, const char* command
   AudioBackend* audioOut = frontend.audioBackend();
   auto sound = std::make_unique<SoundSystem>(*world, o.assets / "resources", audioOut ? *audioOut : silence, platform->volume());
 
+  player.SetServices(&services.ads(), services.playGames());
+  if (services.playGamesStore()) player.ApplyServicesStart(*services.playGamesStore(), services.ads());
+
   auto finish = [&](int status) {
     lastFrame = frame();
+    if (recorder) {
+      frontend.TellPersonActions(nullptr);
+      recorder->Finish(lastFrame);
+      recordingStore.recorder = nullptr;
+    }
     frontend.Detach(*world);
     physics.reset();
     sound.reset();
@@ -218,14 +294,45 @@ int RunWithFrontend(const RunOptions& o, Frontend& frontend, const char* command
     if (!added) return finish(kRunSceneFailed);
     scene = *added;
   }
+  if (o.record) {
+    // The run's start, as a replay needs it: after the frame-0 lines and the frontend's set-up.
+    ReplayStart start;
+    start.scene = o.scene;
+    start.sceneFile = o.sceneFile;
+    start.seed = o.seed;
+    start.now = startTime;
+    start.dt = o.dt;
+    start.prefs = prefs.store().All();
+    DeviceProfile base(GameDeviceSchema());
+    std::vector<std::string> ignored;
+    if (IsFile(DefaultDeviceProfile(o.assets))) base.Load(DefaultDeviceProfile(o.assets), ignored);
+    start.device = MergePatchBetween(base.value(), services.profile().value());
+    if (services.playGamesStore()) start.playGames = PlayGamesStoreValue(*services.playGamesStore());
+    start.adsStay = !services.ads().closeByThemselves();
+    std::string error;
+    recorder = ReplayRecorder::Open(*o.record, start, error);
+    if (!recorder && !o.recordQuietly) {
+      err << "ridgeline " << command << ": " << error << '\n';
+      return finish(kRunBadInput);
+    }
+    if (!recorder) Log::Error("replay: " + error + "; this run is not recorded");
+    if (recorder) {
+      recordingStore.recorder = recorder.get();
+      hooks.Record(recorder.get(), &prepared.script);
+      frontend.TellPersonActions(recorder.get());
+    }
+  }
   if (!world->scenes().LoadSceneNow(scene)) return finish(kRunSceneFailed);
 
   ScriptFrameTimes frameTimes(prepared.script);
   while ((!o.frames || world->time().frameCount < *o.frames) && !StopSignals::caught()) {
+    if (recorder) recorder->BeginFrontend();  // what the window did between frames (F11) is the person's
     std::optional<float> dt = frontend.BeginFrame(*world);
+    if (recorder) recorder->EndFrontend();
     if (!dt) break;
     // The script's dt lines give their frames the time they name (a recorded run's real ones).
     if (std::optional<float> scripted = frameTimes.For(world->time().frameCount + 1)) dt = scripted;
+    if (recorder) recorder->FrameTime(*dt);
     world->RunFrame(*dt, &hooks);
     frontend.EndFrame(*world);
     if (player.quitRequested() || world->quitRequested()) break;

@@ -29,6 +29,8 @@ struct RunOptions {
   std::filesystem::path assets;
   std::optional<std::filesystem::path> logFile;   // the engine's log is also appended here
   bool adTestPanel = false;                       // show the ad test panel of the main menu
+  std::optional<std::filesystem::path> record;    // write the run's replay here (headless/Replay.h)
+  bool recordQuietly = false;  // a replay that cannot be written is a warning, not a refusal (a person's run)
 };
 
 enum RunExit : int {

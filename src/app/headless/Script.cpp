@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "app/headless/Replay.h"
 #include "platform/data/FileText.h"
 #include "platform/data/Json.h"
 #include "platform/data/Registry.h"
@@ -97,7 +98,8 @@ bool IsDecimal(std::string_view word) {
 }
 
 const char* CommandList() {
-  return "press, tap, key, axis, set, print, device, dialog, quit, pointer, click, screenshot, shoot or dt";
+  return "press, tap, key, axis, set, print, device, dialog, quit, pointer, click, screenshot, shoot, dt, keydown, keyup, "
+         "take, canvas, button, pref, answer, adclose, viewclose, playgames or ads";
 }
 
 class LineParser {
@@ -111,11 +113,16 @@ class LineParser {
     if (!ParseFrame(word, error)) return false;
     if (!NextToken(rest_, word, error)) return Fail(error, "expected a command after the frame number");
     if (!ParseCommand(word, error)) return false;
-    bool beforeLoad = (out_.command == ScriptCommand::Set && out_.target.kind == Target::Kind::Pref) ||
-                      out_.command == ScriptCommand::Device;
+    const bool beforeLoad = (out_.command == ScriptCommand::Set && out_.target.kind == Target::Kind::Pref) ||
+                            out_.command == ScriptCommand::Device || out_.command == ScriptCommand::PlayGames ||
+                            out_.command == ScriptCommand::Ads;
     if (out_.frame == 0 && !beforeLoad && out_.command != ScriptCommand::FrameTime)
       return Fail(error,
-                  "frame 0 takes only \"set pref:<Key> <integer>\" and device lines (applied before the scene loads)");
+                  "frame 0 takes only \"set pref:<Key> <integer>\", device, playgames and ads lines (applied before the "
+                  "scene loads)");
+    if (out_.frame != 0 && (out_.command == ScriptCommand::PlayGames || out_.command == ScriptCommand::Ads))
+      return Fail(error, fmt::format("{} is a line of frame 0 (the start of the run)",
+                                     out_.command == ScriptCommand::Ads ? "ads" : "playgames"));
     return true;
   }
 
@@ -142,12 +149,40 @@ class LineParser {
     if (word == "set") return ParseSet(error);
     if (word == "print") return ParsePrint(error);
     if (word == "device") return ParseDevice(error);
-    if (word == "dialog") return ParseDialog(error);
+    if (word == "dialog") return ParseDialog(ScriptCommand::Dialog, "dialog", error);
     if (word == "pointer") return ParsePointer(error);
     if (word == "click") return ParseWord(ScriptCommand::Click, "click", "an object path", error);
     if (word == "screenshot") return ParseWord(ScriptCommand::Screenshot, "screenshot", "a file name", error);
     if (word == "shoot") return ParseWord(ScriptCommand::Shoot, "shoot", "an object path", error);
     if (word == "dt") return ParseFrameTime(error);
+    if (word == "keydown") return ParseWord(ScriptCommand::KeyDown, "keydown", "a key name", error);
+    if (word == "keyup") return ParseWord(ScriptCommand::KeyUp, "keyup", "a key name", error);
+    if (word == "take") return ParseWord(ScriptCommand::Take, "take", "a key name", error);
+    if (word == "button") return ParseWord(ScriptCommand::ButtonPress, "button", "an object path", error);
+    if (word == "canvas") {
+      out_.command = ScriptCommand::Canvas;
+      if (!ReadNumber("width of the canvas", out_.x, error) || !ReadNumber("height of the canvas", out_.y, error))
+        return false;
+      if (!(out_.x >= 1.0f && out_.y >= 1.0f)) return Fail(error, "canvas takes a width and a height of at least 1");
+      return ExpectEnd("canvas", error);
+    }
+    if (word == "pref") return ParsePref(error);
+    if (word == "answer") return ParseDialog(ScriptCommand::Answer, "answer", error);
+    if (word == "adclose") {
+      out_.command = ScriptCommand::AdClose;
+      return ExpectEnd("adclose", error);
+    }
+    if (word == "viewclose") {
+      out_.command = ScriptCommand::ViewClose;
+      return ExpectEnd("viewclose", error);
+    }
+    if (word == "playgames") return ParsePlayGames(error);
+    if (word == "ads") {
+      out_.command = ScriptCommand::Ads;
+      if (!NextToken(rest_, out_.name, error) || out_.name != "stay")
+        return Fail(error, "ads takes stay (full-screen ads stay up until an adclose line)");
+      return ExpectEnd("ads", error);
+    }
     if (word == "quit") {
       out_.command = ScriptCommand::Quit;
       return ExpectEnd("quit", error);
@@ -222,7 +257,8 @@ class LineParser {
     return ExpectEnd(name, error);
   }
 
-  // "dt <seconds> [<frames>]": the frame (and the frames after it, <frames> in all) lasts that long.
+  // "dt <seconds> [<frames>|on]": the frame (and the frames after it, <frames> in all, or all of
+  // them up to a later dt line) lasts that long.
   bool ParseFrameTime(std::string& error) {
     out_.command = ScriptCommand::FrameTime;
     std::string word;
@@ -233,14 +269,16 @@ class LineParser {
     if (word.empty() || end != word.c_str() + word.size() || !std::isfinite(v) || !(v > 0.0f))
       return Fail(error, fmt::format("bad frame time \"{}\" (expected seconds more than 0 that fit a float)", word));
     out_.seconds = v;
-    if (NextToken(rest_, word, error)) {
+    const bool more = NextToken(rest_, word, error);
+    if (!more && !error.empty()) return false;
+    if (more && word == "on") {
+      out_.count = std::numeric_limits<int64_t>::max();  // until a later dt line
+    } else if (more) {
       const char* first = word.data();
       const char* last = first + word.size();
       auto [ptr, ec] = std::from_chars(first, last, out_.count);
       if (ec != std::errc() || ptr != last || out_.count < 1)
-        return Fail(error, fmt::format("bad frame count \"{}\" of dt (expected a whole number from 1)", word));
-    } else if (!error.empty()) {
-      return false;
+        return Fail(error, fmt::format("bad frame count \"{}\" of dt (expected a whole number from 1, or on)", word));
     }
     if (out_.frame == 0) return Fail(error, "dt needs a frame from 1 (frame 0 is the scene's load, not a frame)");
     return ExpectEnd("dt", error);
@@ -265,12 +303,37 @@ class LineParser {
     return CheckValue(error);
   }
 
-  bool ParseDialog(std::string& error) {
-    out_.command = ScriptCommand::Dialog;
+  bool ParseDialog(ScriptCommand command, const char* name, std::string& error) {
+    out_.command = command;
     if (!NextToken(rest_, out_.name, error) ||
         (out_.name != "yes" && out_.name != "no" && out_.name != "cancel"))
-      return Fail(error, "dialog takes yes, no or cancel (the answer to the dialog on screen)");
-    return ExpectEnd("dialog", error);
+      return Fail(error, fmt::format("{} takes yes, no or cancel (the answer to the dialog on screen)", name));
+    return ExpectEnd(name, error);
+  }
+
+  // "pref <Key> <integer>": a saved key the window's own screens wrote (a setting).
+  bool ParsePref(std::string& error) {
+    out_.command = ScriptCommand::Pref;
+    if (!NextToken(rest_, out_.name, error) || out_.name.empty()) return Fail(error, "pref needs a saved key's name");
+    std::string word;
+    if (!NextToken(rest_, word, error)) return Fail(error, "pref needs an integer after the key");
+    int32_t v = 0;
+    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+    if (ec != std::errc() || end != word.data() + word.size())
+      return Fail(error, fmt::format("bad value \"{}\" of pref (expected an integer that fits 32 bits)", word));
+    out_.value = Value(static_cast<int64_t>(v));
+    return ExpectEnd("pref", error);
+  }
+
+  bool ParsePlayGames(std::string& error) {
+    out_.command = ScriptCommand::PlayGames;
+    std::string_view json = Trim(rest_);
+    std::string jsonError;
+    std::optional<Value> v = ParseJson(json, &jsonError);
+    if (!v) return Fail(error, fmt::format("bad JSON value \"{}\": {}", json, jsonError));
+    if (!CheckPlayGamesValue(*v, jsonError)) return Fail(error, jsonError);
+    out_.value = std::move(*v);
+    return true;
   }
 
   // The patch is checked against the device profile before the run starts (it needs the profile).
@@ -337,6 +400,24 @@ class LineParser {
 
 }  // namespace
 
+bool IsRecordedInput(ScriptCommand command) {
+  switch (command) {
+    case ScriptCommand::FrameTime:
+    case ScriptCommand::KeyDown:
+    case ScriptCommand::KeyUp:
+    case ScriptCommand::Take:
+    case ScriptCommand::Canvas:
+    case ScriptCommand::ButtonPress:
+    case ScriptCommand::Pref:
+    case ScriptCommand::Answer:
+    case ScriptCommand::AdClose:
+    case ScriptCommand::ViewClose:
+    case ScriptCommand::PlayGames:
+    case ScriptCommand::Ads: return true;
+    default: return false;
+  }
+}
+
 bool Script::hasQuit() const {
   for (const ScriptLine& l : lines)
     if (l.command == ScriptCommand::Quit) return true;
@@ -384,6 +465,7 @@ ScriptParse ParseScript(std::string_view text, std::string file) {
     if (Trim(body).empty()) continue;
     ScriptLine line;
     line.line = lineNumber;
+    line.text = std::string(Trim(body));
     std::string error;
     bool ok = LineParser(body, line).Parse(error);
     if (!ok) {
@@ -400,18 +482,20 @@ ScriptParse ParseScript(std::string_view text, std::string file) {
   return result;
 }
 
-ScriptParse LoadScript(const std::string& path) {
+ScriptParse LoadScript(const std::string& path, bool replay) {
   std::string text;
-  const FileTextStatus read = ReadFileText(path, kMaxScriptBytes, text);
+  const size_t limit = replay ? kMaxReplayBytes : kMaxScriptBytes;
+  const FileTextStatus read = ReadFileText(path, limit, text);
   if (read != FileTextStatus::Ok) {
     ScriptParse result;
     result.script.file = path;
     result.errors.push_back(read == FileTextStatus::TooLarge
-                                ? fmt::format("{}: the script is larger than {}, the limit of a script", path,
-                                              DescribeBytes(kMaxScriptBytes))
+                                ? fmt::format("{}: the {} is larger than {}, the limit of a {}", path, replay ? "replay" : "script",
+                                              DescribeBytes(limit), replay ? "replay" : "script")
                                 : path + ": cannot read the script file");
     return result;
   }
+  if (replay) text.erase(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
   return ParseScript(text, path);
 }
 

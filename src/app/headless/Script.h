@@ -13,21 +13,31 @@
 
 namespace rl {
 
-// Pointer, Click and Screenshot act through the frontend (ScriptFrontend in Frontend.h).
-enum class ScriptCommand { Press, Tap, Key, Axis, Set, Print, Quit, Device, Dialog, Pointer, Click, Screenshot, Shoot, FrameTime };
+// Click and Screenshot act through the frontend (ScriptFrontend in Frontend.h). KeyDown to
+// ViewClose are what a recording writes of a frame (docs/replays.md); PlayGames and Ads are
+// frame-0 lines of the start it writes.
+enum class ScriptCommand { Press, Tap, Key, Axis, Set, Print, Quit, Device, Dialog, Pointer, Click, Screenshot, Shoot, FrameTime,
+                           KeyDown, KeyUp, Take, Canvas, ButtonPress, Pref, Answer, AdClose, ViewClose, PlayGames, Ads };
+
+// The lines a recording writes of the frontend's part of a frame: they only feed what the
+// frontend fed, without the physics update that a script's own lines get.
+bool IsRecordedInput(ScriptCommand command);
 
 struct ScriptLine {
-  int64_t frame = 0;  // 1 is the first frame after the scene has loaded; 0 only for "set pref:" and device
+  int64_t frame = 0;  // 1 is the first frame after the scene has loaded; 0 only for "set pref:", device,
+                      // playgames and ads
   int line = 0;       // in the script file, from 1
   ScriptCommand command = ScriptCommand::Quit;
   Target target;      // press, set, print
   std::string name;   // key: key name; axis: axis name; click: object path; screenshot: file;
-                      // dialog: yes, no or cancel
+                      // dialog, answer: yes, no or cancel; keydown, keyup, take: key name;
+                      // button: object path; pref: the saved key
   float number = 0;   // axis: the value
   float x = 0, y = 0;  // tap, pointer: the point on the reference canvas
   float seconds = 0;   // dt: the frame time
   int64_t count = 1;   // dt: the frames from this one that last `seconds`
-  Value value;        // set: the value to write; device: the merge patch
+  Value value;        // set, pref: the value to write; device: the merge patch; playgames: the store
+  std::string text;   // the line as written, without its comment (a recording copies it)
 };
 
 struct Script {
@@ -60,7 +70,8 @@ struct ScriptParse {
 
 // Parses the whole text; every line that cannot be read is reported, none is skipped silently.
 ScriptParse ParseScript(std::string_view text, std::string file);
-// Reads and parses a script file; an unreadable file is one error.
-ScriptParse LoadScript(const std::string& path);
+// Reads and parses a script file; an unreadable file is one error. A replay (`replay`) may be
+// larger, and a last line without its line break, cut short when its run ended, is left out.
+ScriptParse LoadScript(const std::string& path, bool replay = false);
 
 }  // namespace rl

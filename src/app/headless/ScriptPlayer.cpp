@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "app/headless/Replay.h"
 #include "app/headless/WorldPaths.h"
 #include "platform/audio/SoundSystem.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -12,7 +13,9 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/services/DeviceProfile.h"
 #include "platform/services/Platform.h"
+#include "platform/services/SimulatedAds.h"
 #include "platform/services/SimulatedDialog.h"
+#include "platform/services/SimulatedPlayGames.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiHitTest.h"
 #include "platform/ui/UiLayout.h"
@@ -34,7 +37,15 @@ void ScriptPlayer::ApplyBeforeLoad(PrefsStore& prefs) {
   for (; next_ < script_.lines.size() && script_.lines[next_].frame == 0; ++next_) {
     const ScriptLine& line = script_.lines[next_];
     if (line.command == ScriptCommand::Device) PatchDevice(0, line);
-    else prefs.SetInt(line.target.name, static_cast<int32_t>(line.value.asInt()));
+    else if (line.command == ScriptCommand::Set) prefs.SetInt(line.target.name, static_cast<int32_t>(line.value.asInt()));
+  }
+}
+
+void ScriptPlayer::ApplyServicesStart(PlayGamesStore& store, SimulatedAds& ads) {
+  for (const ScriptLine& line : script_.lines) {
+    if (line.frame != 0) break;
+    if (line.command == ScriptCommand::PlayGames) FillPlayGamesStore(line.value, store);
+    if (line.command == ScriptCommand::Ads) ads.SetCloseByThemselves(false);
   }
 }
 
@@ -45,11 +56,22 @@ void ScriptPlayer::SampleInput(World& world) {
   prints_.clear();
   const auto& lines = script_.lines;
   while (next_ < lines.size() && lines[next_].frame < frame) ++next_;  // frame 0, already applied
+  // What the lines moved, the physics of this very frame sees where it now is: once after the
+  // script's own lines, before what a recording wrote of the frontend's part (which came after
+  // them in the recorded frame and had no such update).
   bool applied = false;
-  for (; next_ < lines.size() && lines[next_].frame == frame; ++next_, applied = true) Apply(world, lines[next_]);
-  // What the lines moved, the physics of this very frame sees where it now is.
-  if (applied)
-    if (PhysicsSystem* physics = PhysicsSystem::Of(world)) physics->SyncTransforms();
+  auto sync = [&] {
+    if (applied)
+      if (PhysicsSystem* physics = PhysicsSystem::Of(world)) physics->SyncTransforms();
+    applied = false;
+  };
+  for (; next_ < lines.size() && lines[next_].frame == frame; ++next_) {
+    const bool recorded = IsRecordedInput(lines[next_].command);
+    if (recorded) sync();
+    Apply(world, lines[next_]);
+    if (!recorded) applied = true;
+  }
+  sync();
 }
 
 void ScriptPlayer::EndOfFrame(World& world) {
@@ -78,6 +100,43 @@ void ScriptPlayer::Apply(World& world, const ScriptLine& line) {
     case ScriptCommand::Click: Click(world, line); break;
     case ScriptCommand::Shoot: Shoot(world, line); break;
     case ScriptCommand::FrameTime: break;  // the runner gives the frame its time (ScriptFrameTimes)
+    case ScriptCommand::KeyDown:
+    case ScriptCommand::KeyUp:
+    case ScriptCommand::Take: {
+      std::optional<KeyCode> key = KeyFromName(line.name);
+      if (!key) Report(world, line, fmt::format("unknown key \"{}\"", line.name));
+      else if (line.command == ScriptCommand::KeyDown) world.input().PressKey(*key);
+      else if (line.command == ScriptCommand::KeyUp) world.input().ReleaseKey(*key);
+      else world.input().TakeKey(*key);
+      break;
+    }
+    case ScriptCommand::Canvas: world.input().SetCanvasSize({line.x, line.y}); break;
+    case ScriptCommand::ButtonPress: {
+      GameObject* object = world.FindPath(line.name);
+      Button* button = object ? object->GetComponent<Button>() : nullptr;
+      if (!object) Report(world, line, fmt::format("no object at path \"{}\"", line.name));
+      else if (!button) Report(world, line, fmt::format("object \"{}\" has no Button", line.name));
+      else button->Click();
+      break;
+    }
+    case ScriptCommand::Pref:
+      Platform::Of(world).store().SetInt(line.name, static_cast<int32_t>(line.value.asInt()));
+      break;
+    case ScriptCommand::Answer: {
+      DialogResult answer = line.name == "yes" ? DialogResult::Yes : line.name == "no" ? DialogResult::No : DialogResult::Cancel;
+      if (!dialog_ || !dialog_->Answer(answer)) Report(world, line, fmt::format("answer {}: no dialog is showing", line.name));
+      break;
+    }
+    case ScriptCommand::AdClose:
+      if (!ads_ || !ads_->fullScreenAd()) Report(world, line, "adclose: no full-screen ad is showing");
+      else ads_->CloseFullScreenAd();
+      break;
+    case ScriptCommand::ViewClose:
+      if (!playGames_ || !playGames_->view()) Report(world, line, "viewclose: no play-games view is showing");
+      else playGames_->CloseView();
+      break;
+    case ScriptCommand::PlayGames:
+    case ScriptCommand::Ads: break;  // at the start (ApplyServicesStart)
     case ScriptCommand::Screenshot:
       if (frontend_) frontend_->RequestScreenshot(line.name);
       else Report(world, line, "screenshot needs a window (ridgeline play)");

@@ -15,7 +15,10 @@
 namespace rl {
 
 class DeviceProfile;
+class PlayGamesStore;
+class SimulatedAds;
 class SimulatedDialog;
+class SimulatedPlayGames;
 class PrefsStore;
 
 class ScriptPlayer final : public FrameHooks {
@@ -28,8 +31,16 @@ class ScriptPlayer final : public FrameHooks {
   // The run's native dialog, which dialog lines answer.
   void SetDialog(SimulatedDialog* dialog) { dialog_ = dialog; }
 
+  // The run's ads and play-games service, which adclose and viewclose lines act on.
+  void SetServices(SimulatedAds* ads, SimulatedPlayGames* playGames) {
+    ads_ = ads;
+    playGames_ = playGames;
+  }
+
   // The frame-0 lines ("set pref:<Key> <int>", device patches), before the scene loads.
   void ApplyBeforeLoad(PrefsStore& prefs);
+  // The frame-0 lines of the services (playgames, ads), once they exist and before the scene loads.
+  void ApplyServicesStart(PlayGamesStore& store, SimulatedAds& ads);
   // Where screenshot lines go; without one they are reported when their frame comes.
   void SetFrontend(ScriptFrontend* frontend) { frontend_ = frontend; }
 
@@ -68,6 +79,8 @@ class ScriptPlayer final : public FrameHooks {
   std::vector<KeyCode> held_;        // keys pressed last frame, released at the start of this one
   DeviceProfile* device_ = nullptr;
   SimulatedDialog* dialog_ = nullptr;
+  SimulatedAds* ads_ = nullptr;
+  SimulatedPlayGames* playGames_ = nullptr;
   bool quit_ = false;
   int errors_ = 0;
 };

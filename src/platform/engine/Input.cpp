@@ -66,6 +66,7 @@ void Input::BeginFrame() {
   down_.reset();
   up_.reset();
   hidden_.reset();
+  takenNow_.reset();
   axes_.clear();
 }
 
@@ -93,6 +94,7 @@ void Input::TakeKey(KeyCode key) {
   if (i >= kKeyCount) return;
   taken_[i] = held_[i];
   hidden_[i] = true;
+  takenNow_[i] = true;
 }
 
 void Input::SetAxis(std::string_view name, float value) {

@@ -50,6 +50,10 @@ class Input {
   bool FedKeyDown(KeyCode key) const { return Index(key) < kKeyCount && down_[Index(key)]; }
   bool FedKey(KeyCode key) const { return Index(key) < kKeyCount && held_[Index(key)]; }
   bool FedKeyUp(KeyCode key) const { return Index(key) < kKeyCount && up_[Index(key)]; }
+  // Whether the UI took the key this frame (TakeKey), and the axes a backend set for this frame:
+  // what a recording of the frame's input writes down.
+  bool TakenThisFrame(KeyCode key) const { return Index(key) < kKeyCount && takenNow_[Index(key)]; }
+  const std::map<std::string, float, std::less<>>& axesSet() const { return axes_; }
   // "Mouse X", "Mouse Y": pointer motion this frame. "Horizontal", "Vertical": -1..1, from the
   // arrow and WASD keys unless a backend set them for this frame. Unknown axes read 0.
   float GetAxis(std::string_view name) const;
@@ -79,6 +83,7 @@ class Input {
   std::bitset<kKeyCount> held_, down_, up_;
   std::bitset<kKeyCount> taken_;   // held, and the press belongs to the UI
   std::bitset<kKeyCount> hidden_;  // this frame's edges belong to the UI
+  std::bitset<kKeyCount> takenNow_;  // TakeKey was called this frame
   std::map<std::string, float, std::less<>> axes_;
   glm::vec2 pointer_{0.0f};
   glm::vec2 canvas_{1280.0f, 720.0f};

@@ -542,6 +542,7 @@ void SimulatedAds::ClickFullScreenAd() {
 }
 
 void SimulatedAds::SetCloseByThemselves(bool close) { state_->closeByThemselves = close; }
+bool SimulatedAds::closeByThemselves() const { return state_->closeByThemselves; }
 
 void SimulatedAds::CloseFullScreenAd() {
   if (!state_->up.empty()) state_->Close(state_->up.back().owner);

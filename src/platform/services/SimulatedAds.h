@@ -56,6 +56,7 @@ class SimulatedAds {
   void ClickFullScreenAd();
   // Off: ads shown from now on stay up until CloseFullScreenAd (a frontend with a close button).
   void SetCloseByThemselves(bool close);
+  bool closeByThemselves() const;
 
   struct State;
 

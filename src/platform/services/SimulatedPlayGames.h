@@ -64,6 +64,9 @@ class SimulatedPlayGames final : public PlayGames {
     std::string leaderboardId;
   };
   const std::optional<View>& view() const { return view_; }
+  // Whether the user is signed in, as IsAuthenticated answers, without its record (the game did
+  // not ask).
+  bool signedIn() const { return authenticated_; }
   void CloseView() { view_.reset(); }
   const PlayGamesStore& store() const { return store_; }
   int32_t popupGravity() const { return gravity_; }

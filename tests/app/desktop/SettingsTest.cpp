@@ -79,6 +79,19 @@ TEST(SettingsScreen, ButtonsStepTogglesFlipBarsSetAndDoneCloses) {
   EXPECT_FALSE(screen.open());
 }
 
+// The line naming the replays folder lies in the panel between the help line and DONE, so that
+// it covers neither.
+TEST(SettingsScreen, TheReplaysLineHasARowOfItsOwn) {
+  const UiRect panel = SettingsScreen::PanelRect(), line = SettingsScreen::ReplaysRect();
+  EXPECT_GE(line.x, panel.x);
+  EXPECT_LE(line.x + line.width, panel.x + panel.width);
+  EXPECT_GE(line.y, SettingsScreen::HelpRect().y + SettingsScreen::HelpRect().height);
+  EXPECT_LE(line.y + line.height, SettingsScreen::DoneRect().y);
+  SettingsScreen screen;
+  screen.SetReplayFolder("/home/a/.local/share/ridgeline/replays");
+  EXPECT_EQ(screen.replayFolder(), "/home/a/.local/share/ridgeline/replays");
+}
+
 TEST(DesktopSettings, TheOldSensitivityMultiplierBecomesTheSameMultipleOfTheDefault) {
   // The old setting multiplied a turn of 0.9 degrees a pixel; 100 (hundredths) was its default.
   struct Case {

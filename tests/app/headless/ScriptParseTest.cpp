@@ -78,7 +78,7 @@ TEST_P(ScriptLineRefused, ReportsFileLineAndReason) {
 }
 
 constexpr const char* kFrameZero =
-    "frame 0 takes only \"set pref:<Key> <integer>\" and device lines (applied before the scene loads)";
+    "frame 0 takes only \"set pref:<Key> <integer>\", device, playgames and ads lines (applied before the scene loads)";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ScriptLineRefused,
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"99999999999999999999 quit", "bad frame number \"99999999999999999999\" (expected a whole number from 0)",
                 false},
         BadLine{"5", "expected a command after the frame number", false},
-        BadLine{"5 jump", "unknown command \"jump\" (expected press, tap, key, axis, set, print, device, dialog, quit, pointer, click, screenshot, shoot or dt)", false},
+        BadLine{"5 jump", "unknown command \"jump\" (expected press, tap, key, axis, set, print, device, dialog, quit, pointer, click, screenshot, shoot, dt, keydown, keyup, take, canvas, button, pref, answer, adclose, viewclose, playgames or ads)", false},
         BadLine{"5 press", "press needs a target", false},
         BadLine{"5 press a:active", "press needs <path>:<Component>.<Operation>, got \"a:active\"", false},
         BadLine{"5 press Player", "\"Player\" is not a target", true},
@@ -154,19 +154,43 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"5 dt 1e-50", "bad frame time \"1e-50\" (expected seconds more than 0 that fit a float)", false},
         BadLine{"5 dt nan", "bad frame time \"nan\" (expected seconds more than 0 that fit a float)", false},
         BadLine{"5 dt 0.02s", "bad frame time \"0.02s\" (expected seconds more than 0 that fit a float)", false},
-        BadLine{"5 dt 0.02 0", "bad frame count \"0\" of dt (expected a whole number from 1)", false},
-        BadLine{"5 dt 0.02 -3", "bad frame count \"-3\" of dt (expected a whole number from 1)", false},
+        BadLine{"5 dt 0.02 0", "bad frame count \"0\" of dt (expected a whole number from 1, or on)", false},
+        BadLine{"5 dt 0.02 -3", "bad frame count \"-3\" of dt (expected a whole number from 1, or on)", false},
         BadLine{"5 dt 0.02 3 4", "unexpected \"4\" after dt", false},
-        BadLine{"0 dt 0.02", "dt needs a frame from 1 (frame 0 is the scene's load, not a frame)", false}));
+        BadLine{"0 dt 0.02", "dt needs a frame from 1 (frame 0 is the scene's load, not a frame)", false},
+        BadLine{"5 dt 0.02 onward", "bad frame count \"onward\" of dt (expected a whole number from 1, or on)", false},
+        BadLine{"5 keydown", "keydown needs a key name", false},
+        BadLine{"5 keyup A B", "unexpected \"B\" after keyup", false},
+        BadLine{"5 take", "take needs a key name", false},
+        BadLine{"5 button", "button needs an object path", false},
+        BadLine{"5 canvas 1280", "expected height of the canvas", false},
+        BadLine{"5 canvas 0 720", "canvas takes a width and a height of at least 1", false},
+        BadLine{"5 pref", "pref needs a saved key's name", false},
+        BadLine{"5 pref L1", "pref needs an integer after the key", false},
+        BadLine{"5 pref L1 1.5", "bad value \"1.5\" of pref (expected an integer that fits 32 bits)", false},
+        BadLine{"5 pref L1 4294967296", "bad value \"4294967296\" of pref (expected an integer that fits 32 bits)", false},
+        BadLine{"5 answer maybe", "answer takes yes, no or cancel (the answer to the dialog on screen)", false},
+        BadLine{"5 adclose now", "unexpected \"now\" after adclose", false},
+        BadLine{"5 viewclose 1", "unexpected \"1\" after viewclose", false},
+        BadLine{"0 ads go", "ads takes stay (full-screen ads stay up until an adclose line)", false},
+        BadLine{"5 ads stay", "ads is a line of frame 0 (the start of the run)", false},
+        BadLine{"5 playgames {}", "playgames is a line of frame 0 (the start of the run)", false},
+        BadLine{"0 playgames [1]", "playgames takes {\"scores\": {id: score}, \"achievements\": {id: percent}, \"pending\": [...]}: got a list", false},
+        BadLine{"0 playgames {", "bad JSON value \"{\": ", true},
+        BadLine{"0 keydown A", kFrameZero, false},
+        BadLine{"0 answer yes", kFrameZero, false}));
 
 // Which frame a script's dt lines give which time: a run of frames, a line that ends an
 // earlier one's run, and frames no line covers.
 TEST(ScriptFrameTimes, GivesEachFrameItsLinesTime) {
-  ScriptParse parse = ParseScript("2 dt 0.5\n4 dt 0.25 3\n5 dt 0.125 2\n10 dt 0.0166667 1\n", "s.scenario");
+  ScriptParse parse = ParseScript("2 dt 0.5\n4 dt 0.25 3\n5 dt 0.125 2\n10 dt 0.0166667 1\n12 dt 0.03 on\n15 dt 0.04\n",
+                                  "s.scenario");
   ASSERT_TRUE(parse.ok()) << parse.errors[0];
   ScriptFrameTimes times(parse.script);
+  // "on" holds to the next dt line.
   const std::vector<std::optional<float>> expected = {std::nullopt, 0.5f,   std::nullopt, 0.25f,        0.125f,
                                                       0.125f,       std::nullopt, std::nullopt, std::nullopt, 0.0166667f,
+                                                      std::nullopt, 0.03f,  0.03f,        0.03f,        0.04f,
                                                       std::nullopt};
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(times.For(static_cast<int64_t>(i) + 1), expected[i]) << "frame " << i + 1;
 }
@@ -212,7 +236,7 @@ TEST(ScriptParse, ReportsEveryBadLineAtOnce) {
   EXPECT_THAT(parse.errors, testing::ElementsAre("run.scenario:3: frame 2 comes after frame 3: lines must be in frame order",
                                                  "run.scenario:4: bad frame number \"nope\" (expected a whole number from 0)",
                                                  "run.scenario:5: unknown command \"fly\" (expected press, tap, key, axis, "
-                                                 "set, print, device, dialog, quit, pointer, click, screenshot, shoot or dt)"));
+                                                 "set, print, device, dialog, quit, pointer, click, screenshot, shoot, dt, keydown, keyup, take, canvas, button, pref, answer, adclose, viewclose, playgames or ads)"));
 }
 
 TEST(ScriptParse, ATapKeepsItsPointOnTheCanvas) {
