@@ -9,18 +9,16 @@
 
 namespace rl {
 
-bool WritePng(const std::string& file, int width, int height, const unsigned char* rgb, std::string& error) {
-  FILE* f = std::fopen(file.c_str(), "wb");
-  if (!f) {
-    error = "cannot write " + file;
-    return false;
-  }
+namespace {
+
+// libpng reports a failure by a longjmp back to the setjmp here, so this function holds only the
+// encoder's plain C state: no C++ object whose destructor the jump would skip or whose registers
+// it would clobber.
+bool EncodeRgb(FILE* f, int width, int height, const unsigned char* rgb) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    error = "cannot encode " + file;
     return false;
   }
   png_init_io(png, f);
@@ -31,6 +29,22 @@ bool WritePng(const std::string& file, int width, int height, const unsigned cha
     png_write_row(png, const_cast<png_bytep>(rgb + static_cast<size_t>(y) * static_cast<size_t>(width) * 3));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+bool WritePng(const std::string& file, int width, int height, const unsigned char* rgb, std::string& error) {
+  FILE* f = std::fopen(file.c_str(), "wb");
+  if (!f) {
+    error = "cannot write " + file;
+    return false;
+  }
+  if (!EncodeRgb(f, width, height, rgb)) {
+    std::fclose(f);
+    error = "cannot encode " + file;
+    return false;
+  }
   if (std::fclose(f) != 0) {
     error = "cannot finish " + file;
     return false;
