@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 struct Tree {
   test::TempDir dir;
   fs::path Assets(const std::string& under, bool withScenes) const {
-    const fs::path a = dir / under;
+    fs::path a = dir / under;
     fs::create_directories(withScenes ? a / "scenes" : a);
     return a;
   }

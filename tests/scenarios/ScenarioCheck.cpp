@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
     for (std::string& w : SplitWords(l.substr(2))) options.push_back(std::move(w));
   }
   std::vector<std::string> args{program.string()};
-  if (options.empty() || options[0].rfind("-", 0) == 0) {
+  if (options.empty() || options[0].rfind('-', 0) == 0) {
     args.push_back("run");
     args.insert(args.end(), options.begin(), options.end());
     args.push_back("--script");

@@ -200,6 +200,9 @@ void Draw2D::DrawRange(size_t from, size_t to) {
 size_t Draw2D::SharedWith(const std::vector<Vertex>& vertices, const std::vector<GLuint>& textures) const {
   const size_t n = std::min(vertices.size(), vertices_.size());
   size_t i = 0;
+  // The bytes already uploaded are what may be reused, so vertices are compared byte for byte
+  // (-0 and +0 are equal floats with other bytes: that only costs an upload).
+  // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
   while (i < n && textures[i] == textures_[i] && std::memcmp(&vertices[i], &vertices_[i], sizeof(Vertex)) == 0) ++i;
   return i - i % 3;
 }

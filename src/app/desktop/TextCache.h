@@ -10,7 +10,7 @@
 
 #include "app/desktop/Gl.h"
 
-typedef struct _TTF_Font TTF_Font;
+using TTF_Font = struct _TTF_Font;
 
 namespace rl {
 

@@ -194,6 +194,7 @@ namespace {
 // The very same value, to the bit (a zero's sign included).
 template <class T>
 bool SameBits(const T& a, const T& b) {
+  // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): the bits are what is compared
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 }  // namespace

@@ -126,7 +126,7 @@ std::unique_ptr<PlayGamesStore> PlayGamesStore::Open(const fs::path& path) {
   if (!path.empty()) {
     std::string error;
     const sql::Recovery recovery = sql::OpenOrReplace(path, [&] {
-      const sql::Attempt attempt = Db::Connect(path.string(), &db);
+      sql::Attempt attempt = Db::Connect(path.string(), &db);
       error = attempt.reason;
       return attempt;
     });

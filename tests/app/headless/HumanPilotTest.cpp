@@ -134,7 +134,6 @@ TEST(HumanPilotTest, KnowsOfAnEnemyOnlyOnceItHasBeenInViewAndForgetsItAfterAFewS
 TEST(HumanPilotTest, NeitherTurnsNorFiresBeforeItsReactionTime) {
   HumanRun run;
   int64_t firstKnown = -1, firstAimed = -1, firstShot = -1;
-  std::optional<float> turnAtSight;
   float turnedDuringReaction = 0.0f;
   float yawAtSight = 0.0f;
   run.after = [&](World& world) {

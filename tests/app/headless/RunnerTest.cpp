@@ -125,7 +125,7 @@ TEST_F(RunnerTest, BrokenDeviceProfileStopsBeforeAnyFrameWithItsPlace) {
 }
 
 TEST_F(RunnerTest, DeviceProfileThatIsNoFileOrEndlessIsRefusedWithoutReadingItAll) {
-  for (fs::path file : {dir / "none.json", fs::path("/dev/zero")}) {
+  for (const fs::path& file : {dir / "none.json", fs::path("/dev/zero")}) {
     SCOPED_TRACE(file.string());
     err.str("");
     RunOptions o = Valid();
