@@ -15,6 +15,7 @@
 #include "app/web/WebGlue.h"
 #include "app/desktop/Screenshot.h"
 #include "game/flow/SavedKeys.h"
+#include "game/flow/TagsAndNames.h"
 #include "services/playgames/GPGManager.h"
 #include "platform/ui/UiHitTest.h"
 #include "platform/ui/UiLayout.h"
@@ -130,7 +131,7 @@ void DesktopFrontend::Detach(World&) {
 }
 
 bool DesktopFrontend::InPlay(World& world) const {
-  return world.time().timeScale > 0.0f && world.FindWithTag("Player") != nullptr && !services_.modal();
+  return world.time().timeScale > 0.0f && world.FindWithTag(tags::kPlayer) != nullptr && !services_.modal();
 }
 
 bool DesktopFrontend::WantsCapture(World& world) const {
@@ -307,7 +308,7 @@ void DesktopFrontend::Draw(World& world) {
   // The player's field of view is for the player's own camera; other views keep theirs.
   std::optional<float> fov;
   if (const Camera* c = scene_ ? scene_->activeCamera() : nullptr)
-    if (const GameObject* player = world.FindWithTag("Player"); player && c->transform().IsChildOf(player->transform()))
+    if (const GameObject* player = world.FindWithTag(tags::kPlayer); player && c->transform().IsChildOf(player->transform()))
       fov = settings_.fieldOfView;
   std::optional<SceneView> scene = scene_ ? scene_->Collect(static_cast<float>(w) / static_cast<float>(std::max(h, 1)), fov)
                                           : std::nullopt;
@@ -396,7 +397,7 @@ UiRect DesktopFrontend::MinimapRect() const {
 }
 
 void DesktopFrontend::DrawMinimap(World& world) {
-  GameObject* player = world.FindWithTag("Player");
+  GameObject* player = world.FindWithTag(tags::kPlayer);
   if (!player) return;
   const float s = view_.scale;
   const float radius = 84.0f * s;
@@ -415,7 +416,7 @@ void DesktopFrontend::DrawMinimap(World& world) {
   draw_.Circle(centre, radius, {0.07f, 0.11f, 0.10f, 0.78f});
   draw_.Circle(centre, radius * 0.5f, {1, 1, 1, 0.10f}, std::max(1.0f, s));
   draw_.Circle(centre, radius, {1, 1, 1, 0.35f}, std::max(1.5f, 2.0f * s));
-  for (GameObject* e : world.FindGameObjectsWithTag("Enemy")) {
+  for (GameObject* e : world.FindGameObjectsWithTag(tags::kEnemy)) {
     const glm::vec3 q = e->transform().position();
     const glm::vec2 rel(q.x - p.x, q.z - p.z);
     glm::vec2 at(glm::dot(rel, right), -glm::dot(rel, f));

@@ -14,6 +14,7 @@
 #include "game/flow/FunctionScript.h"
 #include "game/flow/GameMaster.h"
 #include "game/flow/SavedKeys.h"
+#include "game/flow/TagsAndNames.h"
 #include "game/tanks/TankFireScript.h"
 #include "game/tanks/TankScript.h"
 #include "platform/engine/World.h"
@@ -38,7 +39,7 @@ bool IsEnemyPart(const GameObject* o) {
   if (!o) return false;
   if (o->GetComponent<Hit_Body>()) return true;
   for (const GameObject* p = o; p; p = p->transform().parent() ? &p->transform().parent()->gameObject() : nullptr)
-    if (p->CompareTag("Enemy")) return true;
+    if (p->CompareTag(tags::kEnemy)) return true;
   return false;
 }
 
@@ -90,7 +91,7 @@ void Hud::Observe(World& world, float dt) {
   }
   Rifle* rifle = rifle_.get();
   if (!rifle) return;
-  if (!player_) player_ = Ref<GameObject>(world.FindWithTag("Player"));
+  if (!player_) player_ = Ref<GameObject>(world.FindWithTag(tags::kPlayer));
 
   const FunctionScript* panel = world.FindObjectOfType<FunctionScript>();
   end_ = !panel ? End::None : panel->isGameOver ? End::Over : panel->isLevelCompleted ? End::Complete : End::None;
@@ -130,7 +131,7 @@ void Hud::Observe(World& world, float dt) {
 void Hud::WatchEnemies(World& world) {
   std::unordered_map<const GameObject*, bool> now;
   bool killed = false;
-  for (GameObject* e : world.FindGameObjectsWithTag("Enemy")) {
+  for (GameObject* e : world.FindGameObjectsWithTag(tags::kEnemy)) {
     const std::optional<bool> alive = AliveOf(*e);
     if (!alive) continue;
     now[e] = *alive;

@@ -1,4 +1,5 @@
 #include "app/desktop/SceneCollector.h"
+#include "game/flow/TagsAndNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,7 +98,7 @@ std::optional<SceneView> SceneCollector::Collect(float aspect, std::optional<flo
 
   // Enemies' parts get their rim and outline (Renderer3D.h).
   enemyParts_.clear();
-  for (GameObject* o : world_.FindGameObjectsWithTag("Enemy")) {
+  for (GameObject* o : world_.FindGameObjectsWithTag(tags::kEnemy)) {
     scratchParts_.clear();
     o->GetComponentsInChildren<MeshRenderer>(scratchParts_);
     enemyParts_.insert(scratchParts_.begin(), scratchParts_.end());
@@ -122,7 +123,7 @@ std::optional<SceneView> SceneCollector::Collect(float aspect, std::optional<flo
   // A soft shadow under each character and tank: under the lowest point of its meshes, as wide
   // as they spread, lighter the higher they stand off it.
   std::vector<MeshRenderer*> parts;
-  for (const char* tag : {"Player", "Enemy"})
+  for (const char* tag : {tags::kPlayer, tags::kEnemy})
     for (GameObject* o : world_.FindGameObjectsWithTag(tag)) {
       // No shadow for the one looking: from inside it would only be a dark smudge at the feet.
       if (camera->transform().IsChildOf(o->transform())) continue;

@@ -14,6 +14,7 @@
 #include "game/flow/FunctionScript.h"
 #include "game/flow/GameMaster.h"
 #include "game/flow/SavedKeys.h"
+#include "game/flow/TagsAndNames.h"
 #include "game/tanks/TankFireScript.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
@@ -75,7 +76,7 @@ class LevelFrontend final : public AutoplayFrontend {
     FunctionScript* panel = panel_.get();
     if (!panel) panel_ = panel = world.FindObjectOfType<FunctionScript>();
     if (!strikes_)
-      if (GameObject* player = world.FindWithTag("Player")) strikes_ = Ref<StrikeCounter>(player->AddComponent<StrikeCounter>());
+      if (GameObject* player = world.FindWithTag(tags::kPlayer)) strikes_ = Ref<StrikeCounter>(player->AddComponent<StrikeCounter>());
     if (StrikeCounter* s = strikes_.get()) {
       const bool fell = master && lastHealth_ && master->totalHealthBarLength < *lastHealth_;
       result_.bulletStruck = result_.bulletStruck || (fell && s->bullet);
@@ -85,7 +86,7 @@ class LevelFrontend final : public AutoplayFrontend {
     if (master) lastHealth_ = master->totalHealthBarLength;
     if (master && !decidedAt_ && (master->gameOverWaitStarted() || master->levelCompleteWaitStarted()))
       decidedAt_ = world.time().time;
-    if (GameObject* player = world.FindWithTag("Player"))
+    if (GameObject* player = world.FindWithTag(tags::kPlayer))
       if (Rifle* rifle = player->GetComponentInChildren<Rifle>()) {
         result_.shots = rifle->shotsFired;
         result_.hits = rifle->hitsLanded;
@@ -103,7 +104,7 @@ class LevelFrontend final : public AutoplayFrontend {
       ended_ = true;
       limitHit_ = world.time().time >= limit_ ? fmt::format("{} s", limit_) : fmt::format("{} frames", frameLimit_);
       // What kept the level from ending, for whoever looks into it.
-      for (GameObject* e : world.FindGameObjectsWithTag("Enemy")) {
+      for (GameObject* e : world.FindGameObjectsWithTag(tags::kEnemy)) {
         Vec3 p = e->transform().position();
         left_.push_back(fmt::format("\"{}\" at ({:.1f}, {:.1f}, {:.1f})", e->path(), p.x, p.y, p.z));
       }

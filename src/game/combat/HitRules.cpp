@@ -2,6 +2,7 @@
 
 #include "game/flow/GameMaster.h"
 #include "game/flow/SavedKeys.h"
+#include "game/flow/TagsAndNames.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Saturating.h"
 #include "platform/engine/World.h"
@@ -10,7 +11,7 @@
 namespace rl {
 
 void DamagePlayer(World& world, int32_t amount) {
-  GameObject* holder = world.Find("GameMaster");
+  GameObject* holder = world.FindKept(names::kGameMaster);
   GameMaster* master = holder ? holder->GetComponent<GameMaster>() : nullptr;
   if (!master) {
     Log::Error("a hit on the player found no GameMaster on an object named \"GameMaster\"; no health lost");

@@ -7,6 +7,7 @@
 #include "game/combat/Steering.h"
 #include "game/combat/TemplateField.h"
 #include "game/enemies/SoldierChecks.h"
+#include "game/flow/TagsAndNames.h"
 #include "platform/anim/Animation.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/World.h"
@@ -47,7 +48,7 @@ void ArmedSoldier::Awake() {
   timeForHiding = soldier::kReloadPhase;
   timeForFiring = soldier::kFiringPhase;
   hideseekInt = 0;
-  player = w.FindWithTag("Player");
+  player = w.FindWithTag(tags::kPlayer);
   bullet = TemplateField(self, "Bullet", "bullet");
   deadRagdoll = TemplateField(self, "HumanRagdoll", "deadRagdoll");
   fireSound = AudioClip::Load(w, "FireSound");

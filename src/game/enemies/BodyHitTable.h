@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/flow/TagsAndNames.h"
 #include "platform/data/Registry.h"
 #include "platform/engine/Component.h"
 
@@ -28,7 +29,7 @@ inline constexpr std::array<BodyHitRow, 8> kBodyHitTable{{
     {"UpperArm", 8},
     {"Forearm", 9},
 }};
-inline constexpr std::string_view kHullTag = "Enemy";
+inline constexpr std::string_view kHullTag = tags::kEnemy;
 
 // The row of a bone tag, or null for any other tag.
 const BodyHitRow* BodyHitRowOf(std::string_view tag);

@@ -2,6 +2,7 @@
 
 #include "game/combat/HitRules.h"
 #include "game/combat/ShotFlight.h"
+#include "game/flow/TagsAndNames.h"
 #include "platform/engine/World.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -22,7 +23,7 @@ void BulletScript::Update() { PushForward(*this, body_.get(), kAcceleration); }
 void BulletScript::OnCollisionEnter(const Collision& collision) {
   // Removed at its first collision: a second contact in the same step does nothing more.
   if (gameObject().destroyPending()) return;
-  if (collision.gameObject && collision.gameObject->CompareTag("Player"))
+  if (collision.gameObject && collision.gameObject->CompareTag(tags::kPlayer))
     DamagePlayer(world(), world().random().Range(kDamageMin, kDamageMax + 1));
   world().Destroy(&gameObject());
 }

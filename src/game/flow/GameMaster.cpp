@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "game/flow/FunctionScript.h"
+#include "game/flow/TagsAndNames.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 
@@ -10,7 +11,6 @@ namespace rl {
 
 namespace {
 constexpr float kOutcomeDelaySeconds = 1.0f;
-constexpr const char* kEnemyTag = "Enemy";
 }  // namespace
 
 void GameMaster::Start() {
@@ -29,7 +29,7 @@ void GameMaster::Update() {
 }
 
 void GameMaster::CountEnemies() {
-  const std::vector<GameObject*>& found = world().FindGameObjectsWithTag(kEnemyTag);
+  const std::vector<GameObject*>& found = world().FindGameObjectsWithTag(tags::kEnemy);
   totalEnemies.assign(found.begin(), found.end());
   totalEnemiesInt = static_cast<int32_t>(totalEnemies.size());
 }

@@ -3,6 +3,7 @@
 #include "game/combat/HitRules.h"
 #include "game/combat/ShotFlight.h"
 #include "game/combat/TemplateField.h"
+#include "game/flow/TagsAndNames.h"
 #include "platform/engine/World.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -25,14 +26,14 @@ void TankFireScript::Update() {
   PushForward(*this, body_.get(), kAcceleration);
   // Homes on the object named "Player" (damage needs the tag "Player" on what it strikes). With
   // no such object the shell flies straight on.
-  if (GameObject* player = world().Find("Player")) transform().LookAt(player->transform().position());
+  if (GameObject* player = world().FindKept(names::kPlayer)) transform().LookAt(player->transform().position());
 }
 
 void TankFireScript::OnCollisionEnter(const Collision& collision) {
   if (gameObject().destroyPending() || !collision.gameObject) return;
   const Transform& struck = collision.gameObject->transform();
   if (!explosionPrefab.empty()) world().Instantiate(explosionPrefab, struck.position(), struck.rotation());
-  if (collision.gameObject->CompareTag("Player")) DamagePlayer(world(), world().random().Range(kDamageMin, kDamageMax + 1));
+  if (collision.gameObject->CompareTag(tags::kPlayer)) DamagePlayer(world(), world().random().Range(kDamageMin, kDamageMax + 1));
   world().Destroy(&gameObject());
 }
 

@@ -171,6 +171,12 @@ GameObject::GameObject(World& world, std::string name) : world_(&world), name_(s
 
 GameObject::~GameObject() = default;
 
+void GameObject::SetName(std::string name) {
+  if (name == name_) return;
+  name_ = std::move(name);
+  world_->OnNameChanged(*this);
+}
+
 void GameObject::SetTag(std::string tag) {
   if (tag == tag_) return;
   std::string old = std::move(tag_);

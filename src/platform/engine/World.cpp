@@ -162,6 +162,8 @@ void World::OnComponentAdded(Component* component) {
 }
 
 void World::OnActiveChanged(GameObject& object, bool nowActive) {
+  // An object that becomes active may come before the kept answer for its name.
+  if (nowActive && !kept_.empty()) kept_.erase(object.name_);
   if (nowActive) IndexTag(object);
   else UnindexTag(object);
   if (locked_) {
@@ -273,6 +275,19 @@ GameObject* World::Find(std::string_view name) const {
   for (const auto& o : objects_)
     if (o && o->activeInHierarchy_ && !o->dead_ && o->name_ == name) return o.get();
   return nullptr;
+}
+
+GameObject* World::FindKept(std::string_view name) {
+  if (name.find('/') != std::string_view::npos) return Find(name);
+  auto it = kept_.find(name);
+  if (it != kept_.end()) {
+    GameObject* o = it->second.get();
+    if (o && o->activeInHierarchy_ && !o->dead_ && o->name_ == name) return o;
+    kept_.erase(it);
+  }
+  GameObject* found = Find(name);
+  if (found) kept_.emplace(std::string(name), Ref<GameObject>(found));
+  return found;
 }
 
 GameObject* World::FindPath(std::string_view path) const {

@@ -199,6 +199,11 @@ class World {
   // --- Lookups -----------------------------------------------------------------------------
   // First active object in scene order with that name; a name with "/" is a path (see FindPath).
   GameObject* Find(std::string_view name) const;
+  // The same answer as Find, for code that looks a name up again and again (every hit): the
+  // answer is kept as a weak handle and given again while it still holds (the object lives, is
+  // active and keeps the name, and no other object of that name has become active or been
+  // renamed to it since), else looked up anew. A path, and a name nothing answers, is not kept.
+  GameObject* FindKept(std::string_view name);
   // Object names separated by "/" from a root object, active or not; "name[i]" picks the i-th
   // of the siblings with that name, counted from 0 (platform/engine/ObjectPath.h).
   // GameObject::path() writes the path that leads back here.
@@ -289,6 +294,7 @@ class World {
   void OnComponentAdded(Component* component);
   void OnActiveChanged(GameObject& object, bool nowActive);
   void OnTagChanged(GameObject& object, const std::string& oldTag);
+  void OnNameChanged(const GameObject& object) { kept_.erase(object.name_); }
   void OnEnabledChanged(Component& component);
   void Wake(Component& component);
   void TellSystemsAdded(Component& component);
@@ -325,6 +331,7 @@ class World {
   std::vector<Component*> componentDestroyQueue_;
   TagTable tags_;
   size_t delayedRemovals_ = 0;  // objects with a removal due (GameObject::removalDue_)
+  std::map<std::string, Ref<GameObject>, std::less<>> kept_;  // FindKept's answers by name
   TimerQueue timers_;
   int buildDepth_ = 0;
   int busy_ = 0;  // inside a frame, a scene switch or a build's wake-up: hooks are on the stack

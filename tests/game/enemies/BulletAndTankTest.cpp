@@ -63,6 +63,42 @@ TEST_F(BulletAndTankTest, ABulletTakesTwoToFiveHealthNeverOneOrSix) {
   EXPECT_EQ(losses, (std::set<int32_t>{2, 3, 4, 5}));
 }
 
+// Each hit finds the GameMaster there is at that moment: the one made after the first was
+// destroyed, none while the object bears another name.
+TEST_F(BulletAndTankTest, EachHitFindsTheGameMasterThereIsAtThatMoment) {
+  const Vec3 muzzle{0.0f, 1.4f, 12.0f};
+  auto hitPlayer = [&] {
+    Ref<GameObject> bullet = Place("Bullet", muzzle, Toward(muzzle, {0.0f, 1.4f, 0.0f}));
+    ASSERT_TRUE(bullet);
+    Frames(30, 1.0f / 60.0f);
+    ASSERT_FALSE(bullet);
+  };
+  gameMaster->totalHealthBarLength = 100;
+  hitPlayer();
+  ASSERT_LT(Health(), 100);
+
+  world->Destroy(&gameMaster->gameObject());
+  Frames(1, 1.0f / 60.0f);
+  world->BeginBuild();
+  GameObject* holder = world->CreateObject("GameMaster");
+  gameMaster = holder->AddComponent<GameMaster>();
+  world->EndBuild();
+  gameMaster->totalHealthBarLength = 100;
+  hitPlayer();
+  EXPECT_LT(Health(), 100) << "the new GameMaster lost the health";
+  EXPECT_GE(Health(), 95);
+
+  const int32_t before = Health();
+  holder->SetName("Resting");
+  hitPlayer();
+  EXPECT_EQ(Health(), before) << "nothing is named \"GameMaster\"";
+  EXPECT_EQ(ErrorLines(), (std::vector<std::string>{
+                              "a hit on the player found no GameMaster on an object named \"GameMaster\"; no health lost"}));
+  holder->SetName("GameMaster");
+  hitPlayer();
+  EXPECT_LT(Health(), before);
+}
+
 TEST_F(BulletAndTankTest, ABulletVanishesOnAWallOrAfterFourSeconds) {
   Wall({0.0f, 1.0f, 6.0f}, {10.0f, 4.0f, 0.2f});
   const Vec3 muzzle{0.0f, 1.4f, 12.0f};

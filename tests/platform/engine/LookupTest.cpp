@@ -108,6 +108,89 @@ INSTANTIATE_TEST_SUITE_P(
                       std::pair{"/Canvas", ""}, std::pair{"Canvas//Panel", ""}, std::pair{"", ""},
                       std::pair{"Panel", ""}, std::pair{"Nobody/Panel", ""}));
 
+// FindKept gives Find's answer after every kind of change that could move it. Each step changes
+// the world with the answer kept from the step before. The scene "Level" holds one "twin";
+// a persistent, inactive "keeper" holds another.
+TEST(FindKept, AnswersAsFindAfterEveryChange) {
+  World world;
+  FakeScenes scenes;
+  GameObject* built = nullptr;
+  scenes.Add("Level", [&](World& w) { built = w.CreateObject("twin"); });
+  world.scenes().SetSceneSource(&scenes);
+  ASSERT_TRUE(world.scenes().LoadSceneNow("Level"));
+  GameObject* first = built;
+  GameObject* keeper = world.CreateObject("keeper");
+  world.DontDestroyOnLoad(keeper);
+  keeper->SetActive(false);
+  GameObject* kept = world.CreateObject("twin", &keeper->transform());
+  GameObject* other = world.CreateObject("other");
+  GameObject* later = nullptr;
+  Ref<GameObject> unloaded;  // the answer before the reload
+
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::function<GameObject*()> expected;
+  };
+  const std::vector<Step> steps{
+      {"a later object of that name", [&] { later = world.CreateObject("twin"); }, [&] { return first; }},
+      {"the answer deactivated", [&] { first->SetActive(false); }, [&] { return later; }},
+      {"an earlier one's parent activated", [&] { keeper->SetActive(true); }, [&] { return kept; }},
+      {"the answer's parent deactivated", [&] { keeper->SetActive(false); }, [&] { return later; }},
+      {"an earlier one activated", [&] { first->SetActive(true); }, [&] { return first; }},
+      {"the answer renamed away", [&] { first->SetName("renamed"); }, [&] { return later; }},
+      {"an earlier one renamed to the name", [&] { first->SetName("twin"); }, [&] { return first; }},
+      {"the answer destroyed, at the end of the frame",
+       [&] {
+         world.Destroy(first);
+         world.RunFrame(0.02f);
+       },
+       [&] { return later; }},
+      {"the answer renamed to its own name", [&] { later->SetName("twin"); }, [&] { return later; }},
+      {"another earlier one renamed to the name", [&] { other->SetName("twin"); }, [&] { return other; }},
+      {"the scene reloaded: the new scene's object",
+       [&] {
+         unloaded = later;
+         world.scenes().ReloadScene();
+         world.RunFrame(0.02f);
+       },
+       [&] { return built; }},
+      {"the survivor's parent activated: it comes first", [&] { keeper->SetActive(true); }, [&] { return kept; }},
+  };
+  EXPECT_EQ(world.FindKept("twin"), first);
+  for (const Step& step : steps) {
+    step.change();
+    GameObject* expected = step.expected();
+    ASSERT_NE(expected, nullptr) << step.what;
+    EXPECT_EQ(world.Find("twin"), expected) << step.what << " (the table's own expectation)";
+    EXPECT_EQ(world.FindKept("twin"), expected) << step.what;
+    EXPECT_EQ(world.FindKept("twin"), expected) << step.what << ", asked again";
+  }
+  EXPECT_FALSE(unloaded) << "the reload removed the objects of the scene";
+  world.Destroy(keeper);
+  world.Destroy(built);
+  world.RunFrame(0.02f);
+  EXPECT_EQ(world.FindKept("twin"), nullptr);
+  EXPECT_EQ(world.FindKept("nobody"), nullptr);
+  GameObject* nobody = world.CreateObject("nobody");
+  EXPECT_EQ(world.FindKept("nobody"), nobody) << "a name nothing answered is asked anew";
+  GameObject* parent = world.CreateObject("parent");
+  GameObject* child = world.CreateObject("child", &parent->transform());
+  EXPECT_EQ(world.FindKept("parent/child"), child) << "a path is looked up as Find does";
+  parent->SetActive(false);
+  EXPECT_EQ(world.FindKept("parent/child"), nullptr);
+}
+
+// Two worlds in one process keep their own answers.
+TEST(FindKept, EachWorldKeepsItsOwn) {
+  World first, second;
+  GameObject* a = first.CreateObject("GameMaster");
+  GameObject* b = second.CreateObject("GameMaster");
+  EXPECT_EQ(first.FindKept("GameMaster"), a);
+  EXPECT_EQ(second.FindKept("GameMaster"), b);
+  EXPECT_EQ(first.FindKept("GameMaster"), a);
+}
+
 class Marker : public Behaviour {};
 class Special : public Marker {};
 class OtherMarker : public Behaviour {};
