@@ -13,17 +13,26 @@ struct LifeToken {
 };
 
 // Base of everything a Ref can point at (GameObject and Component).
+// The token is made when the first handle (or timer) asks for it: most shots and sparks are never
+// pointed at, and they are made and removed by the hundred. (The world runs on one thread.)
 class Referable {
  public:
-  Referable() : token_(std::make_shared<LifeToken>()) {}
+  Referable() = default;
   Referable(const Referable&) = delete;
   Referable& operator=(const Referable&) = delete;
-  virtual ~Referable() { token_->alive = false; }
+  virtual ~Referable() {
+    if (token_) token_->alive = false;
+  }
 
-  const std::shared_ptr<LifeToken>& lifeToken() const { return token_; }
+  const std::shared_ptr<LifeToken>& lifeToken() const {
+    if (!token_) token_ = std::make_shared<LifeToken>();
+    return token_;
+  }
+  // Whether a handle or a timer was ever given the token.
+  bool hasLifeToken() const { return token_ != nullptr; }
 
  private:
-  std::shared_ptr<LifeToken> token_;
+  mutable std::shared_ptr<LifeToken> token_;
 };
 
 template <class T>

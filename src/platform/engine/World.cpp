@@ -327,7 +327,7 @@ TimerId World::StartTimer(Component* owner, float seconds, std::function<void()>
 void World::CancelTimer(TimerId id) { timers_.Cancel(id); }
 
 void World::CancelTimers(const Component* owner) {
-  if (owner) timers_.CancelOwnedBy(owner->lifeToken());
+  if (owner && owner->hasLifeToken()) timers_.CancelOwnedBy(owner->lifeToken());  // no token: no timers
 }
 
 // --- The frame -------------------------------------------------------------------------------
