@@ -1,6 +1,7 @@
 #include "platform/engine/World.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 
@@ -112,23 +113,60 @@ std::vector<GameObject*> World::SceneRoots() const {
   return roots;
 }
 
+namespace {
+
+// The few objects of a template's build still to wake, searched in place: no set for a shot.
+struct FewWaiting {
+  static constexpr size_t kMax = 32;
+  std::array<GameObject*, kMax> objects;
+  size_t count = 0;
+  bool Fill(const std::vector<GameObject*>& batch) {
+    for (GameObject* o : batch) {
+      if (std::find(objects.begin(), objects.begin() + static_cast<std::ptrdiff_t>(count), o) !=
+          objects.begin() + static_cast<std::ptrdiff_t>(count))
+        continue;
+      if (count == kMax) return false;
+      objects[count++] = o;
+    }
+    return true;
+  }
+  size_t erase(GameObject* o) {
+    for (size_t i = 0; i < count; ++i)
+      if (objects[i] == o) {
+        objects[i] = objects[--count];
+        return 1;
+      }
+    return 0;
+  }
+};
+
+}  // namespace
+
 void World::EndBuild() {
   if (buildDepth_ == 0 || --buildDepth_ > 0) return;
+  // The list is taken whole (a hook may start another build), and the storage of an earlier
+  // build's list takes its place, so that a shot's build allocates no list.
   std::vector<GameObject*> batch;
   batch.swap(pendingWake_);
+  pendingWake_.swap(spareWake_);
   ++busy_;
   if (std::all_of(batch.begin(), batch.end(), [&](GameObject* o) { return o == batch.front(); })) {
     // One object (a shot, a spark): nothing of the batch can be its parent, and no set is needed.
     if (!batch.empty()) WakeOne(*batch.front());
+  } else if (FewWaiting few; few.Fill(batch)) {
+    for (GameObject* object : batch) WakeBuilt(*object, few);
   } else {
     std::unordered_set<GameObject*> waiting(batch.begin(), batch.end());
     for (GameObject* object : batch) WakeBuilt(*object, waiting);
   }
   --busy_;
+  batch.clear();
+  if (batch.capacity() > spareWake_.capacity()) spareWake_.swap(batch);
 }
 
 // Parents wake before their children, whatever order the build made or activated them in.
-void World::WakeBuilt(GameObject& object, std::unordered_set<GameObject*>& waiting) {
+template <class Waiting>
+void World::WakeBuilt(GameObject& object, Waiting& waiting) {
   if (Transform* parent = object.transform_.parent_) WakeBuilt(*parent->owner_, waiting);
   if (waiting.erase(&object) == 0) return;
   WakeOne(object);

@@ -298,7 +298,8 @@ class World {
   void OnEnabledChanged(Component& component);
   void Wake(Component& component);
   void TellSystemsAdded(Component& component);
-  void WakeBuilt(GameObject& object, std::unordered_set<GameObject*>& waiting);
+  template <class Waiting>
+  void WakeBuilt(GameObject& object, Waiting& waiting);  // World.cpp only
   void WakeOne(GameObject& object);
   void Disable(Component& component);
   void IndexTag(GameObject& object);
@@ -327,6 +328,7 @@ class World {
   std::vector<Component*> deadComponents_;  // destroyed on their own, to be deleted by DeleteDead
   std::vector<Behaviour*> pendingStart_;
   std::vector<GameObject*> pendingWake_;              // created or activated while building
+  std::vector<GameObject*> spareWake_;  // an earlier build's list, emptied: its storage is reused
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
   TagTable tags_;
