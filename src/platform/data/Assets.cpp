@@ -20,7 +20,7 @@ void LogAll(const std::vector<std::string>& lines) {
 // `position`, the whole tree waking once it is complete. Returns the first root.
 GameObject* BuildInstance(const DataLibrary& library, World& world, Plan& plan, Vec3 position, Quat rotation) {
   if (!world.types()) world.SetTypes(&library.registry());
-  PlanBuild build(world, plan);
+  PlanBuild build(world, plan, &plan.instanceLists);
   build.PlaceRoot(position, rotation);
   world.BeginBuild();
   while (!build.Step(SIZE_MAX)) {

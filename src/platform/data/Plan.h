@@ -58,6 +58,19 @@ struct PlanObject {
   bool persistentWritten = false;
 };
 
+class GameObject;
+class Component;
+
+// The lists a build of a plan fills (PlanBuild), kept with a template's plan so that each
+// instance reuses their storage: a shot made from its template allocates no list of its own.
+struct PlanBuildLists {
+  std::vector<GameObject*> built;
+  std::vector<size_t> firstComponent;
+  std::vector<Component*> components;
+  std::vector<char> fieldFailed;
+  bool inUse = false;  // held by a build now (an instance made meanwhile has lists of its own)
+};
+
 struct Plan {
   std::shared_ptr<DataFile> file;  // the file the plan was made from; its problems go there
   std::vector<std::shared_ptr<const DataFile>> templateFiles;  // keep the values pointed at alive
@@ -69,6 +82,7 @@ struct Plan {
   // Built once with every check and no problem found: later builds of it (template instances)
   // skip the types' checks, and a field that fails there is a fault of ours, logged.
   bool checked = false;
+  PlanBuildLists instanceLists;  // for the builds of a template's instances
 };
 
 // What expanding an instance needs to know about the template it names.

@@ -42,8 +42,17 @@ class PlainRefs final : public RefContext {
 
 }  // namespace
 
-PlanBuild::PlanBuild(World& world, Plan& plan)
-    : world_(world), plan_(plan), built_(plan.objects.size(), nullptr) {
+PlanBuild::PlanBuild(World& world, Plan& plan, PlanBuildLists* reuse) : world_(world), plan_(plan) {
+  if (reuse && !reuse->inUse) {
+    reuse->inUse = true;
+    lent_ = reuse;
+    built_ = std::move(reuse->built);
+    firstComponent_ = std::move(reuse->firstComponent);
+    components_ = std::move(reuse->components);
+    fieldFailed_ = std::move(reuse->fieldFailed);
+    firstComponent_.clear();
+  }
+  built_.assign(plan.objects.size(), nullptr);
   firstComponent_.reserve(plan.objects.size());
   size_t count = 0;
   for (const PlanObject& o : plan.objects) {
@@ -53,6 +62,15 @@ PlanBuild::PlanBuild(World& world, Plan& plan)
   components_.assign(count, nullptr);
   fieldFailed_.assign(count, 0);
   if (plan.objects.empty()) pass_ = Pass::Done;
+}
+
+PlanBuild::~PlanBuild() {
+  if (!lent_) return;
+  lent_->built = std::move(built_);
+  lent_->firstComponent = std::move(firstComponent_);
+  lent_->components = std::move(components_);
+  lent_->fieldFailed = std::move(fieldFailed_);
+  lent_->inUse = false;
 }
 
 bool PlanBuild::Step(size_t objects) {
@@ -102,6 +120,7 @@ void PlanBuild::CreateObjects(size_t from, size_t to) {
     // Made inactive before its children and components exist, so none of them wakes.
     if (!p.active) o->SetActive(false);
     if (p.persistent && p.parent < 0) world_.DontDestroyOnLoad(o);
+    o->ReserveComponents(p.components.size());
     for (size_t c = 0; c < p.components.size(); ++c) {
       const PlanComponent& pc = p.components[c];
       Component* made = o->AddComponent(pc.type->create());

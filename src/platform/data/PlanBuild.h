@@ -14,7 +14,12 @@ namespace rl {
 
 class PlanBuild {
  public:
-  PlanBuild(World& world, Plan& plan);
+  // With `reuse` (free, not held by another build) the build fills those lists and gives them
+  // back when it is destroyed, so that their storage serves the next build too.
+  PlanBuild(World& world, Plan& plan, PlanBuildLists* reuse = nullptr);
+  ~PlanBuild();
+  PlanBuild(const PlanBuild&) = delete;
+  PlanBuild& operator=(const PlanBuild&) = delete;
 
   // The plan's first root goes to this world position and rotation instead of its own.
   void PlaceRoot(Vec3 position, Quat rotation);
@@ -51,6 +56,7 @@ class PlanBuild {
   std::vector<size_t> firstComponent_;  // per object, into components_
   std::vector<Component*> components_;
   std::vector<char> fieldFailed_;       // per component: a field did not load, so skip its checks
+  PlanBuildLists* lent_ = nullptr;      // where the lists above came from and go back to
 };
 
 }  // namespace rl

@@ -156,6 +156,8 @@ class GameObject : public Referable {
   }
   // Takes the component over; a null one adds nothing and gives nullptr.
   Component* AddComponent(std::unique_ptr<Component> component);
+  // Room for `count` components in all, for a build that knows how many are coming.
+  void ReserveComponents(size_t count) { components_.reserve(count); }
 
   template <class T>
   T* GetComponent() const {

@@ -129,6 +129,40 @@ TEST_F(TemplateTest, InstantiateBuildsTheTemplateAtTheGivenPlace) {
   EXPECT_EQ(other->GetComponent<Probe>()->target.get(), &other->transform().Find("Body/Gun/Muzzle")->gameObject());
 }
 
+// The lists a template's build fills are kept for its next instance; an instance made while
+// another is still being built (here from the first one's Awake) must get lists of its own.
+TEST_F(TemplateTest, AnInstanceMadeWhileAnotherWakesIsCompleteToo) {
+  Waker::awakened = 0;
+  GameObject* inner = nullptr;
+  bool made = false;
+  Waker::onAwake = [&](Waker& w) {
+    if (made) return;
+    made = true;  // the inner instance's own Awake makes no third one
+    inner = w.world().Instantiate("Soldier", {0, 0, -7}, IdentityQuat());
+  };
+  GameObject* outer = world_.Instantiate("Soldier", {0, 0, 7}, IdentityQuat());
+  Waker::onAwake = nullptr;
+  ASSERT_TRUE(outer);
+  ASSERT_TRUE(inner);
+  EXPECT_TRUE(Errors().empty());
+  EXPECT_EQ(Waker::awakened, 2);
+  for (GameObject* root : {outer, inner}) {
+    const Probe& p = *root->GetComponent<Probe>();
+    EXPECT_EQ(p.target.get(), &root->transform().Find("Body/Gun/Muzzle")->gameObject()) << root->transform().position().z;
+    EXPECT_EQ(p.partner.get(), &p);
+    ASSERT_EQ(p.targets.size(), 2u);
+    EXPECT_EQ(p.targets[1].get(), &root->transform().GetChild(2)->gameObject());  // the second "Point"
+  }
+  ExpectVec(inner->transform().position(), {0, 0, -7});
+  // Later instances reuse the lists and are whole as well.
+  for (int i = 0; i < 3; ++i) {
+    GameObject* again = world_.Instantiate("Soldier", {1, 0, 0}, IdentityQuat());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->GetComponent<Probe>()->target.get(), &again->transform().Find("Body/Gun/Muzzle")->gameObject());
+  }
+  EXPECT_EQ(Waker::awakened, 5);
+}
+
 TEST_F(TemplateTest, NestedTemplatesWithPathsOfTheirOwn) {
   GameObject* squad = world_.Instantiate("Squad", {0, 0, 0}, IdentityQuat());
   ASSERT_TRUE(squad);

@@ -2,6 +2,7 @@
 // Small component types for the data tests, and a registry of them.
 
 #include <string>
+#include <functional>
 #include <vector>
 
 #include "platform/data/Registry.h"
@@ -35,10 +36,14 @@ struct Needy : Component {
   int32_t limit = 0;
 };
 
-// Counts its Awake calls, to tell whether a built tree woke.
+// Counts its Awake calls, to tell whether a built tree woke; a test may hook them.
 struct Waker : Behaviour {
   static inline int awakened = 0;
-  void Awake() override { ++awakened; }
+  static inline std::function<void(Waker&)> onAwake;
+  void Awake() override {
+    ++awakened;
+    if (onAwake) onAwake(*this);
+  }
 };
 
 // The data tests' registry: these types, registered once.
