@@ -152,23 +152,41 @@ void PhysicsSystem::Add(Rigidbody& b) {
   if (b.system_) return;
   b.system_ = this;
   b.entry_ = impl_->bodies.size();
-  auto e = std::make_unique<Impl::BodyEntry>();
+  std::unique_ptr<Impl::BodyEntry> e;
+  if (!impl_->spareBodies.empty()) {
+    e = std::move(impl_->spareBodies.back());
+    impl_->spareBodies.pop_back();
+  } else {
+    e = std::make_unique<Impl::BodyEntry>();
+  }
   e->body = &b;
   e->lastPosition = b.transform().position();
   impl_->bodies.push_back(std::move(e));
   // Colliders of the tree whose nearest body is now this one move with it.
-  std::vector<Collider*> below;
+  std::vector<Collider*>& below = impl_->someColliders;
+  below.clear();
   b.gameObject().GetComponentsInChildren<Collider>(below);
   for (Collider* c : below)
     if (c->system_ == this && impl_->BodyFor(*c, nullptr, this) == &b) impl_->Attach(*c, &b);
+  below.clear();
 }
 
 void PhysicsSystem::Remove(Rigidbody& b) {
   if (b.system_ != this) return;
   Impl::BodyEntry& be = impl_->Entry(b);
   impl_->SetTouching(be, {});
-  std::vector<Collider*> attached = std::move(be.colliders);
-  impl_->bodies[b.entry_].reset();
+  std::vector<Collider*>& attached = impl_->someColliders;
+  attached.assign(be.colliders.begin(), be.colliders.end());
+  std::unique_ptr<Impl::BodyEntry> gone = std::move(impl_->bodies[b.entry_]);
+  if (impl_->spareBodies.size() < Impl::kSpareBodies) {
+    gone->body = nullptr;
+    gone->colliders.clear();
+    gone->main = nullptr;
+    gone->touching.clear();
+    gone->lastPosition = Vec3(NAN);
+    impl_->spareBodies.push_back(std::move(gone));
+  }
+  gone.reset();
   ++impl_->bodyHoles;
   impl_->CloseBodyHoles();
   b.system_ = nullptr;
@@ -177,6 +195,7 @@ void PhysicsSystem::Remove(Rigidbody& b) {
     c->body_ = nullptr;
     impl_->Attach(*c, impl_->BodyFor(*c, &b, this));
   }
+  attached.clear();
 }
 
 Collider* PhysicsSystem::MainCollider(const Rigidbody& body) const {

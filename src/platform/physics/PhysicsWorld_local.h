@@ -219,6 +219,10 @@ struct PhysicsSystem::Impl {
   // the list, so that a removal costs O(1) on average and the step keeps its order.
   std::vector<std::unique_ptr<BodyEntry>> bodies;
   size_t bodyHoles = 0;
+  // Removed bodies' entries, emptied, with their lists' storage: the next body (a shot) takes one.
+  std::vector<std::unique_ptr<BodyEntry>> spareBodies;
+  static constexpr size_t kSpareBodies = 256;
+  std::vector<Collider*> someColliders;  // a registration's working list (not re-entered)
   std::vector<Event> events;
 
   ColliderEntry& Entry(const Collider& c) { return *colliders[c.entry_]; }
