@@ -181,7 +181,7 @@ rl::RunOptions Finish(RunArguments& a) {
 // not given too. False with the reason on `err`.
 bool CheckReplayOption(CLI::App* command, RunArguments& a, std::ostream& err) {
   if (a.replay.empty()) return true;
-  const std::string name = command->get_name();
+  const std::string& name = command->get_name();
   for (const char* own : {"--scene", "--scene-file", "--seed", "--now", "--dt", "--script", "--prefs", "--device"})
     if (command->count(own) > 0) {
       err << "ridgeline " << name << ": " << own << " cannot go with --replay: a replay starts as it was recorded\n";
