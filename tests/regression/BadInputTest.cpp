@@ -722,6 +722,8 @@ class BadInput : public ::testing::TestWithParam<Row> {
     test::ProgramRun run;
     for (const std::string& a : step.args) run.args.push_back(Expand(a, dir_));
     run.folder = dir_;
+    // The step's own bound, not the harness's default: a step allowed 120 s is not killed at 60.
+    run.timeLimit = std::chrono::milliseconds(static_cast<int64_t>(step.underSeconds * 1000.0));
     run.env = {"TMPDIR=" + dir_.string()};
     run.env.insert(run.env.end(), step.env.begin(), step.env.end());
     run.asNobody = mode == Mode::AsNobody;
