@@ -149,6 +149,9 @@ CLI::App* AddPlay(CLI::App& app, PlayArguments& a) {
   play->add_flag("--touch", a.touch, "Touch controls on screen, driven by the mouse as a finger");
   play->add_flag("--no-vsync", a.noVsync, "Do not wait for the display's refresh");
   play->add_flag("--debug-view", a.debugView, "Start with the level makers' debug view on (F3 toggles it)");
+  play->add_option("--replay", a.run.replay,
+                   "Show a recorded run in the window at its pace: space pauses, the right arrow steps a frame, up and "
+                   "down change the speed");
   return play;
 }
 
@@ -208,6 +211,7 @@ rl::PlayOptions FinishPlay(PlayArguments& a, bool framesGiven) {
     p.desktop.fixedDt = p.run.dt;
     p.desktop.scriptedPointer = true;
   }
+  p.desktop.replay = a.run.replayHeader.has_value();
   // Every run a person plays is recorded; the data folder keeps the last five. One that cannot be
   // is still played (the reason is a line of its log).
   if (!p.run.record && !p.run.script && a.benchFrames == 0) {

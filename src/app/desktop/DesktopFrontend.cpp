@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <thread>
 
 #include <glm/geometric.hpp>
 
@@ -30,6 +31,42 @@ float ClampFrameTime(double seconds) {
   return static_cast<float>(std::min(seconds, static_cast<double>(kMaxFrameSeconds)));
 }
 
+float FramePacer::Next(double real) {
+  constexpr double kStep = 1e-4, kSnap = 2.5e-4;
+  const double owed = (real > 0.0 ? real : 0.0) + carry_;
+  if (owed >= kMaxFrameSeconds) {
+    carry_ = 0.0;
+    return kMaxFrameSeconds;
+  }
+  double given = std::max(std::round(owed / kStep) * kStep, kStep);
+  if (period_ > 0.0) {
+    const double periods = std::round(owed / period_);
+    if (periods >= 1.0 && std::abs(owed - periods * period_) <= kSnap) given = periods * period_;
+  }
+  const float dt = static_cast<float>(given);
+  carry_ = owed - static_cast<double>(dt);
+  return dt;
+}
+
+bool ReplayControls::Key(int32_t key) {
+  switch (key) {
+    case SDLK_SPACE:
+      paused = !paused;
+      step = false;
+      return true;
+    case SDLK_RIGHT:
+      if (paused) step = true;
+      return true;
+    case SDLK_UP: speed = std::min(speed * 2.0f, kReplayFastest); return true;
+    case SDLK_DOWN: speed = std::max(speed * 0.5f, kReplaySlowest); return true;
+    default: return false;
+  }
+}
+
+std::string ReplayControls::Describe() const {
+  return paused ? "paused" : fmt::format("x{}", speed);
+}
+
 FrameStats Summarise(std::vector<double> t) {
   FrameStats s;
   s.frames = t.size();
@@ -51,6 +88,10 @@ std::unique_ptr<DesktopFrontend> DesktopFrontend::Open(const DesktopOptions& opt
   if (!f->draw_.Init(error, dialect) || !f->renderer_.Init(error, dialect) || !f->text_.Init(error)) return nullptr;
   f->input_.SetTouchControls(options.touchControls);
   f->settingsScreen_.SetReplayFolder(options.replayFolder);
+  // Frames wait for the display's refresh only with vsync on; then their times snap to it.
+  SDL_DisplayMode mode;
+  if (options.window.vsync && SDL_GetWindowDisplayMode(f->window_->sdl(), &mode) == 0 && mode.refresh_rate > 0)
+    f->pacer_ = FramePacer(mode.refresh_rate);
   f->mixer_ = MixerBackend::Open(f->soundError_);
   return f;
 }
@@ -68,6 +109,7 @@ void DesktopFrontend::Attach(World& world) {
   if (options_.debugView) debug_->Toggle();
   DesktopSettings s = DesktopSettings::Load(Platform::Of(world).store());
   if (options_.window.fullscreen) s.fullscreen = true;
+  if (options_.replay) s.fullscreen = options_.window.fullscreen;  // the recorded player's, not the viewer's
   Apply(s, world, false);
   if (web::kBrowser) web::AttachPage(PageFor(world));
 }
@@ -164,7 +206,44 @@ void DesktopFrontend::UpdateLookScale(World& world) {
   if (const SmoothMouseLook* l = look_.get()) input_.SetLookScale(l->sensitivityX, l->sensitivityY);
 }
 
+std::optional<float> DesktopFrontend::BeginReplayFrame(World& world) {
+  using namespace std::chrono;
+  view_ = CanvasView::For(window_->width(), window_->height());
+  for (;;) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT) return std::nullopt;
+      if (e.type != SDL_KEYDOWN) continue;
+      if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+        DesktopSettings s = settings_;
+        s.fullscreen = !window_->fullscreen();
+        Apply(s, world, false);
+      } else if (e.key.keysym.sym == SDLK_F3 && !e.key.repeat && debug_) {
+        debug_->Toggle();
+      } else if (e.key.keysym.sym != SDLK_SPACE || !e.key.repeat) {
+        replay_.Key(e.key.keysym.sym);
+      }
+    }
+    // The frame shown lasts its recorded time at the chosen speed.
+    const auto now = steady_clock::now();
+    const auto due = replayFrameStart_ + duration_cast<steady_clock::duration>(
+                                             duration<double>(world.time().unscaledDeltaTime / replay_.speed));
+    if (replay_.paused ? replay_.step : now >= due) {
+      replay_.step = false;
+      // Behind its pace (a slow window) the replay plays on from now, rather than rushing.
+      replayFrameStart_ = now - due > milliseconds(100) || replay_.paused ? now : due;
+      break;
+    }
+    Draw(world);
+    window_->Swap();
+    text_.EndFrame();
+    std::this_thread::sleep_for(std::min<steady_clock::duration>(due - now, milliseconds(replay_.paused ? 16 : 4)));
+  }
+  return options_.fixedDt;
+}
+
 std::optional<float> DesktopFrontend::BeginFrame(World& world) {
+  if (options_.replay) return BeginReplayFrame(world);
   Input& input = world.input();
   if (escapeHeld_) {
     input.ReleaseKey(KeyCode::Escape);
@@ -234,13 +313,14 @@ std::optional<float> DesktopFrontend::BeginFrame(World& world) {
   if (started_ && debug_) debug_->AddFrameTime(real);
   started_ = true;
   last_ = now;
-  const float dt = options_.fixedDt ? *options_.fixedDt : ClampFrameTime(real);
+  const float dt = options_.fixedDt ? *options_.fixedDt : pacer_.Next(real);
   realDt_ = dt;
   input_.Feed(input, dt);
   return dt;
 }
 
 void DesktopFrontend::SampleInput(World& world) {
+  if (options_.replay) return;  // the replay's lines are the game's input, and nothing else
   settingsButton_ = SettingsButtonShown(world);
   if (!settingsButton_ && settingsScreen_.open()) settingsScreen_.Close();
   UpdateLookScale(world);
@@ -345,6 +425,7 @@ void DesktopFrontend::Draw(World& world) {
   settingsScreen_.Draw(draw_, text_, view_.Centred());
   services_.Draw(draw_, text_, view_);
   hud_.DrawNotice(draw_, text_, view_);
+  if (options_.replay) DrawReplayStatus(world);
   if (debug_ && debug_->shown()) {
     // The labels keep off everything the screen shows: its panels, buttons and texts, the HUD.
     std::vector<Box> keepOut;
@@ -358,6 +439,17 @@ void DesktopFrontend::Draw(World& world) {
   lastView_ = std::move(scene);
   if (options_.touchControls && input_.captured()) DrawTouchControls();
   draw_.End();
+}
+
+void DesktopFrontend::DrawReplayStatus(World& world) {
+  const float s = view_.scale;
+  const Box box = view_.ToWindow(PlaceInParent({0, 0, view_.size.x, view_.size.y}, {kCanvasWidth, kCanvasHeight},
+                                               UiAnchor::BottomLeft, {288, 36}, {16, -16}));
+  draw_.Rect(box, {0.0f, 0.0f, 0.0f, 0.55f}, {10 * s});
+  // Small, in the corner that the game's screens leave free; the keys are in the command's help.
+  const std::string line = fmt::format("REPLAY  frame {}  {}", world.time().frameCount, replay_.Describe());
+  DrawLabel(draw_, text_, line, {box.x + 12 * s, box.y, box.w - 24 * s, box.h}, 17 * s, TextAlign::Left,
+            replay_.paused ? palette::kAccent : palette::kText, false);
 }
 
 void DesktopFrontend::Observe(World& world) {

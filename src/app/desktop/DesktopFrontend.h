@@ -1,9 +1,10 @@
 #pragma once
 // `ridgeline play`: the game in a window. Each frame: window events into input, the world's
 // frame (the same frame as a headless run), then the picture: the 3D scene, the UI, the HUD and
-// the overlays, and the swap. Real frame time, clamped so that a stall never makes one frame
-// longer than 1/10 s of game time; scripted runs take the fixed frame time instead, so they
-// play the same frames as `ridgeline run`.
+// the overlays, and the swap. Real frame time (FramePacer: steady frames get one time, a stall
+// never makes one frame longer than 1/10 s of game time); scripted runs take the fixed frame
+// time instead, so they play the same frames as `ridgeline run`, and a replay its recorded ones
+// at their pace.
 
 #include <chrono>
 #include <unordered_map>
@@ -43,12 +44,45 @@ struct DesktopOptions {
   // A script's pointer reaches the buttons in play too, where a person's pointer is captured.
   bool scriptedPointer = false;
   std::string replayFolder;      // where the replays are kept, shown on the settings screen
+  // A replay shown at the pace it was recorded (its frame times), to be paused, stepped and
+  // played faster or slower; the window's input plays no part in the game (scriptedPointer too).
+  bool replay = false;
 };
 
 inline constexpr float kMaxFrameSeconds = 0.1f;
 
 // The frame time the game gets for a measured real time: never more than 1/10 s, never negative.
 float ClampFrameTime(double realSeconds);
+
+// The game's frame times in a person's run: the real time measured, in whole tenths of a
+// millisecond, and on a display whose refresh rate is known a whole number of its periods when it
+// is within a quarter of a millisecond of one (vsync makes it so, give or take the clock's
+// jitter). What that leaves over is carried into the next frames, so that the game's time keeps
+// up with the real one; steady frames so get one time, which a replay writes once. Never more
+// than kMaxFrameSeconds (a stall is not carried on) nor less than a tenth of a millisecond.
+class FramePacer {
+ public:
+  explicit FramePacer(double refreshHz = 0.0) : period_(refreshHz > 0.0 ? 1.0 / refreshHz : 0.0) {}
+  float Next(double realSeconds);
+
+ private:
+  double period_;
+  double carry_ = 0.0;  // real time not yet given to the game (or given ahead of it)
+};
+
+// How a replay is shown: paused or playing, a frame to step, the speed (ReplaySpeeds).
+struct ReplayControls {
+  bool paused = false;
+  bool step = false;  // play one frame, then wait again
+  float speed = 1.0f;
+  // A key pressed while a replay is shown (an SDL key code): space pauses and goes on, the right
+  // arrow steps a frame while paused, the up and down arrows double and halve the speed, from
+  // 1/4 to 8 times. False for any other key.
+  bool Key(int32_t key);
+  // "x1", "x0.25", "x8", and "paused": the status line's words.
+  std::string Describe() const;
+};
+inline constexpr float kReplaySlowest = 0.25f, kReplayFastest = 8.0f;
 
 // Mean and 99th percentile of frame times, milliseconds.
 struct FrameStats {
@@ -104,6 +138,9 @@ class DesktopFrontend final : public Frontend, public ScriptFrontend {
   void Apply(const DesktopSettings& settings, World& world, bool save);
   // The page's view of the game, in the browser build.
   web::Page PageFor(World& world);
+  // A replay's frame: waits while it is paused or ahead of its pace, drawing the last frame.
+  std::optional<float> BeginReplayFrame(World& world);
+  void DrawReplayStatus(World& world);
 
   DesktopOptions options_;
   std::unique_ptr<Window> window_;
@@ -139,6 +176,9 @@ class DesktopFrontend final : public Frontend, public ScriptFrontend {
   std::vector<UiElement> elements_;
   std::vector<std::string> screenshots_;
   std::chrono::steady_clock::time_point last_{};
+  ReplayControls replay_;
+  FramePacer pacer_;
+  std::chrono::steady_clock::time_point replayFrameStart_{};  // when the replay's last frame began
   bool started_ = false;
   bool focusLost_ = false;  // press Escape (the back key) in the coming frame
   bool escapeHeld_ = false;

@@ -13,6 +13,7 @@
 
 #include "platform/data/FileText.h"
 #include "platform/data/Json.h"
+#include "platform/engine/Log.h"
 #include "platform/services/PlayGamesStore.h"
 
 namespace rl {
@@ -156,7 +157,8 @@ std::unique_ptr<ReplayRecorder> ReplayRecorder::Open(const std::filesystem::path
   r->Line(fmt::format("#! {} --seed {} --now {} --dt {}", scene, start.seed, start.now.ToString(), Number(start.dt)));
   r->Line(fmt::format("{}{}", kFormatLine, kReplayFormat));
   r->Line(fmt::format("{}{}", kBuildLine, BuildId()));
-  r->Line("# A recorded run (docs/replays.md): ridgeline run --replay FILE plays it.");
+  r->Line("# A recorded run (docs/replays.md): ridgeline run --replay FILE plays it headless, ridgeline play --replay FILE "
+          "in the window.");
   for (const auto& [key, value] : start.prefs) r->Line(fmt::format("0 set {} {}", Word("pref:" + key), value));
   if (start.device.isObject() && !start.device.asObject().empty()) r->Line("0 device " + ToJson(start.device));
   if (!start.playGames.isNull()) r->Line("0 playgames " + ToJson(start.playGames));
@@ -181,7 +183,9 @@ void ReplayRecorder::Line(std::string_view text) {
 void ReplayRecorder::Write() {
   if (out_.empty()) return;
   if (fd_ >= 0 && !WriteAll(fd_, out_)) {
+    // A full disk ends the recording, not the run: the replay stays good up to here.
     failure_ = std::strerror(errno == 0 ? EIO : errno);
+    if (bytes_ > 0) Log::Error(fmt::format("replay: cannot write any more of it ({}); it ends before this frame", failure_));
     ::close(fd_);
     fd_ = -1;
   }
@@ -238,7 +242,15 @@ void ReplayRecorder::EndInput(const Input& in, int64_t f) {
     }
     held_[i] = held;
   }
-  for (const auto& [axis, value] : in.axesSet()) Line(fmt::format("{} axis {} {}", f, Word(axis), Number(value)));
+  // The mouse's two axes in one line (an axis not set reads 0 as one set to 0 does), the others
+  // each in its own.
+  const auto& axes = in.axesSet();
+  const auto mouseX = axes.find("Mouse X"), mouseY = axes.find("Mouse Y");
+  if (mouseX != axes.end() || mouseY != axes.end())
+    Line(fmt::format("{} look {} {}", f, Number(mouseX != axes.end() ? mouseX->second : 0.0f),
+                     Number(mouseY != axes.end() ? mouseY->second : 0.0f)));
+  for (const auto& [axis, value] : axes)
+    if (axis != "Mouse X" && axis != "Mouse Y") Line(fmt::format("{} axis {} {}", f, Word(axis), Number(value)));
   if (in.pointerPosition() != pointer_) {
     pointer_ = in.pointerPosition();
     Line(fmt::format("{} pointer {} {}", f, Number(pointer_.x), Number(pointer_.y)));

@@ -99,7 +99,7 @@ bool IsDecimal(std::string_view word) {
 
 const char* CommandList() {
   return "press, tap, key, axis, set, print, device, dialog, quit, pointer, click, screenshot, shoot, dt, keydown, keyup, "
-         "take, canvas, button, pref, answer, adclose, viewclose, playgames or ads";
+         "take, canvas, button, look, pref, answer, adclose, viewclose, playgames or ads";
 }
 
 class LineParser {
@@ -165,6 +165,11 @@ class LineParser {
         return false;
       if (!(out_.x >= 1.0f && out_.y >= 1.0f)) return Fail(error, "canvas takes a width and a height of at least 1");
       return ExpectEnd("canvas", error);
+    }
+    if (word == "look") {
+      out_.command = ScriptCommand::Look;
+      if (!ReadNumber("Mouse X of look", out_.x, error) || !ReadNumber("Mouse Y of look", out_.y, error)) return false;
+      return ExpectEnd("look", error);
     }
     if (word == "pref") return ParsePref(error);
     if (word == "answer") return ParseDialog(ScriptCommand::Answer, "answer", error);
@@ -408,6 +413,7 @@ bool IsRecordedInput(ScriptCommand command) {
     case ScriptCommand::Take:
     case ScriptCommand::Canvas:
     case ScriptCommand::ButtonPress:
+    case ScriptCommand::Look:
     case ScriptCommand::Pref:
     case ScriptCommand::Answer:
     case ScriptCommand::AdClose:

@@ -17,7 +17,7 @@ namespace rl {
 // ViewClose are what a recording writes of a frame (docs/replays.md); PlayGames and Ads are
 // frame-0 lines of the start it writes.
 enum class ScriptCommand { Press, Tap, Key, Axis, Set, Print, Quit, Device, Dialog, Pointer, Click, Screenshot, Shoot, FrameTime,
-                           KeyDown, KeyUp, Take, Canvas, ButtonPress, Pref, Answer, AdClose, ViewClose, PlayGames, Ads };
+                           KeyDown, KeyUp, Take, Canvas, ButtonPress, Pref, Answer, AdClose, ViewClose, PlayGames, Ads, Look };
 
 // The lines a recording writes of the frontend's part of a frame: they only feed what the
 // frontend fed, without the physics update that a script's own lines get.
@@ -33,7 +33,7 @@ struct ScriptLine {
                       // dialog, answer: yes, no or cancel; keydown, keyup, take: key name;
                       // button: object path; pref: the saved key
   float number = 0;   // axis: the value
-  float x = 0, y = 0;  // tap, pointer: the point on the reference canvas
+  float x = 0, y = 0;  // tap, pointer: the point on the reference canvas; look: the mouse's two axes
   float seconds = 0;   // dt: the frame time
   int64_t count = 1;   // dt: the frames from this one that last `seconds`
   Value value;        // set, pref: the value to write; device: the merge patch; playgames: the store

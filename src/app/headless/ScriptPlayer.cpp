@@ -111,6 +111,10 @@ void ScriptPlayer::Apply(World& world, const ScriptLine& line) {
       break;
     }
     case ScriptCommand::Canvas: world.input().SetCanvasSize({line.x, line.y}); break;
+    case ScriptCommand::Look:
+      world.input().SetAxis("Mouse X", line.x);
+      world.input().SetAxis("Mouse Y", line.y);
+      break;
     case ScriptCommand::ButtonPress: {
       GameObject* object = world.FindPath(line.name);
       Button* button = object ? object->GetComponent<Button>() : nullptr;

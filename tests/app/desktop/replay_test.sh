@@ -5,6 +5,8 @@
 #                                             the two traces line for line
 #   replay_test.sh RIDGELINE SCENARIO --kill  kills the recording run with SIGKILL part way and
 #                                             replays what was written: the same trace up to there
+#   replay_test.sh RIDGELINE SCENARIO --window records SCENARIO headless and shows the replay in the
+#                                             window (play --replay): the same trace, at its pace
 # The window's own lines (its size and driver, its sound device) are not the game's and are left
 # out of the comparison. Exit 77 (skipped) when xvfb-run is missing.
 set -uo pipefail
@@ -22,6 +24,27 @@ cd "$work"
 export LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data"
 
 game_lines() { grep -v -e '^LOG 0 window: ' -e '^LOG 0 sound: ' "$1"; }
+
+if [ "$mode" = "--window" ]; then
+  status=0
+  "$ridgeline" run --scene Splash --script play.scenario --record run.replay >headless.txt 2>err.txt || status=$?
+  if [ "$status" -ne 0 ]; then echo "ridgeline run --record exited with $status"; cat err.txt; exit 1; fi
+  start=$(date +%s.%N)
+  xvfb-run -a -s "-screen 0 1280x720x24" "$ridgeline" play --replay run.replay >window.txt 2>err.txt || status=$?
+  seconds=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }')
+  if [ "$status" -ne 0 ]; then echo "ridgeline play --replay exited with $status"; cat err.txt window.txt; exit 1; fi
+  if ! diff <(game_lines window.txt) headless.txt >diff.txt; then
+    echo "the replay in the window differs from the recorded run (< window, > headless):"; cat diff.txt; exit 1
+  fi
+  # At its pace: the frames' recorded times add up to the game's time at the end.
+  game="$(grep -E '^VAL [0-9]+ time:elapsed = ' headless.txt | tail -1 | sed 's/.* = //')"
+  [ -n "$game" ] || { echo "the scenario prints no time:elapsed"; exit 1; }
+  if awk -v s="$seconds" -v g="$game" 'BEGIN { exit !(s < g) }'; then
+    echo "the window played $game s of recorded time in $seconds s: faster than recorded"; exit 1
+  fi
+  echo "the replay took $seconds s in the window for $game s of recorded frames"
+  exit 0
+fi
 
 if [ "$mode" != "--kill" ]; then
   status=0

@@ -132,6 +132,7 @@ TEST_F(ReplayTest, AFrameWritesItsTimeAxesPointerAndCanvasOnlyWhenTheyChange) {
   in.BeginFrame();
   recorder->FrameTime(0.0166f);
   in.SetAxis("Mouse X", 0.1f);
+  in.SetAxis("Horizontal", -1.0f);
   in.SetPointer({10.5f, 20.0f});
   recorder->Did("answer yes");
   recorder->Pressed("Canvas/A b");
@@ -146,7 +147,8 @@ TEST_F(ReplayTest, AFrameWritesItsTimeAxesPointerAndCanvasOnlyWhenTheyChange) {
   const std::string body = text.substr(text.find('\n', text.find("# A recorded run")) + 1);
   EXPECT_EQ(body,
             "2 dt 0.0166 on\n"
-            "2 axis \"Mouse X\" 0.1\n"
+            "2 look 0.1 0\n"
+            "2 axis Horizontal -1\n"
             "2 pointer 10.5 20\n"
             "2 answer yes\n"
             "2 button \"Canvas/A b\"\n"

@@ -187,7 +187,7 @@ TEST_F(RunnerTest, ScriptThatCannotBeParsedListsEveryBadLineAndRunsNothing) {
   EXPECT_EQ(Run(o), kRunBadInput);
   std::string file = o.script->string();
   EXPECT_EQ(err.str(), file + ":2: bad frame number \"five\" (expected a whole number from 0)\n" + file +
-                           ":3: unknown command \"fly\" (expected press, tap, key, axis, set, print, device, dialog, quit, pointer, click, screenshot, shoot, dt, keydown, keyup, take, canvas, button, pref, answer, adclose, viewclose, playgames or ads)\n");
+                           ":3: unknown command \"fly\" (expected press, tap, key, axis, set, print, device, dialog, quit, pointer, click, screenshot, shoot, dt, keydown, keyup, take, canvas, button, look, pref, answer, adclose, viewclose, playgames or ads)\n");
   EXPECT_EQ(out.str(), "");
 }
 

@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"99999999999999999999 quit", "bad frame number \"99999999999999999999\" (expected a whole number from 0)",
                 false},
         BadLine{"5", "expected a command after the frame number", false},
-        BadLine{"5 jump", "unknown command \"jump\" (expected press, tap, key, axis, set, print, device, dialog, quit, pointer, click, screenshot, shoot, dt, keydown, keyup, take, canvas, button, pref, answer, adclose, viewclose, playgames or ads)", false},
+        BadLine{"5 jump", "unknown command \"jump\" (expected press, tap, key, axis, set, print, device, dialog, quit, pointer, click, screenshot, shoot, dt, keydown, keyup, take, canvas, button, look, pref, answer, adclose, viewclose, playgames or ads)", false},
         BadLine{"5 press", "press needs a target", false},
         BadLine{"5 press a:active", "press needs <path>:<Component>.<Operation>, got \"a:active\"", false},
         BadLine{"5 press Player", "\"Player\" is not a target", true},
@@ -165,6 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"5 button", "button needs an object path", false},
         BadLine{"5 canvas 1280", "expected height of the canvas", false},
         BadLine{"5 canvas 0 720", "canvas takes a width and a height of at least 1", false},
+        BadLine{"5 look 1.5", "expected Mouse Y of look", false},
+        BadLine{"5 look 1 x", "bad Mouse Y of look \"x\" (expected a decimal number that fits a float)", false},
         BadLine{"5 pref", "pref needs a saved key's name", false},
         BadLine{"5 pref L1", "pref needs an integer after the key", false},
         BadLine{"5 pref L1 1.5", "bad value \"1.5\" of pref (expected an integer that fits 32 bits)", false},
@@ -236,7 +238,7 @@ TEST(ScriptParse, ReportsEveryBadLineAtOnce) {
   EXPECT_THAT(parse.errors, testing::ElementsAre("run.scenario:3: frame 2 comes after frame 3: lines must be in frame order",
                                                  "run.scenario:4: bad frame number \"nope\" (expected a whole number from 0)",
                                                  "run.scenario:5: unknown command \"fly\" (expected press, tap, key, axis, "
-                                                 "set, print, device, dialog, quit, pointer, click, screenshot, shoot, dt, keydown, keyup, take, canvas, button, pref, answer, adclose, viewclose, playgames or ads)"));
+                                                 "set, print, device, dialog, quit, pointer, click, screenshot, shoot, dt, keydown, keyup, take, canvas, button, look, pref, answer, adclose, viewclose, playgames or ads)"));
 }
 
 TEST(ScriptParse, ATapKeepsItsPointOnTheCanvas) {
