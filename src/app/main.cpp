@@ -190,6 +190,10 @@ bool CheckReplayOption(CLI::App* command, RunArguments& a, std::ostream& err) {
       err << "ridgeline " << name << ": " << own << " cannot go with --replay: a replay starts as it was recorded\n";
       return false;
     }
+  if (a.autoplay) {
+    err << "ridgeline " << name << ": --autoplay cannot go with --replay: the replay's input is the recorded player's\n";
+    return false;
+  }
   std::string error;
   a.replayHeader = rl::CheckReplay(a.replay, error);
   if (!a.replayHeader) err << "ridgeline " << name << ": " << error << '\n';
@@ -294,7 +298,9 @@ int main(int argc, char** argv) {
   // Anything thrown past the game is a fault of ours; it still ends with a message, not a crash.
   try {
     if (*replays) {
-      for (const std::filesystem::path& p : rl::ListReplays(rl::ReplayFolder())) std::cout << p.string() << '\n';
+      const std::vector<std::filesystem::path> kept = rl::ListReplays(rl::ReplayFolder());
+      for (const std::filesystem::path& p : kept) std::cout << p.string() << '\n';
+      if (kept.empty()) std::cerr << "ridgeline replays: none yet in " << rl::ReplayFolder().string() << '\n';
       return 0;
     }
     if (*run && !CheckReplayOption(run, runArgs, std::cerr)) return 2;

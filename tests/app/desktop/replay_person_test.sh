@@ -38,7 +38,7 @@ for _ in $(seq 200); do
   [ -n "$wid" ] && break
   sleep 0.1
 done
-click() { xdotool mousemove --window "$wid" "$1" "$2"; sleep 0.4; xdotool click 1; sleep 0.6; }
+click() { xdotool mousemove --window "$wid" "$1" "$2"; sleep 0.5; xdotool click 1; sleep 1.5; }
 if [ -n "$wid" ] && wait_for '^SVC .* playgames Activate' 300; then
   xdotool windowfocus "$wid"
   sleep 1
