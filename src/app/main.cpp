@@ -220,9 +220,10 @@ rl::PlayOptions FinishPlay(PlayArguments& a, bool framesGiven) {
   // is still played (the reason is a line of its log).
   if (!p.run.record && !p.run.script && a.benchFrames == 0) {
     std::string error;
-    p.run.record = rl::NextReplayFile(rl::ReplayFolder(), rl::kKeptReplays, error);
+    p.run.record = rl::NextReplayFile(rl::ReplayFolder(), error);
     if (!p.run.record) std::cerr << "ridgeline: " << error << "; this run is not recorded\n";
     p.run.recordQuietly = true;
+    p.run.keepReplays = rl::kKeptReplays;
   }
   p.desktop.replayFolder = rl::ReplayFolder().string();
   p.desktop.bench = a.benchFrames > 0;

@@ -317,6 +317,7 @@ int RunWithFrontend(const RunOptions& o, Frontend& frontend, const char* command
     }
     if (!recorder) Log::Error("replay: " + error + "; this run is not recorded");
     if (recorder) {
+      if (o.keepReplays > 0) PruneReplays(o.record->parent_path(), o.keepReplays);
       recordingStore.recorder = recorder.get();
       hooks.Record(recorder.get(), &prepared.script);
       frontend.TellPersonActions(recorder.get());

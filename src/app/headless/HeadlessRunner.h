@@ -31,6 +31,7 @@ struct RunOptions {
   bool adTestPanel = false;                       // show the ad test panel of the main menu
   std::optional<std::filesystem::path> record;    // write the run's replay here (headless/Replay.h)
   bool recordQuietly = false;  // a replay that cannot be written is a warning, not a refusal (a person's run)
+  int keepReplays = 0;         // > 0: once recording, only the newest this many replays stay in its folder
 };
 
 enum RunExit : int {

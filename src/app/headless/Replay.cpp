@@ -428,20 +428,24 @@ std::vector<std::filesystem::path> ListReplays(const std::filesystem::path& fold
   return found;
 }
 
-std::optional<std::filesystem::path> NextReplayFile(const std::filesystem::path& folder, int keep, std::string& error) {
+std::optional<std::filesystem::path> NextReplayFile(const std::filesystem::path& folder, std::string& error) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (!std::filesystem::is_directory(folder, ec)) {
     error = fmt::format("cannot make the replays folder {}", folder.string());
     return std::nullopt;
   }
-  const std::vector<std::filesystem::path> old = ListReplays(folder);
-  for (size_t i = static_cast<size_t>(std::max(keep - 1, 0)); i < old.size(); ++i) std::filesystem::remove(old[i], ec);
   std::string stamp = DeviceClock().Now().ToString();
   std::replace(stamp.begin(), stamp.end(), ':', '-');
   std::filesystem::path file = folder / (stamp + ".replay");
   for (int n = 2; std::filesystem::exists(file, ec); ++n) file = folder / fmt::format("{}-{}.replay", stamp, n);
   return file;
+}
+
+void PruneReplays(const std::filesystem::path& folder, int keep) {
+  const std::vector<std::filesystem::path> kept = ListReplays(folder);
+  std::error_code ec;
+  for (size_t i = static_cast<size_t>(std::max(keep, 0)); i < kept.size(); ++i) std::filesystem::remove(kept[i], ec);
 }
 
 }  // namespace rl

@@ -131,10 +131,12 @@ bool LooksLikeReplay(const std::filesystem::path& file);
 // The replays kept in the data folder: $XDG_DATA_HOME/ridgeline/replays (beside the saved keys).
 inline constexpr int kKeptReplays = 5;
 std::filesystem::path ReplayFolder();
-// A new file name there for a run starting now, after removing the oldest so that at most
-// `keep` remain with the new one; the folder is made when missing. Empty with the reason when
-// the folder cannot be made.
-std::optional<std::filesystem::path> NextReplayFile(const std::filesystem::path& folder, int keep, std::string& error);
+// A new file name there for a run starting now; the folder is made when missing. Empty with the
+// reason when the folder cannot be made.
+std::optional<std::filesystem::path> NextReplayFile(const std::filesystem::path& folder, std::string& error);
+// Removes all but the newest `keep` replays there (once a new one is being written: a run that
+// records nothing takes none away).
+void PruneReplays(const std::filesystem::path& folder, int keep);
 // The replays there, newest first.
 std::vector<std::filesystem::path> ListReplays(const std::filesystem::path& folder);
 

@@ -287,25 +287,51 @@ TEST_F(ReplayTest, AReplayCutShortPlaysToItsLastWholeLine) {
   EXPECT_FALSE(LoadScript(file.string()).ok());
 }
 
+// A name of its own for each new run; the newest five stay once a new one is written.
 TEST_F(ReplayTest, TheReplaysFolderKeepsTheNewestFive) {
   const fs::path folder = dir / "replays";
   std::string error;
   for (int i = 0; i < 7; ++i) {
-    std::optional<fs::path> next = NextReplayFile(folder, kKeptReplays, error);
+    std::optional<fs::path> next = NextReplayFile(folder, error);
     ASSERT_TRUE(next) << error;
     EXPECT_FALSE(fs::exists(*next));
     std::ofstream(*next) << i;
     // Older names than any the clock makes now: each new one is the newest.
     if (i < 6) fs::rename(*next, folder / ("2000-01-01T00-00-0" + std::to_string(i) + ".replay"));
   }
+  std::ofstream(folder / "notes.txt") << "not a replay";
+  EXPECT_EQ(ListReplays(folder).size(), 7u) << "a name alone removes nothing";
+  PruneReplays(folder, kKeptReplays);
   const std::vector<fs::path> kept = ListReplays(folder);
   ASSERT_EQ(kept.size(), 5u);
   EXPECT_EQ(Read(kept[0]), "6");
   EXPECT_EQ(kept[1].filename(), "2000-01-01T00-00-05.replay");
   EXPECT_EQ(kept[4].filename(), "2000-01-01T00-00-02.replay");
+  EXPECT_TRUE(fs::exists(folder / "notes.txt"));
   std::ofstream(dir / "file") << "x";
-  EXPECT_FALSE(NextReplayFile(dir / "file" / "replays", kKeptReplays, error));
+  EXPECT_FALSE(NextReplayFile(dir / "file" / "replays", error));
   EXPECT_THAT(error, testing::HasSubstr("cannot make the replays folder"));
+}
+
+// A run that records keeps only the newest replays of its folder; one that records nothing, or
+// records elsewhere, takes none away.
+TEST_F(ReplayTest, ARecordingRunPrunesItsFolder) {
+  const fs::path folder = dir / "kept";
+  fs::create_directories(folder);
+  for (int i = 0; i < 6; ++i) std::ofstream(folder / ("2000-01-01T00-00-0" + std::to_string(i) + ".replay")) << i;
+  RunOptions o = DemoRunOptions();
+  o.assets = RIDGELINE_ASSETS;
+  o.frames = 3;
+  std::ostringstream out, err;
+  ASSERT_EQ(RunHeadless(o, out, err), kRunOk) << err.str();
+  EXPECT_EQ(ListReplays(folder).size(), 6u);
+  o.record = folder / "2999-01-01T00-00-00.replay";
+  o.keepReplays = kKeptReplays;
+  ASSERT_EQ(RunHeadless(o, out, err), kRunOk) << err.str();
+  const std::vector<fs::path> kept = ListReplays(folder);
+  ASSERT_EQ(kept.size(), 5u);
+  EXPECT_EQ(kept[0], *o.record);
+  EXPECT_EQ(kept[4].filename(), "2000-01-01T00-00-02.replay");
 }
 
 }  // namespace
