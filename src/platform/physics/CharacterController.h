@@ -18,6 +18,8 @@ class CharacterController : public Collider {
 
   // Moves by `motion` (world units), stopping at and sliding along what it strikes; returns the
   // motion made. Does nothing (returns zero) while the controller is not in a physics world.
+  // The same move from the same place, while nothing it could meet has changed, is answered
+  // from the last one without a query.
   Vec3 Move(Vec3 motion);
   // Standing on ground after the last Move.
   bool isGrounded() const { return grounded_; }

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/physics/CharacterController.h"
@@ -33,17 +34,54 @@ struct Overlaps : btCollisionWorld::ContactResultCallback {
   Vec3 deepest{0.0f};
 };
 
+// The very same value, to the bit.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 }  // namespace
+
+void Impl::ForgetMoves(int layer, const Box3& where, const ColliderEntry* who) {
+  if (where.Empty()) return;
+  auto meets = [&](const MoveCache& c) { return c.owner != who && (c.mask >> layer & 1u) && c.looked.Meets(where); };
+  moveCaches.erase(std::remove_if(moveCaches.begin(), moveCaches.end(), meets), moveCaches.end());
+  cachedLayers = 0;
+  for (const MoveCache& c : moveCaches) cachedLayers |= c.mask;
+}
+
+void Impl::ForgetMovesOf(const ColliderEntry* owner) {
+  if (moveCaches.empty()) return;
+  moveCaches.erase(std::remove_if(moveCaches.begin(), moveCaches.end(),
+                                  [&](const MoveCache& c) { return c.owner == owner; }),
+                   moveCaches.end());
+  cachedLayers = 0;
+  for (const MoveCache& c : moveCaches) cachedLayers |= c.mask;
+}
 
 Vec3 PhysicsSystem::MoveController(CharacterController& controller, Vec3 motion, bool& grounded, bool& sides) {
   grounded = sides = false;
   if (controller.system_ != this) return Vec3(0.0f);
   Impl::ColliderEntry& e = impl_->Entry(controller);
   impl_->Sync(e, layers_);
-  Transform& t = controller.transform();
   LayerMask mask = layers_.CollidesWith(e.layer);
   const Quat upright = IdentityQuat();
   Vec3 start = e.position + e.rotation * e.size.center;
+  const float step = std::isfinite(controller.stepOffset) ? std::clamp(controller.stepOffset, 0.0f, e.size.height) : 0.0f;
+  // The same move from the same place, with nothing it could meet placed, moved or removed since
+  // (GeometryChanged forgets it then), ends where it ended.
+  Impl::MoveCache* kept = nullptr;
+  for (Impl::MoveCache& c : impl_->moveCaches)
+    if (c.owner == &e) kept = &c;
+  if (kept && SameBits(kept->start, start) && SameBits(kept->motion, motion) && kept->size == e.size &&
+      SameBits(kept->skin, controller.skinWidth) && SameBits(kept->slope, controller.slopeLimit) &&
+      SameBits(kept->step, step) && kept->mask == mask) {
+    grounded = kept->grounded;
+    sides = kept->sides;
+    return Finish(controller, kept->end - start);
+  }
+  Box3 looked;  // every place a query below may meet a collider
+  looked.Add(start, e.reach);
   Vec3 p = start;
   impl_->Flush(mask);
   // Out of whatever it was pushed into first (a door closing on it, a soldier walking in).
@@ -55,6 +93,7 @@ Vec3 PhysicsSystem::MoveController(CharacterController& controller, Vec3 motion,
     impl_->ForEachWorld(mask, [&](btCollisionWorld& w) { w.contactTest(&probe, overlaps); });
     if (glm::length(overlaps.deepest) < 1e-5f) break;
     p += overlaps.deepest * 1.01f;
+    looked.Add(p, e.reach);
   }
   std::vector<SlideHit> hits;
   const float groundCos = std::cos(glm::radians(std::clamp(controller.slopeLimit, 0.0f, 90.0f)));
@@ -70,9 +109,12 @@ Vec3 PhysicsSystem::MoveController(CharacterController& controller, Vec3 motion,
     const Vec3 across(motion.x, 0.0f, motion.z);
     std::vector<SlideHit> side, vertical;
     if (glm::length(across) > 1e-7f) p = sweep(from, across, side, kSlideSteps);
+    // Every sweep below starts within this of `from` and goes no further than its own motion
+    // and a skin beyond it: slides only shorten what is left.
+    looked.Add(from, e.reach + 2.0f * glm::length(across) + 2.0f * step + std::abs(motion.y) +
+                         4.0f * std::abs(controller.skinWidth) + 0.1f);
     // Stopped by something low (a kerb, a stair): over it, if up, across and down again gets
     // further and ends no higher than the step (a slide up a tall face is no step).
-    const float step = std::isfinite(controller.stepOffset) ? std::clamp(controller.stepOffset, 0.0f, e.size.height) : 0.0f;
     const bool blocked = std::any_of(side.begin(), side.end(), [&](const SlideHit& h) { return !isGround(h); });
     if (step > 0.0f && blocked) {
       std::vector<SlideHit> up, over, down;
@@ -92,10 +134,21 @@ Vec3 PhysicsSystem::MoveController(CharacterController& controller, Vec3 motion,
     hits.insert(hits.end(), vertical.begin(), vertical.end());
   }
   for (const SlideHit& h : hits) (isGround(h) ? grounded : sides) = true;
-  Vec3 moved = p - start;
+  if (looked.lo.x <= looked.hi.x && std::isfinite(looked.lo.x + looked.lo.y + looked.lo.z + looked.hi.x + looked.hi.y + looked.hi.z)) {
+    if (!kept) kept = &impl_->moveCaches.emplace_back();
+    *kept = {&e, start, motion, e.size, controller.skinWidth, controller.slopeLimit, step, mask, looked, p, grounded, sides};
+    impl_->cachedLayers |= mask;
+  } else if (kept) {
+    impl_->ForgetMovesOf(&e);
+  }
+  return Finish(controller, p - start);
+}
+
+Vec3 PhysicsSystem::Finish(CharacterController& controller, Vec3 moved) {
   if (moved == Vec3(0.0f)) return moved;
+  Transform& t = controller.transform();
   t.SetPosition(t.position() + moved);
-  impl_->Sync(e, layers_);
+  impl_->Sync(impl_->Entry(controller), layers_);
   return moved;
 }
 

@@ -37,10 +37,27 @@ std::unique_ptr<btConvexShape> MakeShape(const ShapeSize& s) {
   return std::make_unique<btSphereShape>(kMinSize);
 }
 
+float ReachOf(const ShapeSize& s) {
+  float own = 0.0f;
+  switch (s.shape) {
+    case ColliderShape::Box: own = glm::length(glm::max(s.halfExtents, Vec3(kMinSize))); break;
+    case ColliderShape::Sphere: own = std::max(s.radius, kMinSize); break;
+    case ColliderShape::Capsule: own = std::max({s.height * 0.5f, s.radius, kMinSize}); break;
+  }
+  // Bullet's own margins lie within these sizes; the slack covers rounding and the tree's leaves.
+  return glm::length(s.center) + own + 0.05f;
+}
+
 }  // namespace physics_local
 
 void Impl::Unplace(ColliderEntry& e) {
   if (Cluster* k = e.cluster) {
+    if (e.childBehind) {
+      auto& list = k->childrenBehind;
+      list.erase(std::find(list.begin(), list.end(), &e));
+      e.childBehind = false;
+    }
+    GeometryChanged(k->layer, Box3::Around(e.position, e.reach), nullptr);
     k->compound.removeChildShapeByIndex(e.child);  // the last child takes its index
     k->members[static_cast<size_t>(e.child)] = k->members.back();
     k->members[static_cast<size_t>(e.child)]->child = e.child;
@@ -48,6 +65,8 @@ void Impl::Unplace(ColliderEntry& e) {
     e.cluster = nullptr;
     e.child = -1;
     if (k->members.empty()) {
+      GeometryChanged(k->layer, k->reachBounds, nullptr);
+      DropClusterBehind(*k);
       WorldOf(k->layer).removeCollisionObject(&k->object);
       dirtyClusters.erase(std::remove(dirtyClusters.begin(), dirtyClusters.end(), k), dirtyClusters.end());
       clusters.erase({k->root, k->layer});
@@ -55,11 +74,14 @@ void Impl::Unplace(ColliderEntry& e) {
       MarkDirty(*k);
     }
   } else if (e.inWorld >= 0) {
+    if (e.placedReach >= 0.0f) GeometryChanged(e.inWorld, Box3::Around(e.placedAt, e.placedReach), &e);
+    e.placedReach = -1.0f;
     DropBehind(e);
     if (e.inTree) WorldOf(e.inWorld).removeCollisionObject(&e.object);
     e.inTree = false;
   }
   e.inWorld = -1;
+  ForgetMovesOf(&e);
 }
 
 void Impl::Relocalize(Cluster& k) {
@@ -69,12 +91,38 @@ void Impl::Relocalize(Cluster& k) {
 
 void Impl::FinishClusters() {
   for (Cluster* k : dirtyClusters) {
-    if (k->rootMoved) Relocalize(*k);
-    k->compound.BoundsFromTree();
-    WorldOf(k->layer).updateSingleAabb(&k->object);
+    Box3 reach;
+    for (const ColliderEntry* m : k->members) reach.Add(m->position, m->reach);
+    GeometryChanged(k->layer, k->reachBounds, nullptr);
+    GeometryChanged(k->layer, reach, nullptr);
+    k->reachBounds = reach;
     k->dirty = false;
+    if (!k->behind) {
+      k->behind = true;
+      clustersBehind[static_cast<size_t>(k->layer)].push_back(k);
+      layersBehind |= uint32_t{1} << k->layer;
+    }
   }
   dirtyClusters.clear();
+}
+
+void Impl::PlaceCluster(Cluster& k) {
+  if (k.rootMoved) Relocalize(k);
+  else
+    for (ColliderEntry* m : k.childrenBehind) k.compound.MoveChild(m->child, LocalPose(k, *m));
+  for (ColliderEntry* m : k.childrenBehind) m->childBehind = false;
+  k.childrenBehind.clear();
+  k.compound.BoundsFromTree();
+  WorldOf(k.layer).updateSingleAabb(&k.object);
+  k.behind = false;
+}
+
+void Impl::DropClusterBehind(Cluster& k) {
+  if (!k.behind) return;
+  auto& list = clustersBehind[static_cast<size_t>(k.layer)];
+  list.erase(std::find(list.begin(), list.end(), &k));
+  k.behind = false;
+  LayerCaughtUp(k.layer);
 }
 
 Impl::Cluster& Impl::ClusterFor(const Transform* root, int layer) {

@@ -15,8 +15,7 @@ void Impl::RefreshRoot(Cluster& k) {
   k.rootPosition = root.position;
   k.rootRotation = root.rotation;
   k.object.setWorldTransform(btTransform(Bt(root.rotation), Bt(root.position)));
-  if (memo) k.rootMoved = true;  // the children's own syncs come first, then all are placed once
-  else Relocalize(k);
+  k.rootMoved = true;  // the children's own syncs come first, then all are placed once
   MarkDirty(k);
 }
 
@@ -73,6 +72,9 @@ bool Impl::Unchanged(const ColliderEntry& e) {
 
 bool Impl::Sync(ColliderEntry& e, const PhysicsLayers& layers) {
   Collider& c = *e.collider;
+  // Queries skip triggers: one that became or stopped being one changes what they meet.
+  if (c.isTrigger != e.seenTrigger && e.placedReach >= 0.0f)
+    GeometryChanged(e.inWorld, Box3::Around(e.placedAt, e.placedReach), nullptr);
   e.seenChanges = c.transform().changeCount();
   const Transform& t = c.transform();
   const Pose pose{t.position(), t.rotation(), t.lossyScale()};  // the engine's cached world pose
@@ -98,6 +100,7 @@ bool Impl::Sync(ColliderEntry& e, const PhysicsLayers& layers) {
     Unplace(e);
     if (!e.shape || !(size == e.size)) e.shape = MakeShape(size);
     e.size = size;
+    e.reach = ReachOf(size);
     e.layer = layer;
     e.position = p;
     e.rotation = q;
@@ -129,7 +132,10 @@ bool Impl::Sync(ColliderEntry& e, const PhysicsLayers& layers) {
     if (!rebuilt && !(p == e.position && q == e.rotation)) {
       e.position = p;
       e.rotation = q;
-      if (!k->rootMoved) k->compound.MoveChild(e.child, LocalPose(*k, e));
+      if (!e.childBehind) {
+        e.childBehind = true;
+        k->childrenBehind.push_back(&e);
+      }
       MarkDirty(*k);
       rebuilt = true;
     }
@@ -148,7 +154,7 @@ bool Impl::Sync(ColliderEntry& e, const PhysicsLayers& layers) {
 void Impl::FlushLayers(LayerMask mask) {
   for (int l = 0; l < kLayerCount; ++l) {
     auto& list = behind[static_cast<size_t>(l)];
-    if (list.empty() || !(mask >> l & 1u)) continue;
+    if (!(mask >> l & 1u) || !(layersBehind >> l & 1u)) continue;
     btCollisionWorld& w = WorldOf(l);
     for (ColliderEntry* e : list) {
       if (!e->inTree) {
@@ -160,11 +166,19 @@ void Impl::FlushLayers(LayerMask mask) {
       e->behind = -1;
     }
     list.clear();
+    for (Cluster* k : clustersBehind[static_cast<size_t>(l)]) PlaceCluster(*k);
+    clustersBehind[static_cast<size_t>(l)].clear();
     layersBehind &= ~(uint32_t{1} << l);
   }
 }
 
 void Impl::PlaceLeaf(ColliderEntry& e, bool deferred) {
+  if ((cachedLayers >> e.inWorld & 1u) != 0) {
+    if (e.placedReach >= 0.0f) ForgetMoves(e.inWorld, Box3::Around(e.placedAt, e.placedReach), &e);
+    ForgetMoves(e.inWorld, Box3::Around(e.position, e.reach), &e);
+  }
+  e.placedAt = e.position;
+  e.placedReach = e.reach;
   if (deferred) {
     if (e.behind >= 0) return;
     auto& list = behind[static_cast<size_t>(e.inWorld)];
@@ -190,7 +204,7 @@ void Impl::DropBehind(ColliderEntry& e) {
   last->behind = e.behind;
   list.pop_back();
   e.behind = -1;
-  if (list.empty()) layersBehind &= ~(uint32_t{1} << e.inWorld);
+  LayerCaughtUp(e.inWorld);
 }
 
 void PhysicsSystem::SyncTransforms() {

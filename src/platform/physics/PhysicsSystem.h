@@ -66,6 +66,8 @@ class PhysicsSystem final : public WorldSystem {
 
  private:
   class SyncPhase;
+  // The end of a controller's move: its object and collider take the motion made.
+  Vec3 Finish(CharacterController& controller, Vec3 moved);
   World& world_;
   PhysicsLayers layers_;
   std::unique_ptr<Impl> impl_;

@@ -31,6 +31,27 @@ inline constexpr float kRestTolerance = 1e-4f;  // a shorter move up to a surfac
 
 // The convex shape of a collider's sizes (PhysicsShapes.cpp).
 std::unique_ptr<btConvexShape> MakeShape(const ShapeSize& s);
+// How far from its object's origin any point of the shape may lie, margins and a little slack
+// included: a sphere about the origin that holds the shape at any rotation.
+float ReachOf(const ShapeSize& s);
+
+// An axis-aligned box, for the places a cached query looked at and the places geometry moved.
+struct Box3 {
+  Vec3 lo{INFINITY}, hi{-INFINITY};
+  static Box3 Around(Vec3 c, float r) {
+    Box3 b;
+    b.Add(c, r);
+    return b;
+  }
+  void Add(Vec3 c, float r) {
+    lo = glm::min(lo, c - Vec3(r));
+    hi = glm::max(hi, c + Vec3(r));
+  }
+  bool Empty() const { return !(lo.x <= hi.x); }
+  bool Meets(const Box3& o) const {
+    return lo.x <= o.hi.x && o.lo.x <= hi.x && lo.y <= o.hi.y && o.lo.y <= hi.y && lo.z <= o.hi.z && o.lo.z <= hi.z;
+  }
+};
 
 // A compound whose bounds come from its children's tree at once (the tree's root holds their exact
 // union), where Bullet's own recalculation visits every child: a level's tree may hold thousands.
@@ -77,6 +98,7 @@ struct PhysicsSystem::Impl {
     btCollisionObject object;  // its own object, when not in a cluster
     std::unique_ptr<btConvexShape> shape;
     ShapeSize size;
+    float reach = 0.0f;  // ReachOf(size)
     int layer = 0;
     int inWorld = -1;  // the layer whose collision world holds it; -1: not placed
     // A moving body's own collider is put in its layer's broadphase tree, and its leaf moved
@@ -87,6 +109,9 @@ struct PhysicsSystem::Impl {
     int touches = 0;  // the touch pairs of bodies naming it (so that its removal searches none)
     Cluster* cluster = nullptr;  // the cluster it is a child of, if any
     int child = -1;              // its index among the cluster's children
+    bool childBehind = false;    // in its cluster's list of children whose pose waits for a query
+    Vec3 placedAt{0.0f};         // alone: where it was last placed, and how far from there it
+    float placedReach = -1.0f;   // may reach (for cached queries); negative: not placed
     Vec3 position{NAN};          // the pose it was placed at (the object's; the shape adds `center`)
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     // What its last Sync read besides the collider's own sizes: with all of it the same, a Sync
@@ -110,7 +135,12 @@ struct PhysicsSystem::Impl {
     Vec3 rootPosition{NAN};
     Quat rootRotation{1.0f, 0.0f, 0.0f, 0.0f};
     bool dirty = false;      // children moved since the compound's bounds were last made
-    bool rootMoved = false;  // during a whole sync: every child is placed again at its end
+    // The compound follows its children's poses only when a query asks for its layer (Flush):
+    // bones that nothing looks at cost their pose's read and no more.
+    bool rootMoved = false;  // every child is placed again at the next flush
+    bool behind = false;     // in its layer's list of clusters waiting for a query
+    std::vector<ColliderEntry*> childrenBehind;
+    Box3 reachBounds;        // where its children's poses, placed or waiting, may reach
   };
   struct Touch {
     Collider* mine;
@@ -160,10 +190,15 @@ struct PhysicsSystem::Impl {
 
   void Unplace(ColliderEntry& e);
 
-  // Per layer: the moving bodies' colliders whose leaf is behind their pose, or not made yet
-  // (PhysicsSync.cpp).
+  // Per layer: the moving bodies' colliders whose leaf is behind their pose, or not made yet, and
+  // the clusters whose children's poses are not placed yet (PhysicsSync.cpp).
   std::array<std::vector<ColliderEntry*>, kLayerCount> behind;
-  uint32_t layersBehind = 0;  // bit l: behind[l] is not empty
+  std::array<std::vector<Cluster*>, kLayerCount> clustersBehind;
+  uint32_t layersBehind = 0;  // bit l: behind[l] or clustersBehind[l] is not empty
+  void LayerCaughtUp(int l) {
+    if (behind[static_cast<size_t>(l)].empty() && clustersBehind[static_cast<size_t>(l)].empty())
+      layersBehind &= ~(uint32_t{1} << l);
+  }
   // Brings the trees of the mask's layers up to date with their moving colliders: before a query.
   void Flush(LayerMask mask) {
     if ((layersBehind & mask) != 0) FlushLayers(mask);
@@ -173,6 +208,31 @@ struct PhysicsSystem::Impl {
   // body's) at the next query of its layer.
   void PlaceLeaf(ColliderEntry& e, bool deferred);
   void DropBehind(ColliderEntry& e);
+  // The cluster's children take their poses in the compound, its bounds and its leaf follow.
+  void PlaceCluster(Cluster& k);
+  void DropClusterBehind(Cluster& k);
+
+  // The character controllers' last moves, kept while nothing they could meet has moved: a player
+  // standing still asks the collision world nothing (PhysicsController.cpp).
+  struct MoveCache {
+    const ColliderEntry* owner = nullptr;
+    Vec3 start{0.0f}, motion{0.0f};
+    ShapeSize size;
+    float skin = 0.0f, slope = 0.0f, step = 0.0f;
+    LayerMask mask = 0;
+    Box3 looked;  // every place its queries may have met a collider
+    Vec3 end{0.0f};
+    bool grounded = false, sides = false;
+  };
+  std::vector<MoveCache> moveCaches;
+  LayerMask cachedLayers = 0;  // the layers some kept move looked at
+  // Geometry on `layer` that may reach into `where` was placed, moved or removed: the moves that
+  // looked there are forgotten (`who`'s own, which its queries skip, are kept).
+  void GeometryChanged(int layer, const Box3& where, const ColliderEntry* who) {
+    if ((cachedLayers >> layer & 1u) != 0) ForgetMoves(layer, where, who);
+  }
+  void ForgetMoves(int layer, const Box3& where, const ColliderEntry* who);
+  void ForgetMovesOf(const ColliderEntry* owner);
 
   void MarkDirty(Cluster& k) {
     if (!k.dirty) dirtyClusters.push_back(&k);
@@ -184,10 +244,11 @@ struct PhysicsSystem::Impl {
     Vec3 world = e.position + e.rotation * e.size.center;
     return btTransform(Bt(glm::normalize(inv * e.rotation)), Bt(inv * (world - k.rootPosition)));
   }
-  // Takes the root's current pose; when it moved, every child is placed again relative to it.
+  // Takes the root's current pose; when it moved, every child is placed again relative to it (at
+  // the next flush).
   void RefreshRoot(Cluster& k);
   void Relocalize(Cluster& k);
-  // New bounds for the clusters whose children moved.
+  // The clusters whose children moved: where they may reach now, and waiting for a query.
   void FinishClusters();
   Cluster& ClusterFor(const Transform* root, int layer);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "PhysicsFixture.h"
 
 namespace rl::test {
@@ -7,8 +9,9 @@ namespace {
 
 struct ControllerWorld : PhysicsWorld {
   CharacterController* player;
+  BoxCollider* ground;
   ControllerWorld() {
-    Box("Ground", {0, -0.5f, 0}, {100, 1, 100});
+    ground = Box("Ground", {0, -0.5f, 0}, {100, 1, 100});
     Box("Wall", {0, 1, 3}, {20, 4, 0.2f});
     GameObject* o = Object("Player", {0, 0.9f + 0.05f, 0}, Layer("Player"), "Player");
     player = o->AddComponent<CharacterController>();
@@ -89,6 +92,69 @@ TEST(CharacterController, IsPushedOutOfWhatMovedIntoIt) {
   w.player->Move({0, 0, 0});
   EXPECT_GE(w.at().z, 5.25f + w.player->radius - 1e-3f);
   (void)door;
+}
+
+// A controller that makes the same move from the same place keeps its last answer while nothing it
+// could meet has changed; whatever changes near it (placed, moved, removed, turned trigger, posed,
+// or its own sizes) is met by the very next move.
+TEST(CharacterController, MeetsEveryChangeNearItOnTheNextMove) {
+  struct Row {
+    const char* change;
+    std::function<void(ControllerWorld&, GameObject& soldier, GameObject& hand)> apply;
+    bool stays;  // the move after the change ends where the one before it did
+  };
+  const Row rows[] = {
+      {"the ground goes", [](ControllerWorld& w, GameObject&, GameObject&) {
+         w.ground->SetEnabled(false);
+       }, false},
+      {"the ground sinks", [](ControllerWorld& w, GameObject&, GameObject&) {
+         w.ground->transform().SetPosition({0, -1.5f, 0});
+       }, false},
+      {"the ground turns trigger", [](ControllerWorld& w, GameObject&, GameObject&) {
+         w.ground->isTrigger = true;
+       }, false},
+      {"a crate is put on it", [](ControllerWorld& w, GameObject&, GameObject&) { w.Box("Crate", {0, 1.2f, 0.3f}, {1, 1, 1}); },
+       false},
+      {"a hand reaches into it", [](ControllerWorld&, GameObject&, GameObject& hand) {
+         hand.transform().SetLocalPosition({-3, 1, 0});
+       }, false},
+      {"a soldier walks into it", [](ControllerWorld&, GameObject& soldier, GameObject&) {
+         soldier.transform().SetPosition({-1, 0, 0.2f});
+       }, false},
+      {"a shot stops in it", [](ControllerWorld& w, GameObject&, GameObject&) {
+         Rigidbody* shot = w.Ball("Shot", {6, 1, 0}, 0.3f);
+         shot->transform().SetPosition({0.1f, 1, 0.2f});
+         w.world.RunFrame(0.02f);  // its step, with nothing to move it, places it there
+       }, false},
+      {"its capsule widens", [](ControllerWorld& w, GameObject&, GameObject&) { w.player->radius = 3.5f; }, false},
+      {"a crate is put far away", [](ControllerWorld& w, GameObject&, GameObject&) { w.Box("Crate", {40, 0.5f, 40}, {1, 1, 1}); },
+       true},
+      {"a far hand moves", [](ControllerWorld&, GameObject&, GameObject& hand) {
+         hand.transform().SetLocalPosition({6, 1, 0});
+       }, true},
+  };
+  for (const Row& r : rows) {
+    ControllerWorld w;
+    GameObject* soldier = w.Object("Soldier", {3, 0, 0});
+    GameObject* hand = w.world.CreateObject("Hand", &soldier->transform());
+    hand->transform().SetLocalPosition({1, 1, 0});
+    hand->AddComponent<BoxCollider>()->size = {0.4f, 0.4f, 0.4f};
+    w.physics.SyncTransforms();
+    const Vec3 standing(0.0f, -0.1f, 0.0f);
+    for (int i = 0; i < 3; ++i) w.player->Move(standing);
+    ASSERT_TRUE(w.player->isGrounded()) << r.change;
+    const Vec3 before = w.at();
+    r.apply(w, *soldier, *hand);
+    w.physics.SyncTransforms();
+    w.player->Move(standing);
+    const Vec3 after = w.at();
+    if (r.stays) {
+      EXPECT_EQ(after, before) << r.change;
+      EXPECT_TRUE(w.player->isGrounded()) << r.change;
+    } else {
+      EXPECT_GT(glm::length(after - before), 0.05f) << r.change;
+    }
+  }
 }
 
 }  // namespace

@@ -334,6 +334,53 @@ TEST(Colliders, ATreesCollidersMoveTurnAndLeaveOneByOne) {
   EXPECT_EQ(struck({-1, 1, 0}), "Bullet@14.6");
 }
 
+// A tree's colliders take their poses at each sync, and the compound holding them follows when a
+// query first asks for their layer: however many syncs ago that was, a query sees the poses of the
+// last sync, neither an older one nor a change made after it.
+TEST(Colliders, ATreesPosesReachQueriesAsOfTheLastSync) {
+  PhysicsWorld w;
+  GameObject* soldier = w.Object("Soldier", {0, 0, 10}, w.Layer("EnemyHitBox"));
+  GameObject* head = w.world.CreateObject("Head", &soldier->transform());
+  head->SetLayer(w.Layer("EnemyHitBox"));
+  head->transform().SetLocalPosition({0, 1, 0});
+  head->AddComponent<SphereCollider>()->radius = 0.25f;
+  GameObject* hand = w.world.CreateObject("Hand", &soldier->transform());
+  hand->SetLayer(w.Layer("EnemyHitBox"));
+  hand->transform().SetLocalPosition({1, 1, 0});
+  hand->AddComponent<SphereCollider>()->radius = 0.25f;
+  w.world.RunFrame(0.02f);
+  auto struck = [&](Vec3 from) {
+    RaycastHit hit;
+    return physics::Raycast(w.world, from, {0, 0, 1}, 50, hit) ? hit.gameObject->name() : std::string("-");
+  };
+  EXPECT_EQ(struck({0, 1, 0}), "Head");
+  // Five frames of poses nobody asks about: the head rises a unit a frame, the soldier walks.
+  for (int f = 1; f <= 5; ++f) {
+    head->transform().SetLocalPosition({0, 1.0f + static_cast<float>(f), 0});
+    soldier->transform().SetPosition({0, 0, 10.0f + static_cast<float>(f)});
+    w.world.RunFrame(0.02f);
+  }
+  for (float y : {1.0f, 2.0f, 3.0f, 4.0f, 5.0f}) EXPECT_EQ(struck({0, y, 0}), "-") << y;
+  EXPECT_EQ(struck({0, 6, 0}), "Head");
+  EXPECT_EQ(struck({1, 1, 0}), "Hand");
+  // Moved after the sync: queries see it from the next one.
+  hand->transform().SetLocalPosition({1, 3, 0});
+  EXPECT_EQ(struck({1, 1, 0}), "Hand");
+  EXPECT_EQ(struck({1, 3, 0}), "-");
+  w.physics.SyncTransforms();
+  EXPECT_EQ(struck({1, 1, 0}), "-");
+  EXPECT_EQ(struck({1, 3, 0}), "Hand");
+  // Poses waiting for a query are dropped with their colliders.
+  head->transform().SetLocalPosition({0, 8, 0});
+  w.physics.SyncTransforms();
+  head->GetComponent<SphereCollider>()->SetEnabled(false);
+  EXPECT_EQ(struck({0, 8, 0}), "-");
+  EXPECT_EQ(struck({1, 3, 0}), "Hand");
+  w.world.Destroy(soldier);
+  w.world.RunFrame(0.02f);
+  EXPECT_EQ(struck({1, 3, 0}), "-");
+}
+
 TEST(Colliders, ShapesFollowFieldsAndScale) {
   PhysicsWorld w;
   GameObject* o = w.Object("Pillar", {0, 0, 10});
