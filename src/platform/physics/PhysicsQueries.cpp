@@ -42,17 +42,43 @@ struct SweepFilter : btCollisionWorld::ClosestConvexResultCallback {
   int child_ = -1;
 };
 
+// Calls leaf(node) for the leaves of `root` whose bounds the ray from `from` crosses within `best`
+// (read as it shrinks: past the nearest hit so far no node is opened), in the order Bullet's own
+// ray walk takes. The bound is kept a hair beyond `best`, so that a collider at exactly the nearest
+// distance is still met in its turn: equal distances keep the first found.
+template <class Leaf>
+void RayWalk(const btDbvtNode* root, const btVector3& from, const btVector3& inverse, const unsigned int signs[3],
+             const float& best, std::vector<const btDbvtNode*>& stack, Leaf&& leaf) {
+  if (!root) return;
+  stack.clear();
+  stack.push_back(root);
+  while (!stack.empty()) {
+    const btDbvtNode* node = stack.back();
+    stack.pop_back();
+    btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+    btScalar tmin = 1.0f;
+    if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, best * 1.0001f + 1e-4f)) continue;
+    if (node->isinternal()) {
+      stack.push_back(node->childs[0]);
+      stack.push_back(node->childs[1]);
+    } else {
+      leaf(node);
+    }
+  }
+}
+
 // The nearest collider along a ray, from the broadphase's candidates, each tested in closed form.
-struct RayQuery : btBroadphaseRayCallback {
-  RayQuery(Vec3 origin, Vec3 direction, float maxDistance, const RaycastOptions& o)
-      : origin_(origin), direction_(direction), options_(o), best(maxDistance) {
+struct RayQuery {
+  RayQuery(Vec3 origin, Vec3 direction, float maxDistance, const RaycastOptions& o, std::vector<const btDbvtNode*>& stack)
+      : origin_(origin), direction_(direction), options_(o), stack_(stack), best(maxDistance) {
     for (int i = 0; i < 3; ++i) {
       m_rayDirectionInverse[i] = direction[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[i];
       m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
     }
-    m_lambda_max = maxDistance;
   }
-  bool process(const btBroadphaseProxy* proxy) override {
+  btVector3 m_rayDirectionInverse;
+  unsigned int m_signs[3];
+  bool process(const btBroadphaseProxy* proxy) {
     auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     auto* placed = static_cast<const Impl::Placed*>(object->getUserPointer());
     if (!placed) return true;
@@ -63,16 +89,6 @@ struct RayQuery : btBroadphaseRayCallback {
       if (!tree || !tree->m_root) return true;
       Quat inv = glm::conjugate(k->rootRotation);
       Vec3 from = inv * (origin_ - k->rootPosition);
-      Vec3 to = from + inv * direction_ * best;
-      struct Children : btDbvt::ICollide {
-        RayQuery& query;
-        const Impl::Cluster& cluster;
-        Children(RayQuery& q, const Impl::Cluster& c) : query(q), cluster(c) {}
-        void Process(const btDbvtNode* leaf) override {
-          size_t i = static_cast<size_t>(leaf->dataAsInt);
-          if (i < cluster.members.size()) query.Test(*cluster.members[i]);
-        }
-      } children(*this, *k);
       Vec3 ld = inv * direction_;
       btVector3 inverse;
       unsigned int signs[3];
@@ -80,9 +96,10 @@ struct RayQuery : btBroadphaseRayCallback {
         inverse[i] = ld[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / ld[i];
         signs[i] = inverse[i] < 0.0f;
       }
-      if (stack_.size() < 128) stack_.resize(128);
-      tree->rayTestInternal(tree->m_root, Bt(from), Bt(to), inverse, signs, best, btVector3(0, 0, 0), btVector3(0, 0, 0),
-                            stack_, children);
+      RayWalk(tree->m_root, Bt(from), inverse, signs, best, stack_, [&](const btDbvtNode* leaf) {
+        size_t i = static_cast<size_t>(leaf->dataAsInt);
+        if (i < k->members.size()) Test(*k->members[i]);
+      });
       return true;
     }
     Test(*static_cast<const Impl::ColliderEntry*>(placed));
@@ -120,7 +137,7 @@ struct RayQuery : btBroadphaseRayCallback {
   }
   Vec3 origin_, direction_;
   const RaycastOptions& options_;
-  btAlignedObjectArray<const btDbvtNode*> stack_;  // kept across the clusters of one ray
+  std::vector<const btDbvtNode*>& stack_;  // for the walks of the clusters' trees
   float best;
   const Impl::ColliderEntry* hit = nullptr;
   Vec3 normal{0.0f};
@@ -188,12 +205,15 @@ bool PhysicsSystem::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayc
   float length = glm::length(direction);
   if (!(length > 1e-8f) || !(maxDistance > 0.0f) || !std::isfinite(maxDistance)) return false;
   Vec3 dir = direction / length;
-  Vec3 to = origin + dir * maxDistance;
-  RayQuery query(origin, dir, maxDistance, options);
+  RayQuery query(origin, dir, maxDistance, options, impl_->rayStacks[1]);
   impl_->Flush(options.layers);
+  // Each layer's broadphase trees (moving, then fixed), as Bullet's own ray test walks them.
+  const btVector3 from = Bt(origin);
   for (int l = 0; l < kLayerCount; ++l)
     if ((options.layers >> l & 1u) && impl_->layerWorlds[static_cast<size_t>(l)])
-      impl_->layerWorlds[static_cast<size_t>(l)]->broadphase.rayTest(Bt(origin), Bt(to), query);
+      for (const btDbvt& set : impl_->layerWorlds[static_cast<size_t>(l)]->broadphase.m_sets)
+        RayWalk(set.m_root, from, query.m_rayDirectionInverse, query.m_signs, query.best, impl_->rayStacks[0],
+                [&](const btDbvtNode* leaf) { query.process(static_cast<const btBroadphaseProxy*>(leaf->data)); });
   if (!query.hit) return false;
   hit.collider = query.hit->collider;
   hit.gameObject = &query.hit->collider->gameObject();

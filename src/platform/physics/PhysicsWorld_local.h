@@ -275,6 +275,9 @@ struct PhysicsSystem::Impl {
 
   Pose PoseOf(const Transform& t);
 
+  // The node stacks of a ray's walks (the layers' trees, a cluster's tree), kept between rays.
+  std::array<std::vector<const btDbvtNode*>, 2> rayStacks;
+
   std::vector<std::unique_ptr<ColliderEntry>> colliders;
   // Registration order; a removed body leaves a hole (null), closed up once holes are an eighth of
   // the list, so that a removal costs O(1) on average and the step keeps its order.
