@@ -64,8 +64,8 @@ Impl::Pose Impl::PoseOf(const Transform& t) {
 
 bool Impl::Unchanged(const ColliderEntry& e) {
   const Collider& c = *e.collider;
-  if (!e.shape || c.transform().changeCount() != e.seenChanges) return false;
-  if (c.gameObject().layer() != e.seenLayer || c.isTrigger != e.seenTrigger || c.body_ != e.seenBody) return false;
+  if (!e.shape || e.transform->changeCount() != e.seenChanges) return false;
+  if (e.owner->layer() != e.seenLayer || c.isTrigger != e.seenTrigger || c.body_ != e.seenBody) return false;
   if (c.body_ && c.body_->isKinematic != e.seenKinematic) return false;
   return c.SizeAt(e.seenScale) == e.size;
 }
@@ -75,22 +75,22 @@ bool Impl::Sync(ColliderEntry& e, const PhysicsLayers& layers) {
   // Queries skip triggers: one that became or stopped being one changes what they meet.
   if (c.isTrigger != e.seenTrigger && e.placedReach >= 0.0f)
     GeometryChanged(e.inWorld, Box3::Around(e.placedAt, e.placedReach), nullptr);
-  e.seenChanges = c.transform().changeCount();
-  const Transform& t = c.transform();
+  const Transform& t = *e.transform;
+  e.seenChanges = t.changeCount();
   const Pose pose{t.position(), t.rotation(), t.lossyScale()};  // the engine's cached world pose
   e.seenScale = pose.scale;
-  e.seenLayer = c.gameObject().layer();
+  e.seenLayer = e.owner->layer();
   e.seenBody = c.body_;
   e.seenKinematic = c.body_ && c.body_->isKinematic;
   e.seenTrigger = c.isTrigger;
   ShapeSize size = c.SizeAt(pose.scale);
-  int layer = c.gameObject().layer();
+  int layer = e.seenLayer;
   if (layer < 0 || layer >= kLayerCount) layer = 0;  // the engine keeps layers to 0..31; never index past them
   // Colliders that no moving body carries join their tree's cluster; the others (bodies'
   // colliders, triggers, the upright controller) stand alone.
   const bool alone = c.isTrigger || size.upright || (c.body_ && !c.body_->isKinematic);
   const bool deferred = alone && c.body_ && !c.body_->isKinematic;
-  const Transform* root = &c.transform();
+  const Transform* root = &t;
   while (root->parent()) root = root->parent();
   const bool placedRight = e.inWorld == layer && (alone ? !e.cluster : e.cluster && e.cluster->root == root);
   Vec3 p = pose.position;

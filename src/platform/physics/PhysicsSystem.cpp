@@ -48,7 +48,7 @@ void Impl::SetTouching(BodyEntry& be, std::vector<Touch>&& next) {
 }
 
 void Impl::Follow(ColliderEntry& e, Vec3 p) {
-  e.seenChanges = e.collider->transform().changeCount();
+  e.seenChanges = e.transform->changeCount();
   if (p == e.position) return;
   e.position = p;
   e.object.setWorldTransform(btTransform(Bt(e.rotation), Bt(p + e.rotation * e.size.center)));
@@ -124,6 +124,8 @@ void PhysicsSystem::Add(Collider& c) {
   c.entry_ = impl_->colliders.size();
   auto e = std::make_unique<Impl::ColliderEntry>();
   e->collider = &c;
+  e->owner = &c.gameObject();
+  e->transform = &c.transform();
   impl_->colliders.push_back(std::move(e));
   impl_->Attach(c, impl_->BodyFor(c, nullptr, this));
   impl_->Sync(*impl_->colliders.back(), layers_);

@@ -95,6 +95,8 @@ struct PhysicsSystem::Impl {
   };
   struct ColliderEntry : Placed {
     Collider* collider = nullptr;
+    GameObject* owner = nullptr;   // the collider's object and its transform, read every sync
+    Transform* transform = nullptr;
     btCollisionObject object;  // its own object, when not in a cluster
     std::unique_ptr<btConvexShape> shape;
     ShapeSize size;
