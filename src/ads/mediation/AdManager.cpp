@@ -10,21 +10,13 @@
 
 namespace rl {
 
-Ref<AdManager> AdManager::_instance;
-
-namespace {
-// The registration, if it belongs to this world (tests run several worlds in one process).
-AdManager* Registered(World& world) {
-  AdManager* m = AdManager::_instance.get();
-  return m && &m->world() == &world ? m : nullptr;
-}
-}  // namespace
+Ref<AdManager>& AdManager::_instance(World& world) { return Platform::Of(world).Registration<AdManager>(); }
 
 AdManager* AdManager::Instance(World& world) {
-  AdManager* manager = Registered(world);
+  AdManager* manager = _instance(world).get();
   if (!manager) {
     manager = world.FindObjectOfType<AdManager>();
-    _instance = manager;
+    _instance(world) = manager;
     if (manager) world.DontDestroyOnLoad(&manager->gameObject());
   }
   if (manager) manager->initialize();
@@ -51,9 +43,9 @@ void AdManager::BindServices() {
 
 void AdManager::Awake() {
   BindServices();
-  AdManager* registered = Registered(world());
+  AdManager* registered = _instance(world()).get();
   if (!registered) {
-    _instance = this;
+    _instance(world()) = this;
     initialize();
     world().DontDestroyOnLoad(&gameObject());
   } else if (registered != this) {
@@ -64,7 +56,7 @@ void AdManager::Awake() {
 
 void AdManager::Start() {
   if (duplicate_) return;
-  _instance = this;
+  _instance(world()) = this;
   initialize();
   world().DontDestroyOnLoad(&gameObject());
   world().StartTimer(this, kFbFirstLoadDelay, [this] { LoadFbInterstitial(); });

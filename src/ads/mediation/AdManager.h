@@ -65,7 +65,7 @@ class AdManager final : public Behaviour {
   std::string admobInterstitialID;
   std::string unityAdsID;
   bool initAdmobInterstitial = false;                    // the AdMob interstitial has been requested
-  static Ref<AdManager> _instance;                       // the registered manager
+  static Ref<AdManager>& _instance(World& world);        // the registered manager, in its world's platform set
   AdMob adMob;                                           // the mobile-ads adapter, owned for life
 
   // The registered manager of `world`, found and registered first when there is none; runs its

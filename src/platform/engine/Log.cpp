@@ -5,8 +5,9 @@
 
 namespace rl {
 namespace {
+// The thread's own sinks: a world played on another thread never writes to them.
 std::vector<LogSink*>& Sinks() {
-  static std::vector<LogSink*> sinks;
+  thread_local std::vector<LogSink*> sinks;
   return sinks;
 }
 // The innermost LogScope's log; null outside any.

@@ -8,10 +8,12 @@
 //   (LoadSceneNow) and its teardown, so the lines of one platform's world never reach another
 //   platform's sinks, even with two in one process (tests). A frontend makes it current by hand
 //   (LogScope) for what it does outside those: opening and closing the save file;
-// - the process's sinks (Log::AddSink, ScopedLogSink), which hear every line: the console of a
-//   tool that has no platform (`ridgeline check`), a test's capture.
+// - the thread's sinks (Log::AddSink, ScopedLogSink), which hear every line written on the
+//   thread that added them: the console of a tool that has no platform (`ridgeline check`), a
+//   test's capture. Nothing is shared between threads, so worlds played on two threads never
+//   write to each other's sinks.
 // Code that has no world at hand (the data layer, main) just calls Log::Info and Log::Error: its
-// lines go to the run log current at the time, if any, and to the process's sinks.
+// lines go to the run log current at the time, if any, and to the thread's sinks.
 
 #include <cstdio>
 #include <memory>
@@ -35,8 +37,8 @@ class Log {
   static void Error(std::string_view text);
   static void Write(LogLevel level, std::string_view text);
 
-  // The process's sinks, which hear every line. Not owned; a sink removes itself before it dies
-  // (see ScopedLogSink).
+  // The thread's sinks, which hear every line written on it. Not owned; a sink removes itself
+  // before it dies (see ScopedLogSink), on the thread that added it.
   static void AddSink(LogSink* sink);
   static void RemoveSink(LogSink* sink);
 };
@@ -74,7 +76,7 @@ class LogScope {
   const RunLog* previous_;
 };
 
-// Adds a process sink for the lifetime of the scope.
+// Adds a sink of this thread for the lifetime of the scope.
 class ScopedLogSink {
  public:
   explicit ScopedLogSink(LogSink* sink) : sink_(sink) { Log::AddSink(sink_); }

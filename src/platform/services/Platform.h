@@ -22,8 +22,8 @@
 // world makes its platform's run log current for each frame, direct scene load and its
 // teardown, so the lines of this world reach this set's sinks and never another set's
 // (platform/engine/Log.h). What a frontend does outside those (opening and closing the save
-// file) it puts in a LogScope of the same log. The process's own sinks (a tool's console, a
-// test's capture) hear every line.
+// file) it puts in a LogScope of the same log. A thread's own sinks (a tool's console, a test's
+// capture) hear every line written on that thread.
 //
 // Systems are found through the world (World::FindSystem: SoundSystem::Of, PhysicsSystem::Of),
 // never through a process-wide table. The device clock, input and random are the world's own.
@@ -36,12 +36,15 @@
 // PlatformPart member in PlatformParts, its default in Platform.cpp's constructor, an accessor
 // below. Frontends and tests fill the member; nothing else changes.
 
+#include <map>
 #include <memory>
+#include <typeindex>
 #include <utility>
 #include <vector>
 
 #include "platform/audio/GlobalVolume.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Ref.h"
 #include "platform/engine/World.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/Android.h"
@@ -125,6 +128,16 @@ class Platform final : public PlatformBase {
   GlobalVolume& volume() { return volume_; }
   bool adTestPanel() const { return parts_.adTestPanel; }
 
+  // The registration of the one manager of type T that survives scene loads (the ad manager's,
+  // the play-games manager's `_instance`): a weak handle per type, kept by the set, so the
+  // managers of two worlds in one process never meet. Empty until the manager registers.
+  template <class T>
+  Ref<T>& Registration() {
+    std::shared_ptr<void>& slot = registrations_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<Ref<T>>();
+    return *std::static_pointer_cast<Ref<T>>(slot);
+  }
+
   // Makes a system as S(world, args...), owned by the platform and gone before the world.
   template <class S, class... Args>
   S& AddSystem(Args&&... args) {
@@ -143,6 +156,7 @@ class Platform final : public PlatformBase {
   bool storeGiven_ = false;
   bool storeWarned_ = false;
   GlobalVolume volume_;
+  std::map<std::type_index, std::shared_ptr<void>> registrations_;  // Ref<T> by T
   std::unique_ptr<World> ownWorld_;  // after the parts: goes before them
   World* world_ = nullptr;
   std::vector<std::unique_ptr<WorldSystem>> systems_;  // after the world: go before it

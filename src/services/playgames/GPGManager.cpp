@@ -11,18 +11,8 @@
 
 namespace rl {
 
-Ref<GPGManager> GPGManager::_instance;
-
 namespace {
-
 constexpr const char* kLoggedInKey = "GPGLoggedIn";
-
-// The registration, if it belongs to this world (tests run several worlds in one process).
-GPGManager* Registered(World& world) {
-  GPGManager* m = GPGManager::_instance.get();
-  return m && &m->world() == &world ? m : nullptr;
-}
-
 }  // namespace
 
 std::string Ordinal(int n) {
@@ -39,20 +29,22 @@ std::string Ordinal(int n) {
   return fmt::format("{}{}", n, suffix);
 }
 
+Ref<GPGManager>& GPGManager::_instance(World& world) { return Platform::Of(world).Registration<GPGManager>(); }
+
 GPGManager* GPGManager::Instance(World& world) {
-  GPGManager* manager = Registered(world);
+  GPGManager* manager = _instance(world).get();
   if (!manager) {
     manager = world.FindObjectOfType<GPGManager>();
-    _instance = manager;
+    _instance(world) = manager;
     if (manager) world.DontDestroyOnLoad(&manager->gameObject());
   }
   return manager;
 }
 
 void GPGManager::Awake() {
-  GPGManager* registered = Registered(world());
+  GPGManager* registered = _instance(world()).get();
   if (!registered) {
-    _instance = this;
+    _instance(world()) = this;
     world().DontDestroyOnLoad(&gameObject());
   } else if (registered != this) {
     world().Destroy(&gameObject());

@@ -27,7 +27,7 @@ class GPGManager final : public Behaviour {
 
   std::string LeaderboardID;                // the leaderboard postScore reports to and ShowLeaderboard shows
   std::vector<std::string> AchievementIDs;  // element n-1: the achievement of UnlockAchievment n
-  static Ref<GPGManager> _instance;         // the registered manager
+  static Ref<GPGManager>& _instance(World& world);  // the registered manager, in its world's platform set
 
   // The registered manager, else the first found in the loaded scenes (then registered and kept
   // across scene loads); null when there is none.

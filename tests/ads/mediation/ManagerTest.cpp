@@ -34,10 +34,10 @@ TEST_F(AdsTest, WithoutAManagerInstanceIsNone) {
 
 TEST_F(AdsTest, InstanceFindsAnUnregisteredManagerAndKeepsItAcrossLoads) {
   AdManager& m = AddManager();
-  AdManager::_instance = nullptr;
+  AdManager::_instance(*world) = nullptr;
   TakeLines();
   EXPECT_EQ(AdManager::Instance(*world), &m);
-  EXPECT_EQ(AdManager::_instance.get(), &m);
+  EXPECT_EQ(AdManager::_instance(*world).get(), &m);
   EXPECT_THAT(TakeLines(), ElementsAre("initialize called..."));
 }
 
@@ -86,6 +86,29 @@ TEST_F(AdsTest, ADuplicateIsRemovedAtCreationAndTakesNoPart) {
   EXPECT_EQ(m, &first);
   EXPECT_EQ(m->adSequences[0].count, 1);
   EXPECT_TRUE(m->isShowingBanner02);
+}
+
+// Two worlds in one process (tests, several runs) each register their own manager: one world's
+// registration neither hides the other's nor lets a duplicate there stay.
+TEST_F(AdsTest, TwoWorldsInOneProcessEachKeepTheirOwnManager) {
+  AdManager& mine = StartedManager();
+  Platform other;
+  World& otherWorld = other.world();
+  otherWorld.BeginBuild();
+  AdManager* theirs = otherWorld.CreateObject("AdManager")->AddComponent<AdManager>();
+  otherWorld.EndBuild();
+  otherWorld.RunFrame(kDt);
+  EXPECT_EQ(AdManager::Instance(otherWorld), theirs);
+
+  // Right after the other world's registration: this world's own still stands.
+  AdManager& duplicate = AddManager({}, "Second");
+  EXPECT_TRUE(duplicate.gameObject().destroyPending()) << "this world's manager is still registered";
+  Frames(1);
+  EXPECT_EQ(world->FindPath("Second"), nullptr);
+  EXPECT_EQ(AdManager::Instance(*world), &mine);
+  EXPECT_EQ(AdManager::Instance(otherWorld), theirs);
+  EXPECT_EQ(AdManager::_instance(*world).get(), &mine);
+  EXPECT_EQ(AdManager::_instance(otherWorld).get(), theirs);
 }
 
 // The gate: open from 00:00 on the release date, and before start-up computes it.

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/Log.h"
@@ -61,6 +62,28 @@ TEST(RunLog, HearsTheLinesOfItsScopesOnlyTheInnermostScopeWinsAndTheProcessHears
   ASSERT_EQ(second.lines.size(), 2u);
   EXPECT_EQ(second.lines[0].level, LogLevel::Error);
   EXPECT_EQ(Texts(process), (Lines{"before", "one", "two", "three", "four", "after"}));
+}
+
+// Each thread has its own sinks and its own current run log: two runs on two threads never hear
+// each other's lines.
+TEST(Log, ASinkAndARunLogHearOnlyTheirOwnThread) {
+  CaptureLogSink here, hereRun, there, thereRun;
+  RunLog hereLog, thereLog;
+  hereLog.Add(hereRun);
+  thereLog.Add(thereRun);
+  ScopedLogSink mine(&here);
+  LogScope myRun(&hereLog);
+  std::thread other([&] {
+    ScopedLogSink theirs(&there);
+    LogScope theirRun(&thereLog);
+    Log::Info("on the other thread");
+  });
+  other.join();
+  Log::Info("on this thread");
+  EXPECT_EQ(Texts(here), std::vector<std::string>{"on this thread"});
+  EXPECT_EQ(Texts(hereRun), std::vector<std::string>{"on this thread"});
+  EXPECT_EQ(Texts(there), std::vector<std::string>{"on the other thread"});
+  EXPECT_EQ(Texts(thereRun), std::vector<std::string>{"on the other thread"});
 }
 
 TEST(Log, FileSinkAppendsLevelledLinesAndEachIsOnDiskAtOnce) {

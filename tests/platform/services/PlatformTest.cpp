@@ -203,7 +203,7 @@ TEST(PlatformLog, EachPlatformsSinksHearItsOwnWorldOnly) {
   EXPECT_EQ(Texts(seenB), (Events{"a scene builds", "B updates", "B updates", "B goes"}));
   EXPECT_EQ(Texts(process), (Events{"A starts", "A updates", "a scene builds", "B updates", "bare updates",
                                     "B updates", "no run", "bare goes", "B goes", "A goes"}))
-      << "the process's sinks hear every line";
+      << "the thread's sinks hear every line";
 }
 
 TEST(PlatformLog, AnOwnedSinkHearsTheWorldsLastLinesAndGoesAfterIt) {

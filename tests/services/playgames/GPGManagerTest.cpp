@@ -94,11 +94,33 @@ TEST_F(GPGManagerTest, ASecondManagerDestroysItsOwnObjectAndTheFirstKeepsItsIds)
   EXPECT_EQ(first->LeaderboardID, "lb-First");
 }
 
+// Two worlds in one process each register their own manager, and a duplicate in either one
+// removes itself.
+TEST_F(GPGManagerTest, TwoWorldsInOneProcessEachKeepTheirOwnManager) {
+  GPGManager* mine = AddManager("Mine", {"a1"});
+  Frames(1);
+  Platform other;
+  World& otherWorld = other.world();
+  GPGManager* theirs = otherWorld.CreateObject("Theirs")->AddComponent<GPGManager>();
+  otherWorld.RunFrame(0.02f);
+  EXPECT_EQ(GPGManager::Instance(otherWorld), theirs);
+
+  // Right after the other world's registration: this world's own still stands.
+  Ref<GameObject> duplicate(&AddManager("Duplicate", {"b1"})->gameObject());
+  Frames(1);
+  EXPECT_FALSE(duplicate) << "this world's manager is still registered";
+  Ref<GameObject> theirDuplicate(&otherWorld.CreateObject("TheirDuplicate")->AddComponent<GPGManager>()->gameObject());
+  otherWorld.RunFrame(0.02f);
+  EXPECT_FALSE(theirDuplicate);
+  EXPECT_EQ(GPGManager::Instance(world), mine);
+  EXPECT_EQ(GPGManager::Instance(otherWorld), theirs);
+}
+
 TEST_F(GPGManagerTest, InstanceFindsAManagerWhenNoneIsRegistered) {
   GPGManager* m = AddManager("GPG", {});
-  GPGManager::_instance.reset();
+  GPGManager::_instance(world).reset();
   EXPECT_EQ(GPGManager::Instance(world), m);
-  EXPECT_EQ(GPGManager::_instance.get(), m);
+  EXPECT_EQ(GPGManager::_instance(world).get(), m);
   world.Destroy(&m->gameObject());
   Frames(1);
   EXPECT_EQ(GPGManager::Instance(world), nullptr);
