@@ -237,165 +237,188 @@ void Autopilot::Hold(World& world, int key, bool down) {
 }
 
 void Autopilot::SampleInput(World& world) {
-  Input& input = world.input();
-  const float dt = world.time().deltaTime;
-  GameObject* player = world.FindWithTag(settings_.playerTag);
-  Rifle* rifle = player ? player->GetComponentInChildren<Rifle>() : nullptr;
-  GameObject* view = rifle ? (rifle->view ? rifle->view.get() : &rifle->gameObject()) : nullptr;
-  if (view != view_.get()) Reset(view);
-  if (!player || !rifle || !view || dt <= 0.0f) {
+  Surroundings s;
+  if (!Sense(world, s)) {
     // Nothing to play, or the game stands still: let go of everything.
     if (fireHeld_) Hold(world, static_cast<int>(KeyCode::Mouse0), false);
     fireHeld_ = false;
     return;
   }
-  const uint32_t mask = physics::LayerMaskOf(world, rifle->hitLayers);
-  const Vec3 eye = view->transform().position();
-  const Vec3 here = player->transform().position();
+  PickTarget(world, s);
+  ChooseMode(world, s);
+
+  // Where to look: the target, else the nearest living enemy; with none, level.
+  std::optional<Vec3> lookAt;
+  if (s.target)
+    lookAt = s.aim.point - s.eye;
+  else if (!s.living.empty())
+    lookAt = AimPoint(world, *s.living.front(), s.eye, *s.player, s.mask).point - s.eye;
+  // Where to go: each mode its own way.
+  Vec3 walk{0.0f};
+  switch (mode_) {
+    case Mode::Cover: walk = CoverWalk(s); break;
+    case Mode::Seek: walk = SeekWalk(world, s, *lookAt); break;
+    case Mode::Fight:  // fights from where it stands
+    case Mode::Idle: break;
+  }
+  if (mode_ != Mode::Seek) {
+    vantage_.reset();
+    vantageAge_ = 0.0f;
+    seekClock_ = 0.0f;
+    seekFrom_ = s.here;
+  }
+  TurnToward(world, *s.view, lookAt.value_or(Vec3(0.0f)), s.dt);
+  Walk(world, *s.view, walk);
+
+  const bool onTarget = SightOnTarget(world, s);
+  const bool fire = !settings_.holdFire && onTarget && !s.rifle->isReloading && s.rifle->ammo > 0;
+  Hold(world, static_cast<int>(KeyCode::Mouse0), fire);
+  fireHeld_ = fire;
+  Reload(world, s, onTarget, fire);
+}
+
+bool Autopilot::Sense(World& world, Surroundings& s) {
+  s.dt = world.time().deltaTime;
+  s.player = world.FindWithTag(settings_.playerTag);
+  s.rifle = s.player ? s.player->GetComponentInChildren<Rifle>() : nullptr;
+  s.view = s.rifle ? (s.rifle->view ? s.rifle->view.get() : &s.rifle->gameObject()) : nullptr;
+  if (s.view != view_.get()) Reset(s.view);
+  if (!s.player || !s.rifle || !s.view || s.dt <= 0.0f) return false;
+  s.mask = physics::LayerMaskOf(world, s.rifle->hitLayers);
+  s.eye = s.view->transform().position();
+  s.here = s.player->transform().position();
 
   // Hurt since the last frame?
-  std::optional<int32_t> health = senses_.health ? senses_.health(world) : std::nullopt;
-  const bool hurt = health && lastHealth_ && *health < *lastHealth_;
-  lastHealth_ = health;
+  s.health = senses_.health ? senses_.health(world) : std::nullopt;
+  s.hurt = s.health && lastHealth_ && *s.health < *lastHealth_;
+  lastHealth_ = s.health;
 
   // The enemies still alive, nearest first.
-  std::vector<GameObject*> living;
   for (GameObject* e : world.FindGameObjectsWithTag(settings_.enemyTag))
-    if (Alive(*e)) living.push_back(e);
-  std::stable_sort(living.begin(), living.end(), [&](GameObject* a, GameObject* b) {
+    if (Alive(*e)) s.living.push_back(e);
+  const Vec3 here = s.here;
+  std::stable_sort(s.living.begin(), s.living.end(), [&](GameObject* a, GameObject* b) {
     return glm::length(a->transform().position() - here) < glm::length(b->transform().position() - here);
   });
+  return true;
+}
 
-  // The target: the one already aimed at while it stays in view, else the nearest in view.
+// The target: the one already aimed at while it stays in view, else the nearest in view.
+void Autopilot::PickTarget(World& world, Surroundings& s) {
   GameObject* target = target_.get();
-  Aim aim;
-  if (target && std::find(living.begin(), living.end(), target) != living.end()) {
-    aim = AimPoint(world, *target, eye, *player, mask);
-    if (!aim.visible) target = nullptr;
+  if (target && std::find(s.living.begin(), s.living.end(), target) != s.living.end()) {
+    s.aim = AimPoint(world, *target, s.eye, *s.player, s.mask);
+    if (!s.aim.visible) target = nullptr;
   } else {
     target = nullptr;
   }
   if (!target)
-    for (GameObject* e : living) {
-      Aim a = AimPoint(world, *e, eye, *player, mask);
+    for (GameObject* e : s.living) {
+      Aim a = AimPoint(world, *e, s.eye, *s.player, s.mask);
       if (a.visible) {
         target = e;
-        aim = a;
+        s.aim = a;
         break;
       }
     }
-  targetSeen_ = target && target == target_.get() ? targetSeen_ + dt : 0.0f;
+  targetSeen_ = target && target == target_.get() ? targetSeen_ + s.dt : 0.0f;
   target_ = Ref<GameObject>(target);
+  s.target = target;
+}
 
+void Autopilot::ChooseMode(World& world, const Surroundings& s) {
   // Hurt and low: run for cover (again, if cover turned out not to be).
-  if (settings_.takeCover && hurt && health && *health <= settings_.coverHealth && !living.empty() &&
+  if (settings_.takeCover && s.hurt && s.health && *s.health <= settings_.coverHealth && !s.living.empty() &&
       (mode_ != Mode::Cover || coverLeft_ <= settings_.coverSeconds - 0.5f)) {
-    if (std::optional<Vec3> spot = FindCover(world, *player, mask)) {
+    if (std::optional<Vec3> spot = FindCover(world, *s.player, s.mask)) {
       mode_ = Mode::Cover;
       coverSpot_ = spot;
       coverLeft_ = settings_.coverSeconds + kCoverTravelSeconds;
     }
   }
   if (mode_ == Mode::Cover) {
-    coverLeft_ -= dt;
-    if (coverLeft_ <= 0.0f || living.empty()) {
+    coverLeft_ -= s.dt;
+    if (coverLeft_ <= 0.0f || s.living.empty()) {
       mode_ = Mode::Fight;
       coverSpot_.reset();
     }
   }
-  if (mode_ != Mode::Cover) mode_ = target ? Mode::Fight : (living.empty() ? Mode::Idle : Mode::Seek);
+  if (mode_ != Mode::Cover) mode_ = s.target ? Mode::Fight : (s.living.empty() ? Mode::Idle : Mode::Seek);
+}
 
-  // Where to look and where to go.
-  Vec3 lookAt{0.0f}, walk{0.0f};
-  bool look = false;
-  if (target) {
-    lookAt = aim.point - eye;
-    look = true;
-  } else if (!living.empty()) {
-    lookAt = AimPoint(world, *living.front(), eye, *player, mask).point - eye;
-    look = true;
+// In cover: to the spot, then the stay there begins.
+Vec3 Autopilot::CoverWalk(const Surroundings& s) {
+  if (!coverSpot_) return Vec3(0.0f);
+  Vec3 to = *coverSpot_ - s.here;
+  to.y = 0.0f;
+  if (glm::length(to) > kArrived) return to;
+  if (coverLeft_ > settings_.coverSeconds) coverLeft_ = settings_.coverSeconds;  // arrived: the stay begins
+  return Vec3(0.0f);
+}
+
+// Seeking: toward a spot that shows the nearest enemy, straight at it when there is none in
+// reach; stuck for a while, a side-step.
+Vec3 Autopilot::SeekWalk(World& world, const Surroundings& s, Vec3 lookAt) {
+  vantageAge_ -= s.dt;
+  if (vantageAge_ <= 0.0f) {
+    vantage_ = FindVantage(world, *s.player, *s.living.front(), s.mask);
+    vantageAge_ = settings_.vantageSeconds;
   }
-  if (mode_ == Mode::Cover && coverSpot_) {
-    Vec3 to = *coverSpot_ - here;
+  Vec3 walk = lookAt;
+  if (vantage_) {
+    Vec3 to = *vantage_ - s.here;
     to.y = 0.0f;
-    if (glm::length(to) > kArrived) {
-      walk = to;
-    } else if (coverLeft_ > settings_.coverSeconds) {
-      coverLeft_ = settings_.coverSeconds;  // arrived: the stay begins
-    }
-  } else if (mode_ == Mode::Seek && look) {
-    // Toward a spot that shows the nearest enemy; straight at it when there is none in reach.
-    vantageAge_ -= dt;
-    if (vantageAge_ <= 0.0f) {
-      vantage_ = FindVantage(world, *player, *living.front(), mask);
-      vantageAge_ = settings_.vantageSeconds;
-    }
-    walk = lookAt;
-    if (vantage_) {
-      Vec3 to = *vantage_ - here;
-      to.y = 0.0f;
-      if (glm::length(to) > 0.2f) walk = to;
-    }
-    seekClock_ += dt;
-    if (sidestep_ > 0.0f) {
-      sidestep_ -= dt;
-      Vec3 side{lookAt.z, 0.0f, -lookAt.x};
-      walk = side * static_cast<float>(sidestepSide_) + lookAt * 0.3f;
-    } else if (seekClock_ >= settings_.seekStuckSeconds) {
-      Vec3 moved = here - seekFrom_;
-      moved.y = 0.0f;
-      if (glm::length(moved) < 0.3f * settings_.seekStuckSeconds) {
-        sidestep_ = 1.0f;
-        sidestepSide_ = -sidestepSide_;
-      }
-      seekClock_ = 0.0f;
-      seekFrom_ = here;
-    }
+    if (glm::length(to) > 0.2f) walk = to;
   }
-  if (mode_ != Mode::Seek) {
-    vantage_.reset();
-    vantageAge_ = 0.0f;
+  seekClock_ += s.dt;
+  if (sidestep_ > 0.0f) {
+    sidestep_ -= s.dt;
+    Vec3 side{lookAt.z, 0.0f, -lookAt.x};
+    walk = side * static_cast<float>(sidestepSide_) + lookAt * 0.3f;
+  } else if (seekClock_ >= settings_.seekStuckSeconds) {
+    Vec3 moved = s.here - seekFrom_;
+    moved.y = 0.0f;
+    if (glm::length(moved) < 0.3f * settings_.seekStuckSeconds) {
+      sidestep_ = 1.0f;
+      sidestepSide_ = -sidestepSide_;
+    }
     seekClock_ = 0.0f;
-    seekFrom_ = here;
+    seekFrom_ = s.here;
   }
-  if (look)
-    TurnToward(world, *view, lookAt, dt);
-  else
-    TurnToward(world, *view, Vec3(0.0f), dt);
-  Walk(world, *view, walk);
+  return walk;
+}
 
-  // The trigger: held exactly while the sight is on a living enemy's hit receiver.
+// The trigger: held exactly while the sight is on a living enemy's hit receiver. A person needs
+// a moment to react to an enemy coming into view; one already aimed at is fired on.
+bool Autopilot::SightOnTarget(World& world, const Surroundings& s) const {
+  RaycastOptions options;
+  options.layers = s.mask;
+  RaycastHit hit;
+  const Vec3 forward = s.view->transform().forward();
   bool onTarget = false;
-  {
-    RaycastOptions options;
-    options.layers = mask;
-    RaycastHit hit;
-    const Vec3 forward = view->transform().forward();
-    if (physics::Raycast(world, eye, forward, rifle->range, hit, options) && hit.gameObject &&
-        HasReceiver(*hit.gameObject))
-      onTarget = LivingEnemyOf(world, hit.gameObject) != nullptr;
-  }
-  // A person needs a moment to react to an enemy coming into view; one already aimed at is fired on.
-  if (onTarget && target && targetSeen_ < settings_.reactionSeconds) {
-    RaycastOptions options;
-    options.layers = mask;
-    RaycastHit hit;
-    if (physics::Raycast(world, eye, view->transform().forward(), rifle->range, hit, options) &&
-        LivingEnemyOf(world, hit.gameObject) == target)
+  if (physics::Raycast(world, s.eye, forward, s.rifle->range, hit, options) && hit.gameObject &&
+      HasReceiver(*hit.gameObject))
+    onTarget = LivingEnemyOf(world, hit.gameObject) != nullptr;
+  if (onTarget && s.target && targetSeen_ < settings_.reactionSeconds) {
+    RaycastHit again;
+    if (physics::Raycast(world, s.eye, s.view->transform().forward(), s.rifle->range, again, options) &&
+        LivingEnemyOf(world, again.gameObject) == s.target)
       onTarget = false;
   }
-  const bool fire = !settings_.holdFire && onTarget && !rifle->isReloading && rifle->ammo > 0;
-  Hold(world, static_cast<int>(KeyCode::Mouse0), fire);
-  fireHeld_ = fire;
+  return onTarget;
+}
 
-  // Reload: an empty magazine, or a low one with nothing in the sight (always in cover).
-  const bool low = rifle->ammo < rifle->magazineSize &&
-                   (rifle->ammo == 0 || mode_ == Mode::Cover ||
-                    (!onTarget && static_cast<float>(rifle->ammo) <
-                                      settings_.reloadBelow * static_cast<float>(rifle->magazineSize)));
+// Reload: an empty magazine, or a low one with nothing in the sight (always in cover).
+void Autopilot::Reload(World& world, const Surroundings& s, bool onTarget, bool fire) {
+  Input& input = world.input();
+  const Rifle& rifle = *s.rifle;
+  const bool low = rifle.ammo < rifle.magazineSize &&
+                   (rifle.ammo == 0 || mode_ == Mode::Cover ||
+                    (!onTarget && static_cast<float>(rifle.ammo) <
+                                      settings_.reloadBelow * static_cast<float>(rifle.magazineSize)));
   if (input.GetKey(KeyCode::R))
     input.ReleaseKey(KeyCode::R);
-  else if (low && !rifle->isReloading && !fire)
+  else if (low && !rifle.isReloading && !fire)
     input.PressKey(KeyCode::R);
 }
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
@@ -74,6 +75,29 @@ class Autopilot {
     Vec3 point{0.0f};
     bool visible = false;
   };
+  // What one frame's input is decided from.
+  struct Surroundings {
+    GameObject* player = nullptr;
+    Rifle* rifle = nullptr;
+    GameObject* view = nullptr;
+    float dt = 0.0f;
+    uint32_t mask = 0;  // the layers the rifle hits
+    Vec3 eye{0.0f}, here{0.0f};
+    std::optional<int32_t> health;
+    bool hurt = false;                 // the health fell since the last frame
+    std::vector<GameObject*> living;   // enemies still alive, nearest first
+    GameObject* target = nullptr;      // the enemy aimed at, in view
+    Aim aim;                           // where on the target
+  };
+  // False when there is nothing to play (no player, rifle or view) or the game stands still.
+  bool Sense(World& world, Surroundings& s);
+  void PickTarget(World& world, Surroundings& s);
+  void ChooseMode(World& world, const Surroundings& s);
+  // The walk of each mode that walks (fighting stands, idle waits).
+  Vec3 CoverWalk(const Surroundings& s);
+  Vec3 SeekWalk(World& world, const Surroundings& s, Vec3 lookAt);
+  bool SightOnTarget(World& world, const Surroundings& s) const;
+  void Reload(World& world, const Surroundings& s, bool onTarget, bool fire);
   void Reset(GameObject* view);
   bool Alive(const GameObject& enemy) const;
   // The best point of a living enemy to aim at, and whether the view can see it.
