@@ -13,6 +13,7 @@
 #include "platform/weaponkit/DamageManager.h"
 #include "platform/weaponkit/HitReceiver.h"
 #include "platform/weaponkit/PilotGeometry.h"
+#include "platform/weaponkit/PilotHands.h"
 #include "platform/weaponkit/Rifle.h"
 
 namespace rl {
@@ -21,10 +22,12 @@ namespace {
 using pilot::CentreOf;
 using pilot::Degrees;
 using pilot::HasReceiver;
+using pilot::HoldKey;
 using pilot::InTree;
 using pilot::PathFree;
 using pilot::PitchOf;
 using pilot::Thickness;
+using pilot::WalkAlong;
 using pilot::Wrap180;
 using pilot::YawOf;
 
@@ -212,35 +215,11 @@ void Autopilot::TurnToward(World& world, const GameObject& view, Vec3 direction,
   }
 }
 
-void Autopilot::Walk(World& world, const GameObject& view, Vec3 direction) {
-  Input& input = world.input();
-  Vec3 forward = view.transform().forward();
-  forward.y = 0.0f;
-  direction.y = 0.0f;
-  float h = 0.0f, v = 0.0f;
-  if (glm::length(forward) > 1e-6f && glm::length(direction) > 1e-6f) {
-    forward = glm::normalize(forward);
-    direction = glm::normalize(direction);
-    Vec3 right{forward.z, 0.0f, -forward.x};
-    v = glm::dot(direction, forward);
-    h = glm::dot(direction, right);
-  }
-  input.SetAxis("Horizontal", h);
-  input.SetAxis("Vertical", v);
-}
-
-void Autopilot::Hold(World& world, int key, bool down) {
-  Input& input = world.input();
-  KeyCode code = static_cast<KeyCode>(key);
-  if (down && !input.GetKey(code)) input.PressKey(code);
-  if (!down && input.GetKey(code)) input.ReleaseKey(code);
-}
-
 void Autopilot::SampleInput(World& world) {
   Surroundings s;
   if (!Sense(world, s)) {
     // Nothing to play, or the game stands still: let go of everything.
-    if (fireHeld_) Hold(world, static_cast<int>(KeyCode::Mouse0), false);
+    if (fireHeld_) HoldKey(world, KeyCode::Mouse0, false);
     fireHeld_ = false;
     return;
   }
@@ -268,11 +247,11 @@ void Autopilot::SampleInput(World& world) {
     seekFrom_ = s.here;
   }
   TurnToward(world, *s.view, lookAt.value_or(Vec3(0.0f)), s.dt);
-  Walk(world, *s.view, walk);
+  WalkAlong(world, *s.view, walk);
 
   const bool onTarget = SightOnTarget(world, s);
   const bool fire = !settings_.holdFire && onTarget && !s.rifle->isReloading && s.rifle->ammo > 0;
-  Hold(world, static_cast<int>(KeyCode::Mouse0), fire);
+  HoldKey(world, KeyCode::Mouse0, fire);
   fireHeld_ = fire;
   Reload(world, s, onTarget, fire);
 }

@@ -108,8 +108,6 @@ class Autopilot {
   // The nearest free spot from which `enemy` can be seen; none when no spot within reach shows it.
   std::optional<Vec3> FindVantage(World& world, const GameObject& player, GameObject& enemy, uint32_t mask) const;
   void TurnToward(World& world, const GameObject& view, Vec3 direction, float dt);
-  void Walk(World& world, const GameObject& view, Vec3 direction);
-  void Hold(World& world, int key, bool down);
 
   Senses senses_;
   Settings settings_;

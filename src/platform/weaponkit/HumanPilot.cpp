@@ -12,6 +12,7 @@
 #include "platform/render/Renderables.h"
 #include "platform/weaponkit/HitReceiver.h"
 #include "platform/weaponkit/PilotGeometry.h"
+#include "platform/weaponkit/PilotHands.h"
 #include "platform/weaponkit/Rifle.h"
 
 namespace rl {
@@ -20,10 +21,12 @@ namespace {
 using pilot::CentreOf;
 using pilot::Degrees;
 using pilot::HasReceiver;
+using pilot::HoldKey;
 using pilot::InTree;
 using pilot::PathFree;
 using pilot::PitchOf;
 using pilot::Thickness;
+using pilot::WalkAlong;
 using pilot::Wrap180;
 using pilot::YawOf;
 
@@ -336,29 +339,6 @@ void HumanPilot::Hand(World& world, const GameObject& view, float yaw, float pit
   }
 }
 
-void HumanPilot::Walk(World& world, const GameObject& view, Vec3 direction) {
-  Input& input = world.input();
-  Vec3 forward = Flat(view.transform().forward());
-  direction = Flat(direction);
-  float h = 0.0f, v = 0.0f;
-  if (glm::length(forward) > 1e-6f && glm::length(direction) > 1e-6f) {
-    forward = glm::normalize(forward);
-    direction = glm::normalize(direction);
-    Vec3 right{forward.z, 0.0f, -forward.x};
-    v = glm::dot(direction, forward);
-    h = glm::dot(direction, right);
-  }
-  input.SetAxis("Horizontal", h);
-  input.SetAxis("Vertical", v);
-}
-
-void HumanPilot::Hold(World& world, int key, bool down) {
-  Input& input = world.input();
-  KeyCode code = static_cast<KeyCode>(key);
-  if (down && !input.GetKey(code)) input.PressKey(code);
-  if (!down && input.GetKey(code)) input.ReleaseKey(code);
-}
-
 void HumanPilot::SampleInput(World& world) {
   Input& input = world.input();
   const float dt = world.time().deltaTime;
@@ -367,7 +347,7 @@ void HumanPilot::SampleInput(World& world) {
   GameObject* view = rifle ? (rifle->view ? rifle->view.get() : &rifle->gameObject()) : nullptr;
   if (view != view_.get()) Reset(view);
   if (!player || !rifle || !view || dt <= 0.0f) {
-    if (fireHeld_) Hold(world, static_cast<int>(KeyCode::Mouse0), false);
+    if (fireHeld_) HoldKey(world, KeyCode::Mouse0, false);
     fireHeld_ = false;
     return;
   }
@@ -546,7 +526,7 @@ void HumanPilot::SampleInput(World& world) {
   }
   if (mode_ != Mode::Explore) goal_.reset();
   Hand(world, *view, lookYaw, lookPitch, dt);
-  Walk(world, *view, walk);
+  WalkAlong(world, *view, walk);
 
   // The trigger: in bursts, while the crosshair looks on the point it means to hit.
   if (rifle->shotsFired != shotsSeen_) {
@@ -566,7 +546,7 @@ void HumanPilot::SampleInput(World& world) {
       fire = off <= 3.0f * human::kTriggerTolerance;
     }
   }
-  Hold(world, static_cast<int>(KeyCode::Mouse0), fire);
+  HoldKey(world, KeyCode::Mouse0, fire);
   fireHeld_ = fire;
 
   // Reload: an empty magazine, a low one with nothing to shoot at, and always in cover.

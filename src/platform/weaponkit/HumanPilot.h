@@ -130,8 +130,6 @@ class HumanPilot {
   std::optional<Vec3> FindVantage(World& world, const GameObject& player, Vec3 point, uint32_t mask) const;
   Vec3 ExploreGoal(World& world, const GameObject& player, uint32_t mask);
   void Hand(World& world, const GameObject& view, float yaw, float pitch, float dt);
-  void Walk(World& world, const GameObject& view, Vec3 direction);
-  void Hold(World& world, int key, bool down);
   float Spread() const;
   void DrawAimError();
 
