@@ -1,4 +1,4 @@
-// The engine's frame loop and tag lookups at the sizes of a busy level and beyond.
+// The engine's frame loop, tag lookups and name lookups at the sizes of a busy level and beyond.
 
 #include <benchmark/benchmark.h>
 
@@ -96,6 +96,26 @@ void BM_FindGameObjectsWithTag(benchmark::State& state) {
   state.counters["untagged"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_FindGameObjectsWithTag)->Arg(2'000)->Arg(20'000)->Arg(200'000)->Unit(benchmark::kNanosecond);
+
+// A name looked up at every hit ("GameMaster"), placed after `others` objects as a scene's last
+// root: every Find walks them all; FindKept answers from its kept handle.
+void BM_FindByName(benchmark::State& state) {
+  World world;
+  for (int i = 0; i < state.range(0); ++i) world.CreateObject("prop");
+  world.CreateObject("GameMaster");
+  for (auto _ : state) benchmark::DoNotOptimize(world.Find("GameMaster"));
+  state.counters["others"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_FindByName)->Arg(2'000)->Arg(20'000)->Unit(benchmark::kNanosecond);
+
+void BM_FindKept(benchmark::State& state) {
+  World world;
+  for (int i = 0; i < state.range(0); ++i) world.CreateObject("prop");
+  world.CreateObject("GameMaster");
+  for (auto _ : state) benchmark::DoNotOptimize(world.FindKept("GameMaster"));
+  state.counters["others"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_FindKept)->Arg(2'000)->Arg(20'000)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 }  // namespace rl
