@@ -88,7 +88,8 @@ void BM_AnimationFrame100HumanBodies(benchmark::State& state) {
   world.scenes().SetSceneSource(&assets);
   std::vector<Animation*> players;
   for (int i = 0; i < 100; ++i) {
-    GameObject* body = world.Instantiate("HumanBody", Vec3(static_cast<float>(i % 10) * 2.0f, 0.0f, static_cast<float>(i / 10) * 2.0f), IdentityQuat());
+    GameObject* body = world.Instantiate(
+        "HumanBody", Vec3(static_cast<float>(i % 10) * 2.0f, 0.0f, static_cast<float>(i / 10) * 2.0f), IdentityQuat());
     players.push_back(body->GetComponent<Animation>());
   }
   const char* clips[] = {"@-walk_03", "@-run_03", "@-firing_01_standing"};
@@ -97,7 +98,8 @@ void BM_AnimationFrame100HumanBodies(benchmark::State& state) {
   for (auto _ : state) {
     ++frame;
     for (size_t i = 0; i < players.size(); ++i)
-      if ((frame + static_cast<int>(i)) % 36 == 0) players[i]->CrossFade(clips[(i + static_cast<size_t>(frame) / 36) % 3], 0.3f);
+      if ((frame + static_cast<int>(i)) % 36 == 0)
+        players[i]->CrossFade(clips[(i + static_cast<size_t>(frame) / 36) % 3], 0.3f);
     system.Step(world, 1.0f / 60.0f);
   }
   state.SetItemsProcessed(state.iterations() * 100);

@@ -13,8 +13,8 @@
 #include <chrono>
 #include <sstream>
 
-#include "app/headless/HeadlessRunner.h"
 #include "app/headless/Campaign.h"
+#include "app/headless/HeadlessRunner.h"
 #include "game/flow/GameMaster.h"
 #include "platform/engine/World.h"
 

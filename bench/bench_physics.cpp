@@ -175,7 +175,8 @@ void PhysicsFrame(benchmark::State& state, const char* bulletLayer, bool inOneGr
   Arena arena(bulletLayer, inOneGroup);
   for (auto _ : state) arena.world.RunFrame(kDt);
   state.counters["colliders"] = static_cast<double>(arena.physics.colliderCount());
-  state.counters["strikes/frame"] = benchmark::Counter(static_cast<double>(arena.strikes), benchmark::Counter::kAvgIterations);
+  state.counters["strikes/frame"] =
+      benchmark::Counter(static_cast<double>(arena.strikes), benchmark::Counter::kAvgIterations);
 }
 
 void BM_PhysicsFrame_GameBullets(benchmark::State& state) { PhysicsFrame(state, "EnemyBullet"); }
@@ -199,7 +200,8 @@ void Raycasts1000(benchmark::State& state, bool inOneGroup) {
   for (auto _ : state) {
     hits = 0;
     RaycastHit hit;
-    for (size_t i = 0; i < from.size(); ++i) hits += arena.physics.Raycast(from[i], to[i] - from[i], 100.0f, hit, options);
+    for (size_t i = 0; i < from.size(); ++i)
+      hits += arena.physics.Raycast(from[i], to[i] - from[i], 100.0f, hit, options);
     benchmark::DoNotOptimize(hits);
   }
   state.counters["hits"] = hits;

@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
   const fs::path folder = pattern;
 
   long long committed = 0, childFailures = 0;
-  std::set<std::string> lost, wrong;  // keys, each counted once however many rounds see it
+  std::set<std::string> lost, wrong;        // keys, each counted once however many rounds see it
   std::map<std::string, int32_t> reported;  // of the current store
   const auto start = std::chrono::steady_clock::now();
   fs::path store;
@@ -108,7 +108,8 @@ int main(int argc, char** argv) {
       if (!prefs->HasKey(key)) lost.insert(key);
       else if (prefs->GetInt(key) != value) wrong.insert(key);
     }
-    if (round % kKillsPerStore == kKillsPerStore - 1 || round == kills - 1) committed += static_cast<long long>(reported.size());
+    if (round % kKillsPerStore == kKillsPerStore - 1 || round == kills - 1)
+      committed += static_cast<long long>(reported.size());
     if ((round + 1) % 100 == 0) std::fprintf(stderr, "%d kills...\n", round + 1);
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

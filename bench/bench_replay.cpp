@@ -25,8 +25,8 @@
 #include <random>
 #include <sstream>
 
-#include "app/headless/HeadlessRunner.h"
 #include "app/desktop/DesktopFrontend.h"
+#include "app/headless/HeadlessRunner.h"
 #include "app/headless/Replay.h"
 #include "game/flow/GameMaster.h"
 #include "platform/engine/World.h"
@@ -78,7 +78,8 @@ void BM_RecordFrame(benchmark::State& state) {
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   state.counters["of_frame_pct"] = seconds / static_cast<double>(std::max<int64_t>(frame, 1)) / (1.0 / 60.0) * 100.0;
-  state.counters["bytes_per_frame"] = static_cast<double>(recorder->bytes()) / static_cast<double>(std::max<int64_t>(frame, 1));
+  state.counters["bytes_per_frame"] =
+      static_cast<double>(recorder->bytes()) / static_cast<double>(std::max<int64_t>(frame, 1));
   recorder.reset();
   fs::remove(file);
 }
@@ -167,9 +168,9 @@ void BM_TenMinutes(benchmark::State& state) {
           in.SetAxis("Mouse X", std::round((unit(random) - 0.5f) * 40.0f) * 0.08f * 0.05f);
           in.SetAxis("Mouse Y", std::round((unit(random) - 0.5f) * 16.0f) * 0.08f * 0.05f);
         }
-        if (unit(random) < 0.02f) in.PressKey(KeyCode::Mouse0);           // a shot about every 0.8 s
+        if (unit(random) < 0.02f) in.PressKey(KeyCode::Mouse0);  // a shot about every 0.8 s
         else if (in.FedKey(KeyCode::Mouse0) && unit(random) < 0.5f) in.ReleaseKey(KeyCode::Mouse0);
-        if (unit(random) < 0.01f) in.PressKey(KeyCode::W);                // walking in spells
+        if (unit(random) < 0.01f) in.PressKey(KeyCode::W);  // walking in spells
         else if (in.FedKey(KeyCode::W) && unit(random) < 0.02f) in.ReleaseKey(KeyCode::W);
       } else if (unit(random) < 0.3f) {
         in.SetPointer({std::round(unit(random) * 1280.0f), std::round(unit(random) * 720.0f)});

@@ -8,8 +8,8 @@
 #include <string>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/data/Assets.h"
 #include "platform/data/Json.h"
@@ -89,7 +89,8 @@ const std::string& SceneText() {
 // The scene written once into a throw-away assets folder, removed when the program ends.
 const std::filesystem::path& AssetsRoot() {
   struct Folder {
-    std::filesystem::path root = std::filesystem::temp_directory_path() / ("ridgeline-bench-" + std::to_string(getpid()));
+    std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("ridgeline-bench-" + std::to_string(getpid()));
     Folder() {
       std::filesystem::create_directories(root / "scenes");
       std::filesystem::create_directories(root / "resources");

@@ -44,9 +44,9 @@ struct Course {
 
 // Seconds per soldier step, printed in ns by the benchmark's units.
 void Count(benchmark::State& state, int n) {
-  state.counters["ns_per_soldier"] = benchmark::Counter(
-      static_cast<double>(n) * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_soldier"] =
+      benchmark::Counter(static_cast<double>(n) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // The same arithmetic as SteerToward on a root transform: slerp toward the look rotation, the

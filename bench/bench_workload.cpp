@@ -160,7 +160,8 @@ void Workload(benchmark::State& state) {
   for (auto _ : state) {
     tallies = {};
     World world;
-    PhysicsSystem physics(world, PhysicsLayers::LoadOrDefault(std::filesystem::path(RIDGELINE_ASSETS) / "config" / "physics.json"));
+    PhysicsSystem physics(
+        world, PhysicsLayers::LoadOrDefault(std::filesystem::path(RIDGELINE_ASSETS) / "config" / "physics.json"));
     world.BeginBuild();
     Scene scene;
     GameObject* ground = StaticBox(world, "Ground", {0.0f, -0.5f, 0.0f}, {200.0f, 1.0f, 200.0f});
@@ -212,7 +213,8 @@ void Workload(benchmark::State& state) {
   state.counters["flying"] = static_cast<double>(alive);
 }
 
-BENCHMARK(Workload)->Name("W")->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Workload)->Name("W")->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(
+    benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace rl

@@ -57,7 +57,8 @@ struct Soldiers {
     for (size_t i = 0; i < position.size(); ++i) {
       glm::vec3& p = position[i];
       glm::quat& q = rotation[i];
-      if (glm::distance(p, waypoints[3 * i + static_cast<size_t>(current[i])]) < 0.3f) current[i] = (current[i] + 1) % 3;
+      if (glm::distance(p, waypoints[3 * i + static_cast<size_t>(current[i])]) < 0.3f)
+        current[i] = (current[i] + 1) % 3;
       const glm::vec3 toTarget = waypoints[3 * i + static_cast<size_t>(current[i])] - p;
       const float distance = glm::length(toTarget);
       float facing = 0.0f;

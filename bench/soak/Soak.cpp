@@ -19,8 +19,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <iostream>
+#include <iterator>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -118,7 +118,8 @@ int main(int argc, char** argv) {
     if (entry.path().extension() == ".json") faults.push_back(entry.path());
   std::sort(faults.begin(), faults.end());
   if (!(minutes > 0) || !(ceiling > 0) || faults.empty() || !fs::is_regular_file(folder / "menus.scenario")) {
-    std::cerr << "ridgeline_soak: needs MINUTES > 0, CEILING_MIB > 0 and FOLDER with faults/*.json and menus.scenario\n";
+    std::cerr
+        << "ridgeline_soak: needs MINUTES > 0, CEILING_MIB > 0 and FOLDER with faults/*.json and menus.scenario\n";
     return 2;
   }
 
@@ -174,7 +175,8 @@ int main(int argc, char** argv) {
         std::ostringstream trace, err;
         const int s = rl::RunAutoplay(run, trace, err);
         ++runs;
-        if (!Report(fmt::format("menus with {}", fault.filename().string()), s, rl::kRunOk, trace.str(), err.str(), seen))
+        if (!Report(fmt::format("menus with {}", fault.filename().string()), s, rl::kRunOk, trace.str(), err.str(),
+                    seen))
           ++failed;
         if (s >= rl::kRunStoppedBySignal) stop = true;
       }
@@ -182,13 +184,14 @@ int main(int argc, char** argv) {
     }
     const std::vector<double> figures = watch.figures();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::cout << fmt::format("soak: {:.1f} minutes, {} rounds, {} runs, {} failed; RSS at start {:.1f} MiB", seconds / 60,
-                             rounds, runs, failed, startMiB);
+    std::cout << fmt::format("soak: {:.1f} minutes, {} rounds, {} runs, {} failed; RSS at start {:.1f} MiB",
+                             seconds / 60, rounds, runs, failed, startMiB);
     if (figures.size() >= 2) {
       // From the end of the first minute (everything loaded once) to the last figure.
       const double growth = (figures.back() - figures.front()) / figures.front() * 100.0;
       std::cout << fmt::format(", minute 1 {:.1f} MiB, last {:.1f} MiB, peak {:.1f} MiB, growth {:+.1f} %",
-                               figures.front(), figures.back(), *std::max_element(figures.begin(), figures.end()), growth);
+                               figures.front(), figures.back(), *std::max_element(figures.begin(), figures.end()),
+                               growth);
     }
     std::cout << std::endl;
     if (watch.over()) return 1;

@@ -67,9 +67,10 @@ int RunAssetCheck(const std::filesystem::path& assets, std::ostream& out, std::o
     out << std::flush;
     return 1;
   }
-  out << fmt::format("{}: {} scene files and {} template files, no problems{}\n", assets.string(),
-                     CountJsonFiles(assets / "scenes"), CountJsonFiles(assets / "resources"),
-                     warnings.empty() ? "" : fmt::format(" ({} warning{})", warnings.size(), warnings.size() == 1 ? "" : "s"))
+  out << fmt::format(
+             "{}: {} scene files and {} template files, no problems{}\n", assets.string(),
+             CountJsonFiles(assets / "scenes"), CountJsonFiles(assets / "resources"),
+             warnings.empty() ? "" : fmt::format(" ({} warning{})", warnings.size(), warnings.size() == 1 ? "" : "s"))
       << std::flush;
   return 0;
 }

@@ -16,10 +16,10 @@
 namespace rl {
 
 struct AssetSearch {
-  std::string assetsVariable;  // RIDGELINE_ASSETS
-  std::filesystem::path program;  // the running program's own file (empty: unknown)
+  std::string assetsVariable;                       // RIDGELINE_ASSETS
+  std::filesystem::path program;                    // the running program's own file (empty: unknown)
   std::filesystem::path buildFolder, sourceAssets;  // where this program was built, and its source's assets
-  std::string dataHome, dataDirs, home;  // XDG_DATA_HOME, XDG_DATA_DIRS, HOME
+  std::string dataHome, dataDirs, home;             // XDG_DATA_HOME, XDG_DATA_DIRS, HOME
 };
 
 // The search from this process's environment and program file.

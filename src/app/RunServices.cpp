@@ -5,13 +5,14 @@
 namespace rl {
 
 RunServices::RunServices(TraceWriter& trace, std::function<int64_t()> frame, std::unique_ptr<DeviceProfile> profile)
-    : profile_(std::move(profile)), trace_(trace, std::move(frame)), context_{*profile_, trace_, loop_}, ads_(context_) {}
+    : profile_(std::move(profile)),
+      trace_(trace, std::move(frame)),
+      context_{*profile_, trace_, loop_},
+      ads_(context_) {}
 
 RunServices::~RunServices() = default;
 
-void RunServices::Attach(World& world) {
-  loop_.Attach(world);
-}
+void RunServices::Attach(World& world) { loop_.Attach(world); }
 
 void RunServices::Detach() { loop_.Detach(); }
 

@@ -3,8 +3,8 @@
 // stand-ins' answers, their SVC records, and the stand-ins themselves, lent to the platform set.
 
 #include <cstdint>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 

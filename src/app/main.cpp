@@ -12,21 +12,21 @@
 #include <string>
 #include <system_error>
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 
 #include "app/AssetCheck.h"
 #include "app/AssetFolder.h"
 #include "app/DemoRun.h"
 #include "app/GameTypes.h"
 #include "app/StopSignals.h"
-#include "app/headless/HeadlessRunner.h"
-#include "app/headless/Replay.h"
 #include "app/desktop/PlayCommand.h"
 #include "app/desktop/Screenshot.h"
-#include "app/web/WebGlue.h"
 #include "app/headless/Campaign.h"
 #include "app/headless/CampaignSummary.h"
+#include "app/headless/HeadlessRunner.h"
+#include "app/headless/Replay.h"
+#include "app/web/WebGlue.h"
 #include "platform/prefs/Prefs.h"
 
 namespace {
@@ -47,9 +47,10 @@ CLI::Validator PositiveSeconds() {
         char* end = nullptr;
         double v = std::strtod(text.c_str(), &end);
         // The frame time is a float: a value that becomes infinite or 0 as one is refused too.
-        const bool fits = std::isfinite(v) && v > 0.0 && v <= std::numeric_limits<float>::max() &&
-                          static_cast<float>(v) > 0.0f;
-        if (text.empty() || *end != '\0' || !fits) return text + " is not a number of seconds more than 0 that fits a float";
+        const bool fits =
+            std::isfinite(v) && v > 0.0 && v <= std::numeric_limits<float>::max() && static_cast<float>(v) > 0.0f;
+        if (text.empty() || *end != '\0' || !fits)
+          return text + " is not a number of seconds more than 0 that fits a float";
         return {};
       },
       "SECONDS>0");
@@ -74,7 +75,8 @@ CLI::Validator SeedNumber() {
         uint64_t value = 0;
         const char* last = text.data() + text.size();
         auto [end, ec] = std::from_chars(text.data(), last, value);
-        if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || ec != std::errc() || end != last)
+        if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || ec != std::errc() ||
+            end != last)
           return fmt::format("must be a whole number from 0 to {}", std::numeric_limits<uint64_t>::max());
         text = std::to_string(value);  // decimal, without leading zeros
         return {};
@@ -95,10 +97,11 @@ void AddRunOptions(CLI::App* run, RunArguments& a) {
   auto* scene = run->add_option("--scene", a.options.scene, "Scene of the assets, by name");
   auto* sceneFile = run->add_option("--scene-file", a.sceneFile, "Scene file anywhere")->check(CLI::ExistingFile);
   scene->excludes(sceneFile);
-  run->add_option("--frames", a.frames, "Frames to run (without it, the script must quit)")
-      ->transform(WholeNumber());
+  run->add_option("--frames", a.frames, "Frames to run (without it, the script must quit)")->transform(WholeNumber());
   run->add_option("--dt", a.options.dt, "Real seconds per frame")->check(PositiveSeconds())->capture_default_str();
-  run->add_option("--seed", a.options.seed, "Seed of the random generator")->transform(SeedNumber())->capture_default_str();
+  run->add_option("--seed", a.options.seed, "Seed of the random generator")
+      ->transform(SeedNumber())
+      ->capture_default_str();
   run->add_option("--prefs", a.prefs, "Saved-keys store file (default: a fresh temporary store)");
   run->add_option("--device", a.device, "Device profile (a JSON object) for the service stand-ins")
       ->check(CLI::ExistingFile);
@@ -107,15 +110,18 @@ void AddRunOptions(CLI::App* run, RunArguments& a) {
   run->add_option("--assets", a.assets, "Assets folder")->check(CLI::ExistingDirectory);
   run->add_option("--log", a.log, "Also append the engine's log to this file");
   run->add_flag("--ad-test-panel", a.options.adTestPanel, "Show the main menu's ad test panel");
-  run->add_option("--record", a.record, "Write the run's replay to this file (docs/replays.md); a person's run in the window "
-                                        "is always kept in the data folder too");
+  run->add_option("--record", a.record,
+                  "Write the run's replay to this file (docs/replays.md); a person's run in the window "
+                  "is always kept in the data folder too");
 }
 
 CLI::App* AddRun(CLI::App& app, RunArguments& a) {
-  CLI::App* run = app.add_subcommand("run", "Headless run with a fixed frame time; prints a trace (docs/scenario-format.md)");
+  CLI::App* run =
+      app.add_subcommand("run", "Headless run with a fixed frame time; prints a trace (docs/scenario-format.md)");
   AddRunOptions(run, a);
   run->add_option("--replay", a.replay, "Play a recorded run headless (it starts as recorded) and print its trace");
-  run->add_flag("--autoplay", a.autoplay, "The autopilot plays the player's part (after the script's lines each frame)");
+  run->add_flag("--autoplay", a.autoplay,
+                "The autopilot plays the player's part (after the script's lines each frame)");
   return run;
 }
 
@@ -127,9 +133,11 @@ struct PlayArguments {
 };
 
 CLI::App* AddPlay(CLI::App& app, PlayArguments& a) {
-  CLI::App* play = app.add_subcommand("play", "The game in a window (the default); with --script, a scripted desktop run");
+  CLI::App* play =
+      app.add_subcommand("play", "The game in a window (the default); with --script, a scripted desktop run");
   AddRunOptions(play, a.run);
-  play->add_option("--bench-frames", a.benchFrames, "Play this many frames and print the mean and 99th-percentile frame time")
+  play->add_option("--bench-frames", a.benchFrames,
+                   "Play this many frames and print the mean and 99th-percentile frame time")
       ->transform(WholeNumber());
   play->add_option("--bench-skip", a.benchSkip,
                    "With --bench-frames: play this many frames first, not measured (a script's way to the screen)")
@@ -191,7 +199,8 @@ bool CheckReplayOption(CLI::App* command, RunArguments& a, std::ostream& err) {
       return false;
     }
   if (a.autoplay) {
-    err << "ridgeline " << name << ": --autoplay cannot go with --replay: the replay's input is the recorded player's\n";
+    err << "ridgeline " << name
+        << ": --autoplay cannot go with --replay: the replay's input is the recorded player's\n";
     return false;
   }
   std::string error;
@@ -203,8 +212,9 @@ bool CheckReplayOption(CLI::App* command, RunArguments& a, std::ostream& err) {
 rl::PlayOptions FinishPlay(PlayArguments& a, bool framesGiven) {
   a.run.framesGiven = framesGiven || a.benchFrames > 0;
   if (a.benchFrames > 0)
-    a.run.frames = a.benchSkip > std::numeric_limits<int64_t>::max() - a.benchFrames ? std::numeric_limits<int64_t>::max()
-                                                                                    : a.benchFrames + a.benchSkip;
+    a.run.frames = a.benchSkip > std::numeric_limits<int64_t>::max() - a.benchFrames
+                       ? std::numeric_limits<int64_t>::max()
+                       : a.benchFrames + a.benchSkip;
   rl::PlayOptions p;
   p.run = Finish(a.run);
   if (p.run.scene.empty() && !p.run.sceneFile) p.run.scene = rl::FirstScene(p.run.assets);
@@ -251,7 +261,9 @@ int main(int argc, char** argv) {
   std::string campaignLevels, campaignAssets;
   CLI::App* campaign =
       app.add_subcommand("campaign", "The levels played headless in order by the autopilot; one row a level");
-  campaign->add_option("--seed", campaignOptions.seed, "Seed of the random generator")->transform(SeedNumber())->capture_default_str();
+  campaign->add_option("--seed", campaignOptions.seed, "Seed of the random generator")
+      ->transform(SeedNumber())
+      ->capture_default_str();
   campaign->add_option("--levels", campaignLevels, "Levels to play, A-B (default 1-10) or one level N")
       ->check(CLI::Validator(
           [](std::string& text) -> std::string {
@@ -259,7 +271,9 @@ int main(int argc, char** argv) {
             return rl::ParseLevelRange(text, a, b).value_or("");
           },
           "A-B"));
-  campaign->add_option("--dt", campaignOptions.dt, "Game seconds per frame")->check(PositiveSeconds())->capture_default_str();
+  campaign->add_option("--dt", campaignOptions.dt, "Game seconds per frame")
+      ->check(PositiveSeconds())
+      ->capture_default_str();
   campaign->add_flag("--hold-fire", campaignOptions.holdFire, "The autopilot aims and walks but never fires");
   campaign->add_flag("--no-cover", campaignOptions.noCover, "The autopilot never hides when hurt");
   campaign->add_option("--assets", campaignAssets, "Assets folder")->check(CLI::ExistingDirectory);
@@ -269,8 +283,8 @@ int main(int argc, char** argv) {
   campaign->add_option("--skill", campaignSkill, "Who plays: expert (the autopilot) or human (a person's limits)")
       ->check(CLI::IsMember({"expert", "human"}))
       ->capture_default_str();
-  CLI::Option* summaryFlag =
-      campaign->add_flag("--summary", campaignSummary, "Every level once per seed; one row a level of rates and medians");
+  CLI::Option* summaryFlag = campaign->add_flag("--summary", campaignSummary,
+                                                "Every level once per seed; one row a level of rates and medians");
   campaign->add_option("--seeds", campaignSeeds, "Seeds of the summary, A-B or one seed N (default: --seed)")
       ->check(CLI::Validator(
           [](std::string& text) -> std::string {
@@ -279,12 +293,14 @@ int main(int argc, char** argv) {
           },
           "A-B"))
       ->needs(summaryFlag);
-  campaign->add_option("--png", campaignPng, "With --summary: also draw it as a chart in this PNG file")->needs(summaryFlag);
+  campaign->add_option("--png", campaignPng, "With --summary: also draw it as a chart in this PNG file")
+      ->needs(summaryFlag);
   campaign->add_option("--jobs", campaignJobs, "With --summary: worker processes at most")
       ->check(CLI::Range(1, 64))
       ->needs(summaryFlag)
       ->capture_default_str();
-  CLI::App* replays = app.add_subcommand("replays", "List the replays of the last runs, newest first (the data folder keeps five)");
+  CLI::App* replays =
+      app.add_subcommand("replays", "List the replays of the last runs, newest first (the data folder keeps five)");
   std::string checkAssets;
   CLI::App* check = app.add_subcommand("check", "Validate every scene and template; exit 1 on any problem");
   check->add_option("--assets", checkAssets, "Assets folder");
@@ -314,22 +330,26 @@ int main(int argc, char** argv) {
       std::error_code ec;
       if (search.assetsVariable.empty() && !std::filesystem::is_directory(rl::FindAssets(search) / "scenes", ec)) {
         std::string places;
-        for (const std::filesystem::path& p : rl::AssetCandidates(search)) places += (places.empty() ? "" : ", ") + p.string();
+        for (const std::filesystem::path& p : rl::AssetCandidates(search))
+          places += (places.empty() ? "" : ", ") + p.string();
         std::cerr << "ridgeline: the game's assets are not installed anywhere it looks (" << places
                   << "); give their folder with --assets DIR or RIDGELINE_ASSETS\n";
         return 2;
       }
     }
     if (*check) {
-      std::filesystem::path assets = checkAssets.empty() ? rl::DefaultAssetsFolder() : std::filesystem::path(checkAssets);
+      std::filesystem::path assets =
+          checkAssets.empty() ? rl::DefaultAssetsFolder() : std::filesystem::path(checkAssets);
       return rl::RunAssetCheck(assets, std::cout, std::cerr);
     }
     // From here on every command plays frames: a stop signal ends it after the frame under way,
     // even one that comes while it is still starting (StopSignals.h).
     rl::StopSignals stopSignals;
     if (*campaign) {
-      if (!campaignLevels.empty()) rl::ParseLevelRange(campaignLevels, campaignOptions.firstLevel, campaignOptions.lastLevel);
-      campaignOptions.assets = campaignAssets.empty() ? rl::DefaultAssetsFolder() : std::filesystem::path(campaignAssets);
+      if (!campaignLevels.empty())
+        rl::ParseLevelRange(campaignLevels, campaignOptions.firstLevel, campaignOptions.lastLevel);
+      campaignOptions.assets =
+          campaignAssets.empty() ? rl::DefaultAssetsFolder() : std::filesystem::path(campaignAssets);
       campaignOptions.skill = campaignSkill == "human" ? rl::PilotSkill::Human : rl::PilotSkill::Expert;
       if (campaignSummary) {
         rl::SweepOptions sweep;

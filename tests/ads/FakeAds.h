@@ -109,7 +109,7 @@ class FakeMobileAds final : public MobileAds {
   }
   RewardBasedVideoAd& RewardBasedVideo() override { return rewarded; }
 
-  std::vector<std::shared_ptr<FakeBanner>> banners;            // every view created, in order
+  std::vector<std::shared_ptr<FakeBanner>> banners;  // every view created, in order
   std::vector<std::shared_ptr<FakeInterstitial>> interstitials;
   FakeRewardedVideo rewarded;
 

@@ -65,7 +65,8 @@ class ShippedScreens : public ::testing::TestWithParam<const char*> {
   ScopedLogSink sink{&log};
 };
 
-const UiVector kScreens[] = {{1280, 720}, {1024, 768}, {800, 600}, {1920, 1080}, {720, 1280}, {2560, 1080}, {1280, 1024}};
+const UiVector kScreens[] = {{1280, 720}, {1024, 768},  {800, 600},  {1920, 1080},
+                             {720, 1280}, {2560, 1080}, {1280, 1024}};
 
 TEST_P(ShippedScreens, EveryElementFitsAndKeepsApartFromItsSiblingsAtEveryWindowShape) {
   ASSERT_TRUE(world.scenes().LoadSceneNow(GetParam()));
@@ -83,13 +84,15 @@ TEST_P(ShippedScreens, EveryElementFitsAndKeepsApartFromItsSiblingsAtEveryWindow
       for (const Element& other : elements) {
         if (&other == &e || other.parent != e.parent || other.path < e.path) continue;
         if (Overlap(CanvasRect(*e.layout, reference), CanvasRect(*other.layout, reference))) continue;
-        EXPECT_FALSE(Overlap(CanvasRect(*e.layout, canvas), CanvasRect(*other.layout, canvas))) << e.path << " and " << other.path;
+        EXPECT_FALSE(Overlap(CanvasRect(*e.layout, canvas), CanvasRect(*other.layout, canvas)))
+            << e.path << " and " << other.path;
       }
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, ShippedScreens, ::testing::Values("Splash", "MainMenu", "LevelSelection", "MainGameScene"));
+INSTANTIATE_TEST_SUITE_P(Scenes, ShippedScreens,
+                         ::testing::Values("Splash", "MainMenu", "LevelSelection", "MainGameScene"));
 
 TEST_F(ShippedScreens, TheInGameCornersAreTheWindowsCorners) {
   ASSERT_TRUE(world.scenes().LoadSceneNow("MainGameScene"));
@@ -108,7 +111,8 @@ TEST_F(ShippedScreens, TheInGameCornersAreTheWindowsCorners) {
     EXPECT_FLOAT_EQ(pause.x + pause.width, c.x - 24);
     EXPECT_FLOAT_EQ(pause.y, 24);
     // The end screens' backdrops cover the whole window; their buttons stay in the middle.
-    for (const char* backdrop : {"Canvas/PausePanel/Backdrop", "Canvas/CompletePanel/Backdrop", "Canvas/FailPanel/Backdrop"}) {
+    for (const char* backdrop :
+         {"Canvas/PausePanel/Backdrop", "Canvas/CompletePanel/Backdrop", "Canvas/FailPanel/Backdrop"}) {
       const UiRect b = rect(backdrop, c);
       EXPECT_TRUE(b.x == 0 && b.y == 0 && b.width == c.x && b.height == c.y) << backdrop;
     }

@@ -35,11 +35,11 @@ namespace fs = std::filesystem;
 struct Step {
   std::vector<std::string> args = {};
   int exit = 0;
-  std::vector<std::string> shows = {};  // each must appear, in this order
-  std::vector<std::string> never = {};  // none may appear
+  std::vector<std::string> shows = {};                        // each must appear, in this order
+  std::vector<std::string> never = {};                        // none may appear
   std::function<void(const fs::path& dir)> before = nullptr;  // changes files before the run
   double underSeconds = 60;
-  int atOnce = 1;  // copies of the run started at the same moment, each judged
+  int atOnce = 1;                     // copies of the run started at the same moment, each judged
   std::vector<std::string> env = {};  // NAME=value entries besides TMPDIR
 };
 
@@ -49,8 +49,8 @@ enum class Mode {
   FourAtOnce,  // each step four times at the same moment, in ten fresh folders
   Interrupt,   // each step stopped by SIGINT after a second
   Terminate,   // each step stopped by SIGTERM after a second
-  FullDisk,    // the steps one after another, with a 160 KiB file system at {D}/full (skipped where none can be mounted)
-  Hangup,      // each step stopped by SIGHUP after a second (the terminal closed)
+  FullDisk,  // the steps one after another, with a 160 KiB file system at {D}/full (skipped where none can be mounted)
+  Hangup,    // each step stopped by SIGHUP after a second (the terminal closed)
   UserSignal,  // each step stopped by SIGUSR1 after a second
   BrokenPipe,  // each step stopped by SIGPIPE after a second
 };
@@ -105,7 +105,8 @@ std::string NoTemporaryFolderLeft(const fs::path& dir) {
 // turn, five a frame), then quits.
 std::string KeepScenario(int count) {
   std::string text = "2 press GPG:GPGManager.GPGSignIn\n30 device {\"network\": {\"online\": false}}\n";
-  for (int i = 0; i < count; ++i) text += fmt::format("{} press GPG:GPGManager.UnlockAchievment0{}\n", 31 + i / 5, 1 + i % 5);
+  for (int i = 0; i < count; ++i)
+    text += fmt::format("{} press GPG:GPGManager.UnlockAchievment0{}\n", 31 + i / 5, 1 + i % 5);
   return text + fmt::format("{} quit\n", 32 + count / 5);
 }
 
@@ -115,7 +116,8 @@ std::string KeepAndSendScenario() {
   std::string text = "2 press GPG:GPGManager.GPGSignIn\n";
   for (int cycle = 0, frame = 30; cycle < 4; ++cycle, frame += 10) {
     text += fmt::format("{} device {{\"network\": {{\"online\": false}}}}\n", frame);
-    for (int i = 0; i < 25; ++i) text += fmt::format("{} press GPG:GPGManager.UnlockAchievment0{}\n", frame + 1 + i / 5, 1 + i % 5);
+    for (int i = 0; i < 25; ++i)
+      text += fmt::format("{} press GPG:GPGManager.UnlockAchievment0{}\n", frame + 1 + i / 5, 1 + i % 5);
     text += fmt::format("{} device {{\"network\": {{\"online\": true}}}}\n", frame + 6);
   }
   return text + "75 quit\n";
@@ -172,8 +174,12 @@ std::string ManyUnitsPatch(int units) {
 // A WAV header for `dataBytes` of 16-bit mono PCM at 22050 Hz, the data zeros.
 std::string Wav(uint32_t dataBytes) {
   std::string w = "RIFF";
-  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) w += static_cast<char>(v >> (8 * i) & 0xff); };
-  auto u16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) w += static_cast<char>(v >> (8 * i) & 0xff); };
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) w += static_cast<char>(v >> (8 * i) & 0xff);
+  };
+  auto u16 = [&](uint16_t v) {
+    for (int i = 0; i < 2; ++i) w += static_cast<char>(v >> (8 * i) & 0xff);
+  };
   u32(36 + dataBytes);
   w += "WAVEfmt ";
   u32(16);
@@ -194,13 +200,12 @@ constexpr const char* kWorldIgnoresPlayer = R"({
   "ignore": [["EnemyBullet", "EnemyHitBox"], ["Effects", "World"], ["World", "Player"]]
 })";
 
-
-
 // "F<finding>_<what>": the finding of the probe the row comes from.
 const std::vector<Row>& Rows() {
   static const std::vector<Row> rows = {
       {"F01_ButtonThatClicksItself",
-       {{{"run", "--scene-file", "{F}/01-button-cycle.json", "--frames", "2", "--script", "{F}/01-button-cycle.scenario"},
+       {{{"run", "--scene-file", "{F}/01-button-cycle.json", "--frames", "2", "--script",
+          "{F}/01-button-cycle.scenario"},
          0,
          {"ERR 1 button \"Loop\": Click is already running", "VAL 2 Loop:Button.interactable = true", "END 2"}}}},
       {"F01_ButtonsThatClickEachOther",
@@ -305,7 +310,10 @@ const std::vector<Row>& Rows() {
          nullptr,
          20}}},
       {"F08_HugeSceneFile",
-       {{{"run", "--scene-file", "{D}/big.json", "--frames", "1"}, 1, {"big.json:1: /: the file is larger than"}, {"SCENE"}}},
+       {{{"run", "--scene-file", "{D}/big.json", "--frames", "1"},
+         1,
+         {"big.json:1: /: the file is larger than"},
+         {"SCENE"}}},
        Mode::Once,
        [](const fs::path& dir) { WriteFile(dir / "big.json", "{" + std::string(17u << 20, ' ') + "}"); }},
       {"F09_FramesAreDecimal",
@@ -373,7 +381,8 @@ const std::vector<Row>& Rows() {
       {"F13_ScriptNegativeLayoutSize",
        {{{"run", "--scene-file", "{F}/13-ui.json", "--frames", "2", "--script", "{F}/13-layout-size.scenario"},
          2,
-         {"13-layout-size.scenario:1: cannot set UiLayout.size: must not be negative", "VAL 2 Label:UiLayout.size = [100,40]"}}}},
+         {"13-layout-size.scenario:1: cannot set UiLayout.size: must not be negative",
+          "VAL 2 Label:UiLayout.size = [100,40]"}}}},
       {"F13_ScriptUnknownAxis",
        {{{"run", "--scene-file", "{F}/empty.json", "--frames", "1", "--script", "{F}/13-axis.scenario"},
          2,
@@ -428,14 +437,15 @@ const std::vector<Row>& Rows() {
          size_t kept = 0, lost = 0;
          for (const std::string& out : outputs) {
            for (size_t at = 0; (at = out.find(" playgames kept ", at)) != std::string::npos; ++at) ++kept;
-           lost += static_cast<size_t>(std::distance(std::sregex_iterator(out.begin(), out.end(), refused),
-                                                     std::sregex_iterator()));
+           lost += static_cast<size_t>(
+               std::distance(std::sregex_iterator(out.begin(), out.end(), refused), std::sregex_iterator()));
          }
          if (kept + lost != 5) return fmt::format("{} kept and {} refused of 5 reports", kept, lost);
          return EachKeptReportSentOnce(kept)(outputs);
        }},
       {"N02_SixRunsOnOneStoreSendEachKeptReportOnce",
-       {{{"run", "--scene-file", "{F}/n01-playgames.json", "--script", "{D}/keep200.scenario", "--prefs", "{D}/prefs.db"},
+       {{{"run", "--scene-file", "{F}/n01-playgames.json", "--script", "{D}/keep200.scenario", "--prefs",
+          "{D}/prefs.db"},
          0,
          {"END "}},
         {.args = {"run", "--scene-file", "{F}/n01-playgames.json", "--script", "{F}/n02-send.scenario", "--prefs",
@@ -486,7 +496,8 @@ const std::vector<Row>& Rows() {
          {"EnemyAINavMesh.isDead = 2147483647"},
          {"-2147483", "runtime error"}}}},
       {"N17_ALongOfflineQueueIsSentAFewReportsAFrame",
-       {{{"run", "--scene-file", "{F}/n01-playgames.json", "--script", "{D}/keep200.scenario", "--prefs", "{D}/prefs.db"},
+       {{{"run", "--scene-file", "{F}/n01-playgames.json", "--script", "{D}/keep200.scenario", "--prefs",
+          "{D}/prefs.db"},
          0,
          {"END "}},
         {{"run", "--scene-file", "{F}/n01-playgames.json", "--script", "{F}/n02-send.scenario", "--prefs",
@@ -511,8 +522,7 @@ const std::vector<Row>& Rows() {
        {{{"run", "--scene-file", "{F}/n01-playgames.json", "--script", "{F}/n02-send.scenario", "--prefs",
           "{D}/prefs.db"},
          0,
-         {"keeps 2 offline report(s) that are not reports of ours", "sent \"ReportProgress\" \"ach-02\" 100",
-          "END 60"},
+         {"keeps 2 offline report(s) that are not reports of ours", "sent \"ReportProgress\" \"ach-02\" 100", "END 60"},
          {"\"ach-01\"", "\"ach\"", "\"\""}}},
        Mode::Once,
        PlayGamesStoreFrom("n19-unknown-kind.playgames.db")},
@@ -543,9 +553,16 @@ const std::vector<Row>& Rows() {
          {"device.json:1: /network/online: expected true or false, got an integer", "no level was played"},
          {"error", "level  outcome"}}},
        Mode::Once,
-       [](const fs::path& dir) { WriteFile(dir / "assets" / "config" / "device.json", R"({"network": {"online": 5}})"); }},
+       [](const fs::path& dir) {
+         WriteFile(dir / "assets" / "config" / "device.json", R"({"network": {"online": 5}})");
+       }},
       {"N07_LargeDevicePatchAppliesInLinearTime",
-       {{{"run", "--scene-file", "{F}/empty.json", "--script", "{D}/units.scenario"}, 0, {"END 2"}, {"ERR"}, nullptr, 15}},
+       {{{"run", "--scene-file", "{F}/empty.json", "--script", "{D}/units.scenario"},
+         0,
+         {"END 2"},
+         {"ERR"},
+         nullptr,
+         15}},
        Mode::Once,
        [](const fs::path& dir) { WriteFile(dir / "units.scenario", ManyUnitsPatch(80000)); }},
       {"N07_DevicePatchOverTheFileLimit",
@@ -596,7 +613,10 @@ const std::vector<Row>& Rows() {
          {"level  outcome"}},
         {{"run", "--scene-file", "{F}/empty.json", "--frames", "1", "--seed", "18446744073709551615"}, 0, {"END 1"}}}},
       {"N12_CheckRefusesAWorldThatIgnoresThePlayer",
-       {{{"check", "--assets", "{D}/assets"}, 1, {"physics.json: /ignore: \"World\" and \"Player\" must collide"}, {"no problems"}},
+       {{{"check", "--assets", "{D}/assets"},
+         1,
+         {"physics.json: /ignore: \"World\" and \"Player\" must collide"},
+         {"no problems"}},
         {{"run", "--assets", "{D}/assets", "--scene-file", "{F}/empty.json", "--frames", "1"},
          0,
          {"must collide", "(the built-in physics layers are used)", "END 1"}}},
@@ -629,7 +649,8 @@ const std::vector<Row>& Rows() {
       {"N15_NumbersBeyondWhatTheirUseBears",
        {{{"run", "--scene", "MainGameScene", "--script", "{F}/n15-accelerate.scenario"},
          2,
-         {"cannot set EnemyAINavMesh.accelerate: 3e+38 is out of range for a velocity (units a second) (-10000 to 10000)"},
+         {"cannot set EnemyAINavMesh.accelerate: 3e+38 is out of range for a velocity (units a second) (-10000 to "
+          "10000)"},
          {"null"}},
         {{"run", "--scene", "MainGameScene", "--script", "{F}/n15-walk-speed.scenario"},
          2,
@@ -637,7 +658,8 @@ const std::vector<Row>& Rows() {
          {"null"}},
         {{"run", "--scene", "MainGameScene", "--script", "{F}/n15-look-angles.scenario"},
          2,
-         {"cannot set SmoothMouseLook.rotArrayX: entry 0: 1e+38 is out of range for an angle (degrees) (-100000 to 100000)"},
+         {"cannot set SmoothMouseLook.rotArrayX: entry 0: 1e+38 is out of range for an angle (degrees) (-100000 to "
+          "100000)"},
          {"null"}},
         {{"run", "--scene-file", "{F}/empty.json", "--script", "{F}/n15-time-scale.scenario"},
          2,
@@ -652,7 +674,10 @@ const std::vector<Row>& Rows() {
          {"/mobileads/latency: expected a number of seconds from 0 to 1e+12, got 1e+300"},
          {"SCENE"}}}},
       {"N16_CheckRefusesAnOversizedClip",
-       {{{"check", "--assets", "{D}/assets"}, 1, {"Big.wav: cannot read the WAV file: the file is larger than 16 MiB"}, {"no problems"}}},
+       {{{"check", "--assets", "{D}/assets"},
+         1,
+         {"Big.wav: cannot read the WAV file: the file is larger than 16 MiB"},
+         {"no problems"}}},
        Mode::Once,
        [](const fs::path& dir) {
          WriteFile(dir / "assets" / "resources" / "sounds" / "Big.wav", Wav((16u << 20) + 2));
@@ -680,7 +705,8 @@ const std::vector<Row>& Rows() {
          fs::create_directories(dir / "assets" / "resources");
        }},
       {"N19_NulInAnExceptionMessage",
-       {{{"run", "--scene-file", "{F}/../../scenarios/fixtures/PlayGames.json", "--script", "{F}/n19-nul-in-exception.scenario"},
+       {{{"run", "--scene-file", "{F}/../../scenarios/fixtures/PlayGames.json", "--script",
+          "{F}/n19-nul-in-exception.scenario"},
          0,
          {"LOG 2 exceptionjava\\u0000tail\n"}}}},
   };
@@ -714,7 +740,8 @@ class BadInput : public ::testing::TestWithParam<Row> {
     }
     for (const std::string& s : step.never)
       if (r.output.find(s) != std::string::npos) return fmt::format("\"{}\" must not appear", s);
-    if (r.seconds > step.underSeconds) return fmt::format("took {:.1f} s, more than {:.0f} s", r.seconds, step.underSeconds);
+    if (r.seconds > step.underSeconds)
+      return fmt::format("took {:.1f} s, more than {:.0f} s", r.seconds, step.underSeconds);
     return {};
   }
 

@@ -18,16 +18,16 @@ struct ProgramRun {
   std::filesystem::path folder;   // working folder
   std::vector<std::string> env;   // extra NAME=value entries
   bool asNobody = false;
-  int signal = 0;                 // sent once `signalAfter` has passed
+  int signal = 0;  // sent once `signalAfter` has passed
   std::chrono::milliseconds signalAfter{1000};
   std::chrono::milliseconds timeLimit{60000};
-  long memoryLimitMiB = 1024;     // resident memory
+  long memoryLimitMiB = 1024;  // resident memory
 };
 
 struct ProgramResult {
   std::string output;
-  int exitCode = -1;     // 128 + signal when it died of one
-  std::string killed;    // why the harness killed it, empty when it ended by itself
+  int exitCode = -1;   // 128 + signal when it died of one
+  std::string killed;  // why the harness killed it, empty when it ended by itself
   double seconds = 0;
 };
 

@@ -153,7 +153,8 @@ void PrintTrace(const std::vector<std::string>& trace, int exitCode) {
 }
 
 // The first mismatch, or empty.
-std::string Compare(const Expectation& e, const std::vector<std::string>& trace, int exitCode, const std::string& expectName) {
+std::string Compare(const Expectation& e, const std::vector<std::string>& trace, int exitCode,
+                    const std::string& expectName) {
   size_t at = 0;
   for (size_t i = 0; i < e.ordered.size(); ++i) {
     while (at < trace.size() && !Matches(e.ordered[i], trace[at])) ++at;
@@ -221,7 +222,7 @@ int main(int argc, char** argv) {
     PrintTrace(trace, exitCode);
     return 1;
   }
-  std::cout << scenario.filename().string() << ": " << expectation.ordered.size() << " lines matched, exit "
-            << exitCode << '\n';
+  std::cout << scenario.filename().string() << ": " << expectation.ordered.size() << " lines matched, exit " << exitCode
+            << '\n';
   return 0;
 }

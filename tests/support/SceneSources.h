@@ -24,7 +24,9 @@ class FakeScenes : public SceneSource {
     bool breaks = false;  // Build makes `build`'s objects and one more, then reports a problem
   };
 
-  void Add(std::string name, Builder build, int steps = 1) { scenes_[std::move(name)] = {std::move(build), steps, false}; }
+  void Add(std::string name, Builder build, int steps = 1) {
+    scenes_[std::move(name)] = {std::move(build), steps, false};
+  }
   void AddBroken(std::string name, Builder build = nullptr) { scenes_[std::move(name)] = {std::move(build), 1, true}; }
   void AddTemplate(std::string name, TemplateBuilder build) { templates_[std::move(name)] = std::move(build); }
 

@@ -91,7 +91,9 @@ void AdMob::HandleAdFailedToLoad(EventSender, const AdFailedToLoadEventArgs& arg
 void AdMob::HandleAdOpened(EventSender, const EventArgs&) { Log::Info("HandleAdOpened event received"); }
 void AdMob::HandleAdClosing(EventSender, const EventArgs&) { Log::Info("HandleAdClosing event received"); }
 void AdMob::HandleAdClosed(EventSender, const EventArgs&) { Log::Info("HandleAdClosed event received"); }
-void AdMob::HandleAdLeftApplication(EventSender, const EventArgs&) { Log::Info("HandleAdLeftApplication event received"); }
+void AdMob::HandleAdLeftApplication(EventSender, const EventArgs&) {
+  Log::Info("HandleAdLeftApplication event received");
+}
 
 void AdMob::HandleInterstitialLoaded(EventSender, const EventArgs&) {
   Log::Info("HandleInterstitialLoaded event received.");

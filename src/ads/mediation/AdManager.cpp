@@ -85,9 +85,10 @@ bool AdManager::IsCalendarDate(int32_t day, int32_t month, int32_t year) {
 
 void AdManager::ComputeReleaseDate() {
   if (!IsCalendarDate(Day, Month, Year)) {
-    Log::Error(fmt::format("AdManager on \"{}\": Day {}, Month {}, Year {} is not a calendar date; the release date "
-                           "stays {} and banners and icons are not held back",
-                           gameObject().path(), Day, Month, Year, releaseDate.ToString()));
+    Log::Error(
+        fmt::format("AdManager on \"{}\": Day {}, Month {}, Year {} is not a calendar date; the release date "
+                    "stays {} and banners and icons are not held back",
+                    gameObject().path(), Day, Month, Year, releaseDate.ToString()));
     return;
   }
   releaseDate = LocalDateTime{Year, Month, Day, 0, 0, 0};

@@ -29,28 +29,28 @@ class AdManager final : public Behaviour {
   // Before start-up computes it, the release date is the earliest date there is: the gate is open.
   static constexpr LocalDateTime kEarliestDate{1, 1, 1, 0, 0, 0};
   static constexpr const char* kRewardedVideoZone = "rewardedVideo";
-  static constexpr size_t kRequestedSequences = 4;    // the game asks for sequences 0 to 3
-  static constexpr float kFbFirstLoadDelay = 2.0f;     // seconds of game time after start-up
-  static constexpr float kFbReloadAfterShow = 5.0f;    // seconds of game time after a show
+  static constexpr size_t kRequestedSequences = 4;   // the game asks for sequences 0 to 3
+  static constexpr float kFbFirstLoadDelay = 2.0f;   // seconds of game time after start-up
+  static constexpr float kFbReloadAfterShow = 5.0f;  // seconds of game time after a show
 
-  int32_t Day = 0, Month = 0, Year = 0;                  // release date
-  LocalDateTime releaseDate = kEarliestDate;             // midnight starting the release date
-  int32_t currentSeqNum = 0;                             // sequence most recently requested within range
-  std::vector<AdSequence> adSequences;                   // index = sequence number
-  BannerSize admobBannerSize = BannerSize::Banner;       // not read
-  AdPosition admobBannerPosition = AdPosition::Top;      // first banner
+  int32_t Day = 0, Month = 0, Year = 0;              // release date
+  LocalDateTime releaseDate = kEarliestDate;         // midnight starting the release date
+  int32_t currentSeqNum = 0;                         // sequence most recently requested within range
+  std::vector<AdSequence> adSequences;               // index = sequence number
+  BannerSize admobBannerSize = BannerSize::Banner;   // not read
+  AdPosition admobBannerPosition = AdPosition::Top;  // first banner
   bool isShowingBanner = false;
-  BannerSize admobBannerSize02 = BannerSize::Banner;     // not read
-  AdPosition admobBannerPosition02 = AdPosition::Top;    // second banner
+  BannerSize admobBannerSize02 = BannerSize::Banner;   // not read
+  AdPosition admobBannerPosition02 = AdPosition::Top;  // second banner
   bool isShowingBanner02 = false;
   AdPosition admobBannerRectanglePosition = AdPosition::BottomLeft;
   bool isShowingRectangle = false;
-  RewardBasedVideoAd* rewardBasedVideo = nullptr;        // the service's shared object, from start-up
-  bool initialized = false;                              // the working ids have been copied
-  std::string aSAdmobAppID;                              // not read
+  RewardBasedVideoAd* rewardBasedVideo = nullptr;  // the service's shared object, from start-up
+  bool initialized = false;                        // the working ids have been copied
+  std::string aSAdmobAppID;                        // not read
   std::string aSAdmobBannerID;
   std::string aSAdmobBannerID02;
-  std::string aSAdmobRectangleBannerID;                  // used directly
+  std::string aSAdmobRectangleBannerID;  // used directly
   std::string aSAdmobInterstitialID;
   std::string aSAdmobRewardedID;                         // used directly
   std::string aSUnityAdsID;                              // game id of the video-ad service
@@ -64,9 +64,9 @@ class AdManager final : public Behaviour {
   std::string admobBannerID02;
   std::string admobInterstitialID;
   std::string unityAdsID;
-  bool initAdmobInterstitial = false;                    // the AdMob interstitial has been requested
-  static Ref<AdManager>& _instance(World& world);        // the registered manager, in its world's platform set
-  AdMob adMob;                                           // the mobile-ads adapter, owned for life
+  bool initAdmobInterstitial = false;              // the AdMob interstitial has been requested
+  static Ref<AdManager>& _instance(World& world);  // the registered manager, in its world's platform set
+  AdMob adMob;                                     // the mobile-ads adapter, owned for life
 
   // The registered manager of `world`, found and registered first when there is none; runs its
   // initialize. Null when no loaded scene has an active one.

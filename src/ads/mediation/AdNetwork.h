@@ -36,11 +36,11 @@ enum class BannerSize : int32_t { Banner = 0, MediumRectangle = 1, IABBanner = 2
 
 class AdSequence {
  public:
-  int32_t count = 0;                          // position in adSequence of the next request's network
-  std::vector<AdNetwork> adSequence;          // the rotation list; entries may repeat
-  AdNetwork failOver = AdNetwork::EMPTY;      // asked when the chosen network did not show
-  bool skipFirst = true;                      // the first request of a run shows nothing
-  bool isFirst = true;                        // the first request has not been consumed yet
+  int32_t count = 0;                      // position in adSequence of the next request's network
+  std::vector<AdNetwork> adSequence;      // the rotation list; entries may repeat
+  AdNetwork failOver = AdNetwork::EMPTY;  // asked when the chosen network did not show
+  bool skipFirst = true;                  // the first request of a run shows nothing
+  bool isFirst = true;                    // the first request has not been consumed yet
 
   int32_t Count() const { return count; }
   void Count(int32_t value) { count = value; }

@@ -28,11 +28,21 @@ void MarketingIconScript::Register(TypeRegistry& r) {
   r.Add<MarketingIconScript>("MarketingIconScript").Field("marketingICONS", &MarketingIconScript::marketingICONS);
 }
 
-void TestScript::ShowFBBanner() { OnManager(world(), [](AdManager& m) { m.ShowAdmobBannerRectangle(); }); }
-void TestScript::HideFBBanner() { OnManager(world(), [](AdManager& m) { m.HideAdmobBannerRectangle(); }); }
-void TestScript::ShowBanner() { OnManager(world(), [](AdManager& m) { m.ShowBanner02(); }); }
-void TestScript::HideBanner() { OnManager(world(), [](AdManager& m) { m.HideBanner02(); }); }
-void TestScript::Showint() { OnManager(world(), [](AdManager& m) { m.ShowSequence(0); }); }
+void TestScript::ShowFBBanner() {
+  OnManager(world(), [](AdManager& m) { m.ShowAdmobBannerRectangle(); });
+}
+void TestScript::HideFBBanner() {
+  OnManager(world(), [](AdManager& m) { m.HideAdmobBannerRectangle(); });
+}
+void TestScript::ShowBanner() {
+  OnManager(world(), [](AdManager& m) { m.ShowBanner02(); });
+}
+void TestScript::HideBanner() {
+  OnManager(world(), [](AdManager& m) { m.HideBanner02(); });
+}
+void TestScript::Showint() {
+  OnManager(world(), [](AdManager& m) { m.ShowSequence(0); });
+}
 
 void TestScript::Register(TypeRegistry& r) {
   r.Add<TestScript>("TestScript")

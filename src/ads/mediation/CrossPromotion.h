@@ -24,11 +24,11 @@ class MarketingIconScript final : public Behaviour {
 // The test panel's buttons. They check neither "NOADS" nor the release-date gate.
 class TestScript final : public Behaviour {
  public:
-  void ShowFBBanner();   // the AdMob medium rectangle, despite the name
+  void ShowFBBanner();  // the AdMob medium rectangle, despite the name
   void HideFBBanner();
-  void ShowBanner();     // the second banner
+  void ShowBanner();  // the second banner
   void HideBanner();
-  void Showint();        // sequence 0
+  void Showint();  // sequence 0
 
   static void Register(TypeRegistry& registry);
 };

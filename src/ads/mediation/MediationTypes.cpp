@@ -55,7 +55,8 @@ struct FieldTraits<AdSequence> {
       else if (key == "failOver") ok = FieldTraits<AdNetwork>::Set(out.failOver, member, ctx, error);
       else if (key == "skipFirst") ok = FieldTraits<bool>::Set(out.skipFirst, member, ctx, error);
       else {
-        error = fmt::format("unknown key \"{}\" (an ad sequence has \"adSequence\", \"failOver\" and \"skipFirst\")", key);
+        error =
+            fmt::format("unknown key \"{}\" (an ad sequence has \"adSequence\", \"failOver\" and \"skipFirst\")", key);
         return false;
       }
       if (!ok) {
@@ -102,7 +103,8 @@ struct FieldTraits<AdMob> {
 namespace {
 
 const std::vector<std::string> kBannerSizes{"Banner", "MediumRectangle", "IABBanner", "Leaderboard", "SmartBanner"};
-const std::vector<std::string> kPositions{"Top", "Bottom", "TopLeft", "TopRight", "BottomLeft", "BottomRight", "Center"};
+const std::vector<std::string> kPositions{"Top",        "Bottom",      "TopLeft", "TopRight",
+                                          "BottomLeft", "BottomRight", "Center"};
 
 void CheckNetwork(AdNetwork n, const std::string& where, std::vector<FieldProblem>& out) {
   const auto number = static_cast<int32_t>(n);
@@ -113,14 +115,16 @@ void CheckNetwork(AdNetwork n, const std::string& where, std::vector<FieldProble
 
 void CheckManager(const AdManager& m, std::vector<FieldProblem>& out) {
   if (!AdManager::IsCalendarDate(m.Day, m.Month, m.Year))
-    out.push_back({"Day", fmt::format("Day {}, Month {}, Year {} is not a calendar date: the manager will log an "
-                                      "error at start-up and hold no banners or icons back",
-                                      m.Day, m.Month, m.Year),
+    out.push_back({"Day",
+                   fmt::format("Day {}, Month {}, Year {} is not a calendar date: the manager will log an "
+                               "error at start-up and hold no banners or icons back",
+                               m.Day, m.Month, m.Year),
                    true});
   // The game asks for sequences 0 to 3; a request for a missing one shows nothing.
   if (const size_t n = m.adSequences.size(); n < AdManager::kRequestedSequences) {
     const size_t last = AdManager::kRequestedSequences - 1;
-    const std::string missing = n == last ? fmt::format("sequence {}", last) : fmt::format("sequences {} to {}", n, last);
+    const std::string missing =
+        n == last ? fmt::format("sequence {}", last) : fmt::format("sequences {} to {}", n, last);
     out.push_back({"adSequences",
                    fmt::format("has {} sequence{}; the game asks for sequences 0 to {}, and its requests for {} will "
                                "show nothing",

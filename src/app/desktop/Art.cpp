@@ -73,9 +73,9 @@ void DrawLandscape(Draw2D& draw, const Box& b, int seed, float scale) {
   // Ridges, far to near: each darker and less hazed than the one behind it.
   const Rgba farColor = Mix(sky.horizon, {0.20f, 0.26f, 0.34f, 1}, 0.55f);
   // Daylight levels have green slopes in front; dusk and night ones go dark.
-  const Rgba nearColor = seed >= 1 && seed < 6   ? Rgba{0.17f, 0.24f, 0.17f, 1}
-                          : seed >= 6 && seed < 10 ? Rgba{0.13f, 0.12f, 0.13f, 1}
-                                                   : Rgba{0.06f, 0.07f, 0.09f, 1};
+  const Rgba nearColor = seed >= 1 && seed < 6    ? Rgba{0.17f, 0.24f, 0.17f, 1}
+                         : seed >= 6 && seed < 10 ? Rgba{0.13f, 0.12f, 0.13f, 1}
+                                                  : Rgba{0.06f, 0.07f, 0.09f, 1};
   constexpr int kLayers = 4;
   const int samples = std::clamp(static_cast<int>(b.w / (8.0f * std::max(scale, 0.25f))), 16, 160);
   for (int layer = 0; layer < kLayers; ++layer) {
@@ -121,7 +121,8 @@ void Card(Draw2D& draw, const SpriteBox& s, bool accented) {
 }
 
 void ScoreBadge(Draw2D& draw, const SpriteBox& s) {
-  Panel(draw, s.box, s.scale, {0.09f, 0.12f, 0.16f, 0.88f}, {palette::kAccent.r, palette::kAccent.g, palette::kAccent.b, 0.8f});
+  Panel(draw, s.box, s.scale, {0.09f, 0.12f, 0.16f, 0.88f},
+        {palette::kAccent.r, palette::kAccent.g, palette::kAccent.b, 0.8f});
 }
 
 void LockCover(Draw2D& draw, const SpriteBox& s) {
@@ -197,7 +198,10 @@ struct SpriteArt {
 constexpr SpriteArt kSprites[] = {
     {"SplashBackdrop", false, [](Draw2D& d, const SpriteBox& s) { Backdrop(d, s, 0.2f); }},
     {"MenuBackdrop", false, [](Draw2D& d, const SpriteBox& s) { Backdrop(d, s, 0.38f); }},
-    {"PanelBackdrop", false, [](Draw2D& d, const SpriteBox& s) { d.Rect(s.box, {0.02f, 0.03f, 0.05f, 0.70f}, {0, 1, 0.4f}); }},
+    {"PanelBackdrop", false,
+     [](Draw2D& d, const SpriteBox& s) {
+       d.Rect(s.box, {0.02f, 0.03f, 0.05f, 0.70f}, {0, 1, 0.4f});
+     }},
     {"DialogBox", false, [](Draw2D& d, const SpriteBox& s) { Card(d, s, true); }},
     {"DescriptionCard", false, [](Draw2D& d, const SpriteBox& s) { Card(d, s, false); }},
     {"ScoreBadge", false, ScoreBadge},

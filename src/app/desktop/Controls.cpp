@@ -50,9 +50,17 @@ std::string KeyLabel(BoundKey key) {
 
 bool IsReservedKey(BoundKey key) {
   switch (key) {
-    case SDLK_ESCAPE: case SDLK_AC_BACK: case SDLK_F3: case SDLK_F11: case SDLK_LALT: case SDLK_RALT:
-    case SDLK_UP: case SDLK_DOWN: case SDLK_LEFT: case SDLK_RIGHT: case SDLK_UNKNOWN:
-      return true;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+    case SDLK_F3:
+    case SDLK_F11:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_UP:
+    case SDLK_DOWN:
+    case SDLK_LEFT:
+    case SDLK_RIGHT:
+    case SDLK_UNKNOWN: return true;
     default: return false;
   }
 }
@@ -85,7 +93,8 @@ bool KeyBindings::Bind(Action action, BoundKey key, std::string& why) {
 KeyBindings KeyBindings::Load(const PrefsStore& s) {
   KeyBindings b = Defaults();
   for (int i = 0; i < kActionCount; ++i)
-    if (s.HasKey(kBindingKeys[static_cast<size_t>(i)])) b.keys[static_cast<size_t>(i)] = s.GetInt(kBindingKeys[static_cast<size_t>(i)]);
+    if (s.HasKey(kBindingKeys[static_cast<size_t>(i)]))
+      b.keys[static_cast<size_t>(i)] = s.GetInt(kBindingKeys[static_cast<size_t>(i)]);
   for (int i = 0; i < kActionCount; ++i) {
     const BoundKey k = b.keys[static_cast<size_t>(i)];
     if (IsReservedKey(k) || b.ActionOf(k) != static_cast<Action>(i)) return Defaults();

@@ -51,7 +51,7 @@ struct KeyBindings {
 };
 
 inline constexpr std::array<const char*, kActionCount> kBindingKeys{
-    "desktop.keyForward", "desktop.keyBack", "desktop.keyLeft", "desktop.keyRight",
+    "desktop.keyForward", "desktop.keyBack",   "desktop.keyLeft", "desktop.keyRight",
     "desktop.keyFire",    "desktop.keyReload", "desktop.keyPause"};
 
 }  // namespace rl

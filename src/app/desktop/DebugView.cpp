@@ -29,7 +29,8 @@ MeshInstance Bar(glm::vec3 a, glm::vec3 b, glm::vec4 color) {
   const glm::vec3 d = b - a;
   const float length = glm::length(d);
   if (length < 1e-4f) return m;
-  const glm::quat turn = glm::quatLookAtLH(d / length, std::fabs(d.y) < 0.99f * length ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0));
+  const glm::quat turn =
+      glm::quatLookAtLH(d / length, std::fabs(d.y) < 0.99f * length ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0));
   m.model = glm::scale(glm::translate(glm::mat4(1.0f), (a + b) * 0.5f) * glm::mat4_cast(turn), {0.04f, 0.04f, length});
   m.color = color;
   return m;
@@ -140,7 +141,9 @@ void DebugView::AddTo(SceneView& v) const {
     v.transparent.push_back(Sphere(g->transform().position(), 0.2f, kYellow));
   // Each soldier's way to its target.
   auto line = [&](const GameObject& from, const GameObject* to, glm::vec4 color) {
-    if (to) v.transparent.push_back(Bar(from.transform().position() + glm::vec3(0, 0.1f, 0), to->transform().position(), color));
+    if (to)
+      v.transparent.push_back(
+          Bar(from.transform().position() + glm::vec3(0, 0.1f, 0), to->transform().position(), color));
   };
   for (const auto* s : soldiers_.enabledComponents())
     if (!s->isDead) line(s->gameObject(), Target(*s, s->hideseekInt != 0), {1, 0.5f, 0.2f, 0.8f});
@@ -154,7 +157,9 @@ void DebugView::AddTo(SceneView& v) const {
 
 namespace {
 
-bool Meet(const Box& a, const Box& b) { return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h; }
+bool Meet(const Box& a, const Box& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
 
 }  // namespace
 
@@ -169,8 +174,8 @@ std::vector<std::optional<Box>> PlaceLabels(const std::vector<LabelSpot>& spots,
     const LabelSpot& l = spots[i];
     if (!(l.size.x > 0.0f && l.size.y > 0.0f)) continue;
     for (int step = 0; step <= stack; ++step) {
-      const Box b{l.centre.x - l.size.x * 0.5f, l.centre.y - l.size.y * 0.5f - static_cast<float>(step) * (l.size.y + 2.0f), l.size.x,
-                  l.size.y};
+      const Box b{l.centre.x - l.size.x * 0.5f,
+                  l.centre.y - l.size.y * 0.5f - static_cast<float>(step) * (l.size.y + 2.0f), l.size.x, l.size.y};
       if (b.x < 0 || b.y < 0 || b.x + b.w > window.x || b.y + b.h > window.y) break;
       if (std::any_of(keepOut.begin(), keepOut.end(), [&](const Box& k) { return Meet(b, k); }) ||
           std::any_of(placed.begin(), placed.end(), [&](const Box& p) { return Meet(b, p); }))
@@ -190,13 +195,14 @@ std::vector<DebugView::Label> DebugView::Labels() const {
     out.push_back({o.transform().position() + glm::vec3(0, 2.4f, 0), std::move(text), white});
   };
   for (const auto* s : soldiers_.enabledComponents())
-    add(s->gameObject(), fmt::format("{} · waypoint {}", SoldierState(s->hideseekInt, s->isDead != 0), s->currentWayPoint));
+    add(s->gameObject(),
+        fmt::format("{} · waypoint {}", SoldierState(s->hideseekInt, s->isDead != 0), s->currentWayPoint));
   for (const auto* s : alertSoldiers_.enabledComponents())
-    add(s->gameObject(), fmt::format("alert {} · waypoint {}", SoldierState(s->hideseekInt, s->isDead != 0), s->currentWayPoint));
+    add(s->gameObject(),
+        fmt::format("alert {} · waypoint {}", SoldierState(s->hideseekInt, s->isDead != 0), s->currentWayPoint));
   for (const auto* s : patrols_.enabledComponents())
     add(s->gameObject(), fmt::format("{} · waypoint {}", s->isDead == 1 ? "patrolling" : "dead", s->currentWayPoint));
-  for (const auto* t : tanks_.enabledComponents())
-    add(t->gameObject(), fmt::format("tank · damage {}", t->isDead));
+  for (const auto* t : tanks_.enabledComponents()) add(t->gameObject(), fmt::format("tank · damage {}", t->isDead));
   return out;
 }
 
@@ -219,7 +225,8 @@ void DebugView::DrawOverlay(Draw2D& draw, TextCache& text, const SceneView* view
         continue;
       }
       const float width = static_cast<float>(text.Measure(l.text, size, false).width) + 16 * s;
-      spots.push_back({{(clip.x / clip.w * 0.5f + 0.5f) * w, (0.5f - clip.y / clip.w * 0.5f) * h}, {width, 26 * s}, clip.w});
+      spots.push_back(
+          {{(clip.x / clip.w * 0.5f + 0.5f) * w, (0.5f - clip.y / clip.w * 0.5f) * h}, {width, 26 * s}, clip.w});
     }
     std::vector<Box> keep = keepOut;
     keep.push_back({graph.x, graph.y - 34 * s, 900 * s, graph.h + 34 * s});  // the graph and its line
@@ -244,14 +251,17 @@ void DebugView::DrawOverlay(Draw2D& draw, TextCache& text, const SceneView* view
     sum += ms;
     worst = std::max(worst, static_cast<double>(ms));
     const float bh = std::min(graph.h, ms * msToPx);
-    const Rgba c = ms > 33.3f ? Rgba{1, 0.3f, 0.25f, 0.9f} : ms > 16.7f ? Rgba{1, 0.8f, 0.3f, 0.9f} : Rgba{0.4f, 0.9f, 0.5f, 0.9f};
+    const Rgba c = ms > 33.3f   ? Rgba{1, 0.3f, 0.25f, 0.9f}
+                   : ms > 16.7f ? Rgba{1, 0.8f, 0.3f, 0.9f}
+                                : Rgba{0.4f, 0.9f, 0.5f, 0.9f};
     draw.Rect({graph.x + barW * static_cast<float>(i), graph.y + graph.h - bh, std::max(barW - 0.5f, 1.0f), bh}, c);
   }
   const double mean = count_ ? sum / static_cast<double>(count_) : 0.0;
-  DrawLabel(draw, text,
-            fmt::format("{:.1f} ms ({:.0f} fps), worst {:.1f} ms · {} meshes in {} draws · {} colliders · F3 hides", mean,
-                        mean > 0 ? 1000.0 / mean : 0.0, worst, instances, drawCalls, colliders_.enabledComponents().size()),
-            {graph.x, graph.y - 30 * s, 900 * s, 26 * s}, 17 * s, TextAlign::Left, palette::kText, false);
+  DrawLabel(
+      draw, text,
+      fmt::format("{:.1f} ms ({:.0f} fps), worst {:.1f} ms · {} meshes in {} draws · {} colliders · F3 hides", mean,
+                  mean > 0 ? 1000.0 / mean : 0.0, worst, instances, drawCalls, colliders_.enabledComponents().size()),
+      {graph.x, graph.y - 30 * s, 900 * s, 26 * s}, 17 * s, TextAlign::Left, palette::kText, false);
 }
 
 }  // namespace rl

@@ -56,8 +56,8 @@ class DebugView {
   void AddTo(SceneView& view) const;
   // The labels and the frame-time graph, after the 3D picture; no label covers `keepOut` (window
   // pixels) or the graph.
-  void DrawOverlay(Draw2D& draw, TextCache& text, const SceneView* view, const CanvasView& canvas,
-                   size_t instances, size_t drawCalls, const std::vector<Box>& keepOut = {}) const;
+  void DrawOverlay(Draw2D& draw, TextCache& text, const SceneView* view, const CanvasView& canvas, size_t instances,
+                   size_t drawCalls, const std::vector<Box>& keepOut = {}) const;
 
  private:
   struct Label {

@@ -8,21 +8,21 @@
 #include <glm/geometric.hpp>
 
 #include <SDL.h>
-#include "app/desktop/Gl.h"
 #include <fmt/format.h>
+#include "app/desktop/Gl.h"
 
 #include "app/RunServices.h"
 #include "app/desktop/SceneKey.h"
-#include "app/web/WebGlue.h"
 #include "app/desktop/Screenshot.h"
+#include "app/web/WebGlue.h"
 #include "game/flow/SavedKeys.h"
 #include "game/flow/TagsAndNames.h"
-#include "services/playgames/GPGManager.h"
-#include "platform/ui/UiHitTest.h"
-#include "platform/ui/UiLayout.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/services/Platform.h"
+#include "platform/ui/UiHitTest.h"
+#include "platform/ui/UiLayout.h"
+#include "services/playgames/GPGManager.h"
 
 namespace rl {
 
@@ -63,9 +63,7 @@ bool ReplayControls::Key(int32_t key) {
   }
 }
 
-std::string ReplayControls::Describe() const {
-  return paused ? "paused" : fmt::format("x{}", speed);
-}
+std::string ReplayControls::Describe() const { return paused ? "paused" : fmt::format("x{}", speed); }
 
 FrameStats Summarise(std::vector<double> t) {
   FrameStats s;
@@ -270,7 +268,8 @@ std::optional<float> DesktopFrontend::BeginFrame(World& world) {
       continue;
     }
     // In the debug view a right click selects the waypoint under the pointer (the sight in play).
-    if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_RIGHT && debug_ && debug_->shown() && lastView_) {
+    if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_RIGHT && debug_ && debug_->shown() &&
+        lastView_) {
       glm::vec2 ndc(0.0f);
       if (!input_.captured())
         ndc = {static_cast<float>(e.button.x) / static_cast<float>(std::max(ww, 1)) * 2.0f - 1.0f,
@@ -282,8 +281,8 @@ std::optional<float> DesktopFrontend::BeginFrame(World& world) {
     if (settingsScreen_.open() && settingsScreen_.choosingKey() &&
         ((e.type == SDL_KEYDOWN && !e.key.repeat) ||
          (e.type == SDL_MOUSEBUTTONDOWN && e.button.button != SDL_BUTTON_LEFT))) {
-      const BoundKey key = e.type == SDL_KEYDOWN ? static_cast<BoundKey>(e.key.keysym.sym)
-                           : e.button.button == SDL_BUTTON_RIGHT ? kRightMouse
+      const BoundKey key = e.type == SDL_KEYDOWN                  ? static_cast<BoundKey>(e.key.keysym.sym)
+                           : e.button.button == SDL_BUTTON_RIGHT  ? kRightMouse
                            : e.button.button == SDL_BUTTON_MIDDLE ? kMiddleMouse
                                                                   : -static_cast<BoundKey>(e.button.button);
       bool taken = false;
@@ -388,10 +387,11 @@ void DesktopFrontend::Draw(World& world) {
   // The player's field of view is for the player's own camera; other views keep theirs.
   std::optional<float> fov;
   if (const Camera* c = scene_ ? scene_->activeCamera() : nullptr)
-    if (const GameObject* player = world.FindWithTag(tags::kPlayer); player && c->transform().IsChildOf(player->transform()))
+    if (const GameObject* player = world.FindWithTag(tags::kPlayer);
+        player && c->transform().IsChildOf(player->transform()))
       fov = settings_.fieldOfView;
-  std::optional<SceneView> scene = scene_ ? scene_->Collect(static_cast<float>(w) / static_cast<float>(std::max(h, 1)), fov)
-                                          : std::nullopt;
+  std::optional<SceneView> scene =
+      scene_ ? scene_->Collect(static_cast<float>(w) / static_cast<float>(std::max(h, 1)), fov) : std::nullopt;
   if (scene && debug_) debug_->AddTo(*scene);
   // A still 3D picture under the same flat drawing is kept by draw_ and not drawn again.
   draw_.Begin(w, h, scene ? SceneKey(*scene) : 0);
@@ -420,7 +420,9 @@ void DesktopFrontend::Draw(World& world) {
     const glm::vec2 at = world.input().pointerPosition();
     const bool over = SettingsScreen::OpenButtonRect().Contains(at.x, at.y);
     ui_.DrawButtonAt(draw_, text_, view_, SettingsScreen::OpenButtonRect(), "SETTINGS",
-                     settingsButtonHeld_ && over ? ButtonLook::Pressed : over ? ButtonLook::Hover : ButtonLook::Normal);
+                     settingsButtonHeld_ && over ? ButtonLook::Pressed
+                     : over                      ? ButtonLook::Hover
+                                                 : ButtonLook::Normal);
   }
   settingsScreen_.Draw(draw_, text_, view_.Centred());
   services_.Draw(draw_, text_, view_);
@@ -433,8 +435,10 @@ void DesktopFrontend::Draw(World& world) {
       if (e.image || e.text || e.button) keepOut.push_back(view_.ToWindow(e.rect));
     for (const UiRect& r : HudRects(view_.size)) keepOut.push_back(view_.ToWindow(r));
     if (scene && world.time().timeScale > 0.0f) keepOut.push_back(view_.ToWindow(MinimapRect()));
-    if (settingsScreen_.open() || services_.modal()) keepOut.push_back({0, 0, static_cast<float>(w), static_cast<float>(h)});
-    debug_->DrawOverlay(draw_, text_, scene ? &*scene : nullptr, view_, renderer_.lastInstances(), renderer_.lastDrawCalls(), keepOut);
+    if (settingsScreen_.open() || services_.modal())
+      keepOut.push_back({0, 0, static_cast<float>(w), static_cast<float>(h)});
+    debug_->DrawOverlay(draw_, text_, scene ? &*scene : nullptr, view_, renderer_.lastInstances(),
+                        renderer_.lastDrawCalls(), keepOut);
   }
   lastView_ = std::move(scene);
   if (options_.touchControls && input_.captured()) DrawTouchControls();
@@ -466,7 +470,8 @@ void DesktopFrontend::Observe(World& world) {
     services_.SetCatalogue({m->LeaderboardID, m->AchievementIDs});
 }
 
-std::unordered_map<const GameObject*, std::string> DesktopFrontend::Captions(const std::vector<UiElement>& elements) const {
+std::unordered_map<const GameObject*, std::string> DesktopFrontend::Captions(
+    const std::vector<UiElement>& elements) const {
   std::unordered_map<const GameObject*, std::string> out;
   if (!playGames_) return out;
   for (const UiElement& e : elements) {
@@ -484,8 +489,8 @@ std::unordered_map<const GameObject*, std::string> DesktopFrontend::Captions(con
 
 UiRect DesktopFrontend::MinimapRect() const {
   // Under the pause button, at the top-right corner of the window.
-  return PlaceInParent({0, 0, view_.size.x, view_.size.y}, {kCanvasWidth, kCanvasHeight}, UiAnchor::TopRight, {168, 168},
-                       {-24, 120});
+  return PlaceInParent({0, 0, view_.size.x, view_.size.y}, {kCanvasWidth, kCanvasHeight}, UiAnchor::TopRight,
+                       {168, 168}, {-24, 120});
 }
 
 void DesktopFrontend::DrawMinimap(World& world) {
@@ -497,7 +502,8 @@ void DesktopFrontend::DrawMinimap(World& world) {
   const glm::vec2 centre{box.x + box.w * 0.5f, box.y + box.h * 0.5f};
   constexpr float kRange = 45.0f;  // world units from the player to the map's edge
   // The map turns with the view: the way the camera looks is up.
-  glm::vec3 look = scene_ && scene_->activeCamera() ? scene_->activeCamera()->transform().forward() : player->transform().forward();
+  glm::vec3 look =
+      scene_ && scene_->activeCamera() ? scene_->activeCamera()->transform().forward() : player->transform().forward();
   glm::vec2 f(look.x, look.z);
   if (glm::length(f) < 1e-4f) f = {0, 1};
   f = glm::normalize(f);
@@ -527,14 +533,17 @@ void DesktopFrontend::DrawMinimap(World& world) {
 void DesktopFrontend::DrawTouchControls() {
   const auto p = input_.touchPicture(window_->width(), window_->height());
   const Rgba ring{1, 1, 1, 0.35f}, knob{1, 1, 1, 0.55f};
-  const glm::vec2 base = p.stickActive ? p.stickOrigin
-                                       : glm::vec2(p.stickRadius * 1.6f, static_cast<float>(window_->height()) - p.stickRadius * 1.8f);
+  const glm::vec2 base =
+      p.stickActive ? p.stickOrigin
+                    : glm::vec2(p.stickRadius * 1.6f, static_cast<float>(window_->height()) - p.stickRadius * 1.8f);
   draw_.Circle(base, p.stickRadius, {0, 0, 0, 0.2f});
   draw_.Circle(base, p.stickRadius, ring, 3.0f);
   draw_.Circle(p.stickActive ? p.stickAt : base, p.stickRadius * 0.42f, knob);
-  draw_.Circle(p.fireCentre, p.fireRadius, p.firing ? Rgba{0.95f, 0.35f, 0.25f, 0.75f} : Rgba{0.86f, 0.22f, 0.2f, 0.45f});
+  draw_.Circle(p.fireCentre, p.fireRadius,
+               p.firing ? Rgba{0.95f, 0.35f, 0.25f, 0.75f} : Rgba{0.86f, 0.22f, 0.2f, 0.45f});
   draw_.Circle(p.fireCentre, p.fireRadius, ring, 3.0f);
-  DrawLabel(draw_, text_, "FIRE", {p.fireCentre.x - p.fireRadius, p.fireCentre.y - p.fireRadius, p.fireRadius * 2, p.fireRadius * 2},
+  DrawLabel(draw_, text_, "FIRE",
+            {p.fireCentre.x - p.fireRadius, p.fireCentre.y - p.fireRadius, p.fireRadius * 2, p.fireRadius * 2},
             p.fireRadius * 0.42f, TextAlign::Centre, palette::kText, true);
 }
 

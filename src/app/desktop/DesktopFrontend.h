@@ -7,10 +7,10 @@
 // at their pace.
 
 #include <chrono>
-#include <unordered_map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/Frontend.h"
@@ -23,14 +23,14 @@
 #include "app/desktop/SceneCollector.h"
 #include "app/desktop/ServiceScreens.h"
 #include "app/desktop/Settings.h"
-#include "platform/services/LinkOpener.h"
 #include "app/desktop/TextCache.h"
 #include "app/desktop/UiElements.h"
 #include "app/desktop/UiView.h"
-#include "app/web/WebGlue.h"
 #include "app/desktop/Window.h"
+#include "app/web/WebGlue.h"
 #include "game/flow/SmoothMouseLook.h"
 #include "platform/engine/Ref.h"
+#include "platform/services/LinkOpener.h"
 
 namespace rl {
 
@@ -43,7 +43,7 @@ struct DesktopOptions {
   int64_t benchSkip = 0;         // frames left out of the measure first (a script's way to a screen)
   // A script's pointer reaches the buttons in play too, where a person's pointer is captured.
   bool scriptedPointer = false;
-  std::string replayFolder;      // where the replays are kept, shown on the settings screen
+  std::string replayFolder;  // where the replays are kept, shown on the settings screen
   // A replay shown at the pace it was recorded (its frame times), to be paused, stepped and
   // played faster or slower; the window's input plays no part in the game (scriptedPointer too).
   bool replay = false;
@@ -148,7 +148,7 @@ class DesktopFrontend final : public Frontend, public ScriptFrontend {
   Renderer3D renderer_;
   std::unique_ptr<SceneCollector> scene_;
   std::unique_ptr<DebugView> debug_;
-  std::optional<SceneView> lastView_;  // the last frame's, for picking in the debug view
+  std::optional<SceneView> lastView_;    // the last frame's, for picking in the debug view
   std::unique_ptr<MixerBackend> mixer_;  // null: no sound device, the game plays silent
   std::string soundError_;               // why there is no mixer
   float masterVolume_ = 1.0f;            // the player's volume setting
@@ -170,8 +170,8 @@ class DesktopFrontend final : public Frontend, public ScriptFrontend {
 #endif
   DesktopSettings settings_;
   SettingsScreen settingsScreen_;
-  bool settingsButton_ = false;        // shown this frame
-  bool settingsButtonHeld_ = false;    // pressed on it, not yet released
+  bool settingsButton_ = false;      // shown this frame
+  bool settingsButtonHeld_ = false;  // pressed on it, not yet released
   CanvasView view_;
   std::vector<UiElement> elements_;
   std::vector<std::string> screenshots_;

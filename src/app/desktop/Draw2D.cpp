@@ -151,8 +151,12 @@ void Draw2D::Arrow(glm::vec2 centre, glm::vec2 dir, float size, const Rgba& colo
                   right = centre - dir * size * 0.6f - side * size * 0.7f, back = centre - dir * size * 0.25f;
   const uint8_t r = Byte(color.r), g = Byte(color.g), b = Byte(color.b), a = Byte(color.a);
   auto v = [&](glm::vec2 p) { Push({p.x, p.y, 0.5f, 0.5f, r, g, b, a, 0, 0, 0, 0, 0, 1, 0, 1}); };
-  v(tip); v(left); v(back);
-  v(tip); v(back); v(right);
+  v(tip);
+  v(left);
+  v(back);
+  v(tip);
+  v(back);
+  v(right);
 }
 
 void Draw2D::Triangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, const Rgba& ca, const Rgba& cb, const Rgba& cc) {
@@ -243,7 +247,8 @@ void Draw2D::Allocate() {
 
 void Draw2D::End() {
   reuse_ = {};
-  if ((keptWidth_ != width_ || keptHeight_ != height_) && !(failedWidth_ == width_ && failedHeight_ == height_)) Allocate();
+  if ((keptWidth_ != width_ || keptHeight_ != height_) && !(failedWidth_ == width_ && failedHeight_ == height_))
+    Allocate();
   const bool keeping = keptWidth_ == width_ && keptHeight_ == height_;
   const bool sameBase = lastValid_ && lastBase_ == baseKey_ && lastWidth_ == width_ && lastHeight_ == height_;
   // The base as the caller drew it: kept once it was the same two frames in a row.

@@ -71,7 +71,7 @@ class Draw2D {
   struct Vertex {
     float x, y, u, v;
     uint8_t r, g, b, a;
-    float lx, ly, hx, hy;     // position from the shape's centre; half size
+    float lx, ly, hx, hy;                 // position from the shape's centre; half size
     float radius, softness, shade, mode;  // mode: 0 shape, 1 texture, 2 ring
   };
   void Quad(const Box& box, const Rgba& color, const Shape& shape, float mode, glm::vec4 uv);

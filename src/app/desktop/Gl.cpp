@@ -5,8 +5,9 @@
 namespace rl::gl {
 
 std::string ShaderSource(std::string_view body, Dialect dialect) {
-  std::string s = dialect == Dialect::Desktop33 ? "#version 330 core\n"
-                                                : "#version 300 es\nprecision highp float;\nprecision mediump sampler2D;\n";
+  std::string s = dialect == Dialect::Desktop33
+                      ? "#version 330 core\n"
+                      : "#version 300 es\nprecision highp float;\nprecision mediump sampler2D;\n";
   s += body;
   return s;
 }

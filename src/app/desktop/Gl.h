@@ -30,7 +30,9 @@ class Name {
  public:
   Name() = default;
   explicit Name(GLuint id) : id_(id) {}
-  ~Name() { if (id_) Delete(id_); }
+  ~Name() {
+    if (id_) Delete(id_);
+  }
   Name(Name&& o) noexcept : id_(std::exchange(o.id_, 0)) {}
   Name& operator=(Name&& o) noexcept {
     if (this != &o) {

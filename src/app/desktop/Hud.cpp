@@ -124,7 +124,8 @@ void Hud::Observe(World& world, float dt) {
     RaycastOptions options;
     options.layers = physics::LayerMaskOf(world, rifle->hitLayers);
     RaycastHit hit;
-    onEnemy_ = physics::Raycast(world, v.position(), v.forward(), rifle->range, hit, options) && IsEnemyPart(hit.gameObject);
+    onEnemy_ =
+        physics::Raycast(world, v.position(), v.forward(), rifle->range, hit, options) && IsEnemyPart(hit.gameObject);
   }
 }
 
@@ -160,7 +161,8 @@ void Hud::WatchDamage(World& world, int32_t health) {
     if (!from)
       for (const auto& [e, alive] : alive_)
         if (alive)
-          if (const float d = glm::length(e->transform().position() - at); d < best) best = d, from = e->transform().position();
+          if (const float d = glm::length(e->transform().position() - at); d < best)
+            best = d, from = e->transform().position();
     const Transform& v = rifle_ && rifle_->view ? rifle_->view->transform() : player->transform();
     if (from) {
       const Vec3 d = *from - at;
@@ -221,16 +223,15 @@ void Hud::Draw(Draw2D& draw, TextCache& text, const CanvasView& v, const std::ve
     draw.Rect({card.x, card.y + 6 * s, card.w, card.h}, {0, 0, 0, 0.35f}, {16 * s, 14 * s});
     draw.Rect(card, {0.08f, 0.11f, 0.15f, 0.92f}, {16 * s, 1.0f, 0.15f});
     const std::pair<const char*, std::string> cells[] = {
-        {"TIME", FormatLevelTime(stats_.seconds)},
-        {"SHOTS", fmt::format("{}", stats_.shots)},
-        {"HITS", fmt::format("{}", stats_.hits)},
-        {"ACCURACY", fmt::format("{}%", stats_.accuracyPercent())},
+        {"TIME", FormatLevelTime(stats_.seconds)},         {"SHOTS", fmt::format("{}", stats_.shots)},
+        {"HITS", fmt::format("{}", stats_.hits)},          {"ACCURACY", fmt::format("{}%", stats_.accuracyPercent())},
         {"SCORE", fmt::format("+{}", stats_.scoreGained)},
     };
     const float cw = card.w / 5.0f;
     for (int i = 0; i < 5; ++i) {
       const float x = card.x + cw * static_cast<float>(i);
-      DrawLabel(draw, text, cells[i].first, {x, card.y + 8 * s, cw, 24 * s}, 16 * s, TextAlign::Centre, {0.72f, 0.77f, 0.84f, 1}, true);
+      DrawLabel(draw, text, cells[i].first, {x, card.y + 8 * s, cw, 24 * s}, 16 * s, TextAlign::Centre,
+                {0.72f, 0.77f, 0.84f, 1}, true);
       DrawLabel(draw, text, cells[i].second, {x, card.y + 30 * s, cw, 40 * s}, 30 * s, TextAlign::Centre,
                 i == 4 ? palette::kAccent : palette::kText, true);
     }
@@ -249,10 +250,10 @@ void Hud::Draw(Draw2D& draw, TextCache& text, const CanvasView& v, const std::ve
         draw.Triangle(a0, a1, b1, c, c, none);
         draw.Triangle(a0, b1, b0, c, none, none);
       };
-      edge(d.x, {w, 0}, {w, h}, {w - band, 0}, {w - band, h});       // right
-      edge(-d.x, {0, h}, {0, 0}, {band, h}, {band, 0});              // left
-      edge(d.y, {0, 0}, {w, 0}, {0, band}, {w, band});               // ahead: the top edge
-      edge(-d.y, {w, h}, {0, h}, {w, h - band}, {0, h - band});      // behind: the bottom edge
+      edge(d.x, {w, 0}, {w, h}, {w - band, 0}, {w - band, h});   // right
+      edge(-d.x, {0, h}, {0, 0}, {band, h}, {band, 0});          // left
+      edge(d.y, {0, 0}, {w, 0}, {0, band}, {w, band});           // ahead: the top edge
+      edge(-d.y, {w, h}, {0, h}, {w, h - band}, {0, h - band});  // behind: the bottom edge
     }
     // The sight: red over an enemy, and the hit or kill marker around it.
     for (const UiElement& e : elements)
@@ -275,21 +276,24 @@ void Hud::Draw(Draw2D& draw, TextCache& text, const CanvasView& v, const std::ve
     draw.Rect(ammo, {0.03f, 0.05f, 0.07f, 0.55f}, {14 * s, 1.0f, 0.1f});
     const bool low = ammo_ <= std::max(1, magazine_ / 5);
     const Rgba count = reloading_ ? Rgba{0.7f, 0.74f, 0.8f, 1} : low ? Rgba{1.0f, 0.42f, 0.3f, 1} : palette::kText;
-    DrawLabel(draw, text, fmt::format("{}", ammo_), {ammo.x + 14 * s, ammo.y + 4 * s, ammo.w * 0.5f, ammo.h * 0.66f}, 46 * s,
-              TextAlign::Right, count, true);
-    DrawLabel(draw, text, fmt::format("/ {}", magazine_), {ammo.x + ammo.w * 0.5f + 22 * s, ammo.y + 14 * s, ammo.w * 0.5f - 30 * s, ammo.h * 0.5f},
-              24 * s, TextAlign::Left, {0.72f, 0.77f, 0.84f, 1}, true);
+    DrawLabel(draw, text, fmt::format("{}", ammo_), {ammo.x + 14 * s, ammo.y + 4 * s, ammo.w * 0.5f, ammo.h * 0.66f},
+              46 * s, TextAlign::Right, count, true);
+    DrawLabel(draw, text, fmt::format("/ {}", magazine_),
+              {ammo.x + ammo.w * 0.5f + 22 * s, ammo.y + 14 * s, ammo.w * 0.5f - 30 * s, ammo.h * 0.5f}, 24 * s,
+              TextAlign::Left, {0.72f, 0.77f, 0.84f, 1}, true);
     const Box bar{ammo.x + 16 * s, ammo.y + ammo.h - 22 * s, ammo.w - 32 * s, 8 * s};
     if (reloading_) {
       draw.Rect(bar, {1, 1, 1, 0.15f}, {4 * s});
       draw.Rect({bar.x, bar.y, bar.w * std::clamp(reloadProgress_, 0.0f, 1.0f), bar.h}, palette::kAccent, {4 * s});
-      DrawLabel(draw, text, "RELOADING", {ammo.x, ammo.y - 30 * s, ammo.w, 26 * s}, 18 * s, TextAlign::Centre, palette::kAccent, true);
+      DrawLabel(draw, text, "RELOADING", {ammo.x, ammo.y - 30 * s, ammo.w, 26 * s}, 18 * s, TextAlign::Centre,
+                palette::kAccent, true);
     } else {
       const float f = magazine_ > 0 ? static_cast<float>(ammo_) / static_cast<float>(magazine_) : 0.0f;
       draw.Rect(bar, {1, 1, 1, 0.12f}, {4 * s});
       draw.Rect({bar.x, bar.y, bar.w * f, bar.h}, low ? Rgba{1.0f, 0.42f, 0.3f, 0.9f} : Rgba{1, 1, 1, 0.7f}, {4 * s});
-      if (low) DrawLabel(draw, text, ammo_ == 0 ? "EMPTY: RELOAD" : "LOW: RELOAD", {ammo.x, ammo.y - 30 * s, ammo.w, 26 * s}, 18 * s,
-                         TextAlign::Centre, {1.0f, 0.42f, 0.3f, 1}, true);
+      if (low)
+        DrawLabel(draw, text, ammo_ == 0 ? "EMPTY: RELOAD" : "LOW: RELOAD", {ammo.x, ammo.y - 30 * s, ammo.w, 26 * s},
+                  18 * s, TextAlign::Centre, {1.0f, 0.42f, 0.3f, 1}, true);
     }
   }
 }
@@ -301,7 +305,8 @@ void Hud::DrawNotice(Draw2D& draw, TextCache& text, const CanvasView& v) const {
     const float a = std::min(1.0f, noticeLeft_ / 0.4f);
     draw.Rect({n.x, n.y + 4 * s, n.w, n.h}, {0, 0, 0, 0.35f * a}, {14 * s, 10 * s});
     draw.Rect(n, {0.1f, 0.13f, 0.18f, 0.95f * a}, {14 * s, 1.0f, 0.15f});
-    draw.Rect(n, {palette::kAccent.r, palette::kAccent.g, palette::kAccent.b, 0.8f * a}, {14 * s, 1.0f, 0.0f, std::max(1.0f, 2 * s)});
+    draw.Rect(n, {palette::kAccent.r, palette::kAccent.g, palette::kAccent.b, 0.8f * a},
+              {14 * s, 1.0f, 0.0f, std::max(1.0f, 2 * s)});
     Rgba ink = palette::kText;
     ink.a = a;
     DrawLabel(draw, text, notice_, n, 22 * s, TextAlign::Centre, ink, false);

@@ -92,7 +92,7 @@ class Hud {
   int32_t startScore_ = 0, lastScore_ = 0;
   std::optional<int32_t> lastHealth_;
   std::unordered_map<const GameObject*, bool> alive_;  // each enemy's state at the last frame
-  std::vector<Vec3> shotsNear_;  // enemy shots close to the player at the last frame
+  std::vector<Vec3> shotsNear_;                        // enemy shots close to the player at the last frame
   LevelStats stats_;
   End end_ = End::None;
   float hit_ = 0, kill_ = 0, flash_ = 0, noticeLeft_ = 0;

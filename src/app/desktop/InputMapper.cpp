@@ -128,33 +128,33 @@ void InputMapper::Handle(const SDL_Event& e, Input& input, const CanvasView& vie
       // The look turns by the mouse's counts, whatever the window's pixel density.
       mouseDx_ += static_cast<float>(e.motion.xrel);
       mouseDy_ += static_cast<float>(e.motion.yrel);
-      if (!captured_) input.SetPointer(view.ToCanvas(static_cast<float>(e.motion.x) * sx, static_cast<float>(e.motion.y) * sy));
+      if (!captured_)
+        input.SetPointer(view.ToCanvas(static_cast<float>(e.motion.x) * sx, static_cast<float>(e.motion.y) * sy));
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (e.button.which == SDL_TOUCH_MOUSEID || touch_) break;
-      if (!captured_) input.SetPointer(view.ToCanvas(static_cast<float>(e.button.x) * sx, static_cast<float>(e.button.y) * sy));
+      if (!captured_)
+        input.SetPointer(view.ToCanvas(static_cast<float>(e.button.x) * sx, static_cast<float>(e.button.y) * sy));
       // On screens with buttons the left button points and clicks, whatever fires in play.
       const BoundKey button = MouseButtonKey(e.button.button);
-      std::optional<KeyCode> key = !captured_ && button == kLeftMouse ? std::optional<KeyCode>(KeyCode::Mouse0) : GameKeyFor(button);
+      std::optional<KeyCode> key =
+          !captured_ && button == kLeftMouse ? std::optional<KeyCode>(KeyCode::Mouse0) : GameKeyFor(button);
       if (!key) break;
       if (e.type == SDL_MOUSEBUTTONDOWN) input.PressKey(*key);
       else input.ReleaseKey(*key);
       break;
     }
     case SDL_FINGERDOWN:
-      FingerDown(e.tfinger.fingerId, {e.tfinger.x * static_cast<float>(dw), e.tfinger.y * static_cast<float>(dh)}, input, view, dw, dh);
+      FingerDown(e.tfinger.fingerId, {e.tfinger.x * static_cast<float>(dw), e.tfinger.y * static_cast<float>(dh)},
+                 input, view, dw, dh);
       break;
     case SDL_FINGERMOTION:
       FingerMove(e.tfinger.fingerId, {e.tfinger.x * static_cast<float>(dw), e.tfinger.y * static_cast<float>(dh)},
                  {e.tfinger.dx * static_cast<float>(dw), e.tfinger.dy * static_cast<float>(dh)}, input, view);
       break;
-    case SDL_FINGERUP:
-      FingerUp(e.tfinger.fingerId, input);
-      break;
-    case SDL_CONTROLLERDEVICEADDED:
-      OpenController(e.cdevice.which);
-      break;
+    case SDL_FINGERUP: FingerUp(e.tfinger.fingerId, input); break;
+    case SDL_CONTROLLERDEVICEADDED: OpenController(e.cdevice.which); break;
     case SDL_CONTROLLERDEVICEREMOVED:
       if (controller_ && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller_)) == e.cdevice.which) {
         SDL_GameControllerClose(controller_);
@@ -272,7 +272,8 @@ void InputMapper::Feed(Input& input, float dt) {
     const float speed = kControllerDegreesPerSecond * look_.degreesPerPixel / kDefaultDegreesPerPixel * dt;
     lookX += StickValue(controller_, SDL_CONTROLLER_AXIS_RIGHTX) * speed;
     lookY -= StickValue(controller_, SDL_CONTROLLER_AXIS_RIGHTY) * speed;
-    const float trigger = static_cast<float>(SDL_GameControllerGetAxis(controller_, SDL_CONTROLLER_AXIS_TRIGGERRIGHT)) / 32767.0f;
+    const float trigger =
+        static_cast<float>(SDL_GameControllerGetAxis(controller_, SDL_CONTROLLER_AXIS_TRIGGERRIGHT)) / 32767.0f;
     if (!triggerHeld_ && trigger > 0.5f) {
       triggerHeld_ = true;
       input.PressKey(KeyCode::Mouse0);

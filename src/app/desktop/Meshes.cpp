@@ -104,7 +104,9 @@ MeshData BuildMesh(MeshShape shape) {
   MeshData m;
   switch (shape) {
     case MeshShape::Box: Box(m); break;
-    case MeshShape::Plane: Quad(m, {-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}, {0, 1, 0}); break;
+    case MeshShape::Plane:
+      Quad(m, {-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}, {0, 1, 0});
+      break;
     case MeshShape::Sphere: {
       std::vector<ProfilePoint> p;
       HalfSphere(p, 0.5f, 0.0f, -1.0f, true);

@@ -136,11 +136,13 @@ void MixerBackend::PlayAt(const ClipData& clip, float volume, Vec3 position) {
   const Spatial s = Spatialise(listener_, right_, position);
   const int channel = Start(clip, volume * s.gain);
   if (channel >= 0)
-    Mix_SetPanning(channel, static_cast<Uint8>(std::lround(s.left * 255.0f)), static_cast<Uint8>(std::lround(s.right * 255.0f)));
+    Mix_SetPanning(channel, static_cast<Uint8>(std::lround(s.left * 255.0f)),
+                   static_cast<Uint8>(std::lround(s.right * 255.0f)));
 }
 
 void MixerBackend::SetMaster(float volume) {
-  const int v = static_cast<int>(std::lround(std::clamp(std::isfinite(volume) ? volume : 0.0f, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+  const int v =
+      static_cast<int>(std::lround(std::clamp(std::isfinite(volume) ? volume : 0.0f, 0.0f, 1.0f) * MIX_MAX_VOLUME));
   if (v == master_) return;
   master_ = v;
   Mix_MasterVolume(v);

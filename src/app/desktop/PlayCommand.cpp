@@ -24,10 +24,11 @@ int RunPlay(const PlayOptions& o, std::ostream& out, std::ostream& err) {
   if (o.desktop.bench) {
     const FrameStats s = frontend->stats();
     const std::string scene = o.run.sceneFile ? o.run.sceneFile->filename().string() : o.run.scene;
-    err << fmt::format("bench: {} frames of {} at {}x{} on {}: mean {:.2f} ms ({:.1f} fps), 99th percentile {:.2f} ms, "
-                       "longest {:.2f} ms\n",
-                       s.frames, scene, o.desktop.window.width, o.desktop.window.height, frontend->describe(), s.meanMs,
-                       s.meanMs > 0 ? 1000.0 / s.meanMs : 0.0, s.p99Ms, s.maxMs);
+    err << fmt::format(
+        "bench: {} frames of {} at {}x{} on {}: mean {:.2f} ms ({:.1f} fps), 99th percentile {:.2f} ms, "
+        "longest {:.2f} ms\n",
+        s.frames, scene, o.desktop.window.width, o.desktop.window.height, frontend->describe(), s.meanMs,
+        s.meanMs > 0 ? 1000.0 / s.meanMs : 0.0, s.p99Ms, s.maxMs);
   }
   return status;
 }

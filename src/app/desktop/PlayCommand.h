@@ -4,8 +4,8 @@
 
 #include <iosfwd>
 
-#include "app/headless/HeadlessRunner.h"
 #include "app/desktop/DesktopFrontend.h"
+#include "app/headless/HeadlessRunner.h"
 
 namespace rl {
 

@@ -150,13 +150,14 @@ bool Renderer3D::Init(std::string& error, gl::Dialect dialect) {
   sky_ = {glGetUniformLocation(skp, "uInverseViewProj"), glGetUniformLocation(skp, "uFogColor"),
           glGetUniformLocation(skp, "uZenith")};
   skyVao_ = gl::MakeVertexArray();
-  mesh_ = {glGetUniformLocation(mp, "uViewProj"),   glGetUniformLocation(mp, "uLightDir"),
-           glGetUniformLocation(mp, "uLightColor"), glGetUniformLocation(mp, "uSkyAmbient"),
+  mesh_ = {glGetUniformLocation(mp, "uViewProj"),      glGetUniformLocation(mp, "uLightDir"),
+           glGetUniformLocation(mp, "uLightColor"),    glGetUniformLocation(mp, "uSkyAmbient"),
            glGetUniformLocation(mp, "uGroundAmbient"), glGetUniformLocation(mp, "uEye"),
-           glGetUniformLocation(mp, "uFogColor"),   glGetUniformLocation(mp, "uFogRange"),
+           glGetUniformLocation(mp, "uFogColor"),      glGetUniformLocation(mp, "uFogRange"),
            glGetUniformLocation(mp, "uFlat")};
-  sprite_ = {glGetUniformLocation(sp, "uViewProj"), glGetUniformLocation(sp, "uRight"), glGetUniformLocation(sp, "uUp"),
-             glGetUniformLocation(sp, "uEye"), glGetUniformLocation(sp, "uFogColor"), glGetUniformLocation(sp, "uFogRange")};
+  sprite_ = {glGetUniformLocation(sp, "uViewProj"), glGetUniformLocation(sp, "uRight"),
+             glGetUniformLocation(sp, "uUp"),       glGetUniformLocation(sp, "uEye"),
+             glGetUniformLocation(sp, "uFogColor"), glGetUniformLocation(sp, "uFogRange")};
 
   instanceBuffer_ = gl::MakeBuffer();
   for (size_t i = 0; i < meshes_.size(); ++i) {
@@ -168,15 +169,17 @@ bool Renderer3D::Init(std::string& error, gl::Dialect dialect) {
     m.indexCount = static_cast<GLsizei>(data.indices.size());
     glBindVertexArray(m.vao.get());
     glBindBuffer(GL_ARRAY_BUFFER, m.vertices.get());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices.get());
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)), data.indices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint16_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
     for (GLuint a = 2; a <= 6; ++a) {
       glEnableVertexAttribArray(a);
@@ -236,7 +239,8 @@ void Renderer3D::DrawInstances(const std::vector<MeshInstance>& instances, const
     if (i.enemy && !blend && !wire) out[19] = outline ? 1.001f : 1.0f + kEnemyRim;
   }
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(), GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(),
+               GL_STREAM_DRAW);
 
   glUseProgram(meshProgram_.get());
   const glm::mat4 viewProj = view.projection * view.view;
@@ -268,7 +272,8 @@ void Renderer3D::DrawInstances(const std::vector<MeshInstance>& instances, const
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
     const size_t base = start[k] * kInstanceFloats * sizeof(float);
     for (GLuint a = 0; a < 5; ++a)
-      glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + a * 4 * sizeof(float)));
+      glVertexAttribPointer(2 + a, 4, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(base + a * 4 * sizeof(float)));
     glDrawElementsInstanced(GL_TRIANGLES, meshes_[k].indexCount, GL_UNSIGNED_SHORT, nullptr, count);
     ++lastDrawCalls_;
   }
@@ -347,7 +352,8 @@ void Renderer3D::Draw(const SceneView& view) {
   glDepthMask(GL_FALSE);
   scratch_.clear();
   for (const Billboard& b : view.particles)
-    scratch_.insert(scratch_.end(), {b.position.x, b.position.y, b.position.z, b.size, b.color.r, b.color.g, b.color.b, b.color.a});
+    scratch_.insert(scratch_.end(),
+                    {b.position.x, b.position.y, b.position.z, b.size, b.color.r, b.color.g, b.color.b, b.color.a});
   const glm::vec3 right(view.view[0][0], view.view[1][0], view.view[2][0]);
   const glm::vec3 up(view.view[0][1], view.view[1][1], view.view[2][1]);
   sprites(scratch_, view.particles.size(), right, up);

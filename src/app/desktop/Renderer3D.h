@@ -35,7 +35,7 @@ MeshInstance OutlineOf(const MeshInstance& part, glm::vec3 eye);
 struct BlobShadow {
   glm::vec3 centre{0.0f};  // on the ground
   float radius = 0.5f;
-  float strength = 0.5f;   // darkness at the centre, 0..1
+  float strength = 0.5f;  // darkness at the centre, 0..1
 };
 
 struct Billboard {

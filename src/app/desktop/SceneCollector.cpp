@@ -84,12 +84,16 @@ std::optional<SceneView> SceneCollector::Collect(float aspect, std::optional<flo
 
   // Only what can be in view: a bounding sphere against the side planes and the far plane.
   const glm::mat4 viewProj = v.projection * v.view;
-  const glm::vec4 planes[5] = {
-      glm::vec4(viewProj[0][3] + viewProj[0][0], viewProj[1][3] + viewProj[1][0], viewProj[2][3] + viewProj[2][0], viewProj[3][3] + viewProj[3][0]),
-      glm::vec4(viewProj[0][3] - viewProj[0][0], viewProj[1][3] - viewProj[1][0], viewProj[2][3] - viewProj[2][0], viewProj[3][3] - viewProj[3][0]),
-      glm::vec4(viewProj[0][3] + viewProj[0][1], viewProj[1][3] + viewProj[1][1], viewProj[2][3] + viewProj[2][1], viewProj[3][3] + viewProj[3][1]),
-      glm::vec4(viewProj[0][3] - viewProj[0][1], viewProj[1][3] - viewProj[1][1], viewProj[2][3] - viewProj[2][1], viewProj[3][3] - viewProj[3][1]),
-      glm::vec4(viewProj[0][3] - viewProj[0][2], viewProj[1][3] - viewProj[1][2], viewProj[2][3] - viewProj[2][2], viewProj[3][3] - viewProj[3][2])};
+  const glm::vec4 planes[5] = {glm::vec4(viewProj[0][3] + viewProj[0][0], viewProj[1][3] + viewProj[1][0],
+                                         viewProj[2][3] + viewProj[2][0], viewProj[3][3] + viewProj[3][0]),
+                               glm::vec4(viewProj[0][3] - viewProj[0][0], viewProj[1][3] - viewProj[1][0],
+                                         viewProj[2][3] - viewProj[2][0], viewProj[3][3] - viewProj[3][0]),
+                               glm::vec4(viewProj[0][3] + viewProj[0][1], viewProj[1][3] + viewProj[1][1],
+                                         viewProj[2][3] + viewProj[2][1], viewProj[3][3] + viewProj[3][1]),
+                               glm::vec4(viewProj[0][3] - viewProj[0][1], viewProj[1][3] - viewProj[1][1],
+                                         viewProj[2][3] - viewProj[2][1], viewProj[3][3] - viewProj[3][1]),
+                               glm::vec4(viewProj[0][3] - viewProj[0][2], viewProj[1][3] - viewProj[1][2],
+                                         viewProj[2][3] - viewProj[2][2], viewProj[3][3] - viewProj[3][2])};
   auto visible = [&](glm::vec3 centre, float radius) {
     for (const glm::vec4& p : planes)
       if (glm::dot(glm::vec3(p), centre) + p.w < -radius * glm::length(glm::vec3(p))) return false;

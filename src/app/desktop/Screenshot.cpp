@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/desktop/Gl.h"
 #include <png.h>
+#include "app/desktop/Gl.h"
 
 namespace rl {
 

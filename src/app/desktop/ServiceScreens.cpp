@@ -34,7 +34,8 @@ std::vector<UiRect> VisibleBannerRects(const std::vector<SimulatedAds::ShownBann
 }
 
 UiRect FullScreenCloseRect(UiVector canvas) {
-  return PlaceInParent({0, 0, canvas.x, canvas.y}, {kCanvasWidth, kCanvasHeight}, UiAnchor::TopRight, {150, 56}, {-64, 40});
+  return PlaceInParent({0, 0, canvas.x, canvas.y}, {kCanvasWidth, kCanvasHeight}, UiAnchor::TopRight, {150, 56},
+                       {-64, 40});
 }
 
 const char* NetworkName(const std::string& service) {
@@ -140,7 +141,9 @@ void ServiceScreens::Pointer(const CanvasView& view, glm::vec2 at, bool down, bo
 
 namespace {
 
-void Dim(Draw2D& draw) { draw.Rect({0, 0, static_cast<float>(draw.width()), static_cast<float>(draw.height())}, {0.02f, 0.03f, 0.05f, 0.72f}); }
+void Dim(Draw2D& draw) {
+  draw.Rect({0, 0, static_cast<float>(draw.width()), static_cast<float>(draw.height())}, {0.02f, 0.03f, 0.05f, 0.72f});
+}
 
 void Card(Draw2D& draw, const Box& b, float s) {
   draw.Rect({b.x, b.y + 8 * s, b.w, b.h}, {0, 0, 0, 0.45f}, {20 * s, 18 * s});
@@ -148,8 +151,10 @@ void Card(Draw2D& draw, const Box& b, float s) {
   draw.Rect({b.x + 20 * s, b.y, b.w - 40 * s, 5 * s}, {0.35f, 0.75f, 0.45f, 1.0f}, {2.5f * s});
 }
 
-void SmallButton(Draw2D& draw, TextCache& text, const Box& b, float s, const std::string& caption, Rgba fill, bool hover) {
-  if (hover) fill = Rgba(fill.r + (1 - fill.r) * 0.16f, fill.g + (1 - fill.g) * 0.16f, fill.b + (1 - fill.b) * 0.16f, fill.a);
+void SmallButton(Draw2D& draw, TextCache& text, const Box& b, float s, const std::string& caption, Rgba fill,
+                 bool hover) {
+  if (hover)
+    fill = Rgba(fill.r + (1 - fill.r) * 0.16f, fill.g + (1 - fill.g) * 0.16f, fill.b + (1 - fill.b) * 0.16f, fill.a);
   draw.Rect({b.x, b.y + 4 * s, b.w, b.h}, {0, 0, 0, 0.4f}, {12 * s, 7 * s});
   draw.Rect(b, fill, {12 * s, 1.0f, 0.3f});
   if (hover) draw.Rect(b, {1.0f, 0.86f, 0.55f, 1.0f}, {12 * s, 1.0f, 0.0f, std::max(1.5f, 2.5f * s)});
@@ -158,15 +163,17 @@ void SmallButton(Draw2D& draw, TextCache& text, const Box& b, float s, const std
 
 }  // namespace
 
-void ServiceScreens::DrawView(Draw2D& draw, TextCache& text, const CanvasView& window, const SimulatedPlayGames::View& shown) {
+void ServiceScreens::DrawView(Draw2D& draw, TextCache& text, const CanvasView& window,
+                              const SimulatedPlayGames::View& shown) {
   const CanvasView v = window.Centred();
   const float s = v.scale;
   Dim(draw);
   const Box panel = v.ToWindow(ViewPanelRect());
   Card(draw, panel, s);
   const bool board = shown.kind == SimulatedPlayGames::View::Kind::Leaderboard;
-  DrawLabel(draw, text, board ? "Leaderboard" : "Achievements", {panel.x + 40 * s, panel.y + 24 * s, panel.w - 160 * s, 60 * s},
-            40 * s, TextAlign::Left, palette::kText, true);
+  DrawLabel(draw, text, board ? "Leaderboard" : "Achievements",
+            {panel.x + 40 * s, panel.y + 24 * s, panel.w - 160 * s, 60 * s}, 40 * s, TextAlign::Left, palette::kText,
+            true);
   const Box close = v.ToWindow(ViewCloseRect());
   draw.Rect(close, Hover(ViewCloseRect()) ? Rgba{1, 1, 1, 0.28f} : Rgba{1, 1, 1, 0.14f}, {12 * s});
   DrawLabel(draw, text, "\u2715", close, 30 * s, TextAlign::Centre, palette::kText, true);
@@ -177,52 +184,60 @@ void ServiceScreens::DrawView(Draw2D& draw, TextCache& text, const CanvasView& w
   auto row = [&](const std::string& a, const std::string& b, bool lit, float fraction) {
     const Box r{left, y, width, rowH - 8 * s};
     draw.Rect(r, lit ? Rgba{0.35f, 0.75f, 0.45f, 0.22f} : Rgba{1, 1, 1, 0.06f}, {10 * s});
-    if (fraction > 0.0f && fraction < 1.0f) draw.Rect({r.x, r.y + r.h - 4 * s, r.w * fraction, 4 * s}, {0.35f, 0.75f, 0.45f, 1.0f}, {2 * s});
+    if (fraction > 0.0f && fraction < 1.0f)
+      draw.Rect({r.x, r.y + r.h - 4 * s, r.w * fraction, 4 * s}, {0.35f, 0.75f, 0.45f, 1.0f}, {2 * s});
     DrawLabel(draw, text, a, {r.x + 16 * s, r.y, r.w * 0.7f, r.h}, 24 * s, TextAlign::Left, palette::kText, false);
-    DrawLabel(draw, text, b, {r.x + r.w * 0.6f, r.y, r.w * 0.4f - 16 * s, r.h}, 24 * s, TextAlign::Right, lit ? palette::kText : soft, true);
+    DrawLabel(draw, text, b, {r.x + r.w * 0.6f, r.y, r.w * 0.4f - 16 * s, r.h}, 24 * s, TextAlign::Right,
+              lit ? palette::kText : soft, true);
     y += rowH;
   };
   if (board) {
     const std::optional<int64_t> best = store.BestScore(shown.leaderboardId);
-    DrawLabel(draw, text, LeaderboardName(catalogue_, shown.leaderboardId), {left, panel.y + 70 * s, width, 30 * s}, 20 * s,
-              TextAlign::Left, soft, false);
+    DrawLabel(draw, text, LeaderboardName(catalogue_, shown.leaderboardId), {left, panel.y + 70 * s, width, 30 * s},
+              20 * s, TextAlign::Left, soft, false);
     if (best) row("1.  You", fmt::format("{}", *best), true, 0.0f);
-    else DrawLabel(draw, text, "No score posted yet. Clear a level to post yours.", {left, y, width, 60 * s}, 24 * s, TextAlign::Left, soft, false);
+    else
+      DrawLabel(draw, text, "No score posted yet. Clear a level to post yours.", {left, y, width, 60 * s}, 24 * s,
+                TextAlign::Left, soft, false);
   } else {
     const std::vector<AchievementRow> rows = AchievementRows(catalogue_, store);
     size_t unlocked = 0;
     for (const AchievementRow& r : rows) unlocked += r.unlocked ? 1 : 0;
-    DrawLabel(draw, text, fmt::format("{} of {} unlocked", unlocked, rows.size()), {left, panel.y + 70 * s, width, 30 * s}, 20 * s,
-              TextAlign::Left, soft, false);
-    if (rows.empty()) DrawLabel(draw, text, "No achievements yet.", {left, y, width, 60 * s}, 24 * s, TextAlign::Left, soft, false);
+    DrawLabel(draw, text, fmt::format("{} of {} unlocked", unlocked, rows.size()),
+              {left, panel.y + 70 * s, width, 30 * s}, 20 * s, TextAlign::Left, soft, false);
+    if (rows.empty())
+      DrawLabel(draw, text, "No achievements yet.", {left, y, width, 60 * s}, 24 * s, TextAlign::Left, soft, false);
     // Two columns of small rows, so that all of them fit.
     const float smallH = 34 * s, colW = (width - 16 * s) / 2;
     const size_t perColumn = static_cast<size_t>(std::max(1.0f, std::floor((panel.y + panel.h - 16 * s - y) / smallH)));
     for (size_t i = 0; i < rows.size() && i < perColumn * 2; ++i) {
       const AchievementRow& a = rows[i];
-      const Box r{left + (i < perColumn ? 0.0f : colW + 16 * s), y + smallH * static_cast<float>(i % perColumn), colW, smallH - 6 * s};
+      const Box r{left + (i < perColumn ? 0.0f : colW + 16 * s), y + smallH * static_cast<float>(i % perColumn), colW,
+                  smallH - 6 * s};
       draw.Rect(r, a.unlocked ? Rgba{0.35f, 0.75f, 0.45f, 0.22f} : Rgba{1, 1, 1, 0.06f}, {8 * s});
       if (a.progress > 0.0f && !a.unlocked)
         draw.Rect({r.x, r.y + r.h - 3 * s, r.w * a.progress, 3 * s}, {0.35f, 0.75f, 0.45f, 1.0f}, {1.5f * s});
-      DrawLabel(draw, text, a.name, {r.x + 12 * s, r.y, r.w * 0.62f, r.h}, 18 * s, TextAlign::Left, palette::kText, false);
+      DrawLabel(draw, text, a.name, {r.x + 12 * s, r.y, r.w * 0.62f, r.h}, 18 * s, TextAlign::Left, palette::kText,
+                false);
       DrawLabel(draw, text, a.state, {r.x + r.w * 0.55f, r.y, r.w * 0.45f - 12 * s, r.h}, 18 * s, TextAlign::Right,
                 a.unlocked ? palette::kText : soft, a.unlocked);
     }
   }
 }
 
-void ServiceScreens::DrawDialog(Draw2D& draw, TextCache& text, const CanvasView& window, const SimulatedDialog::Shown& shown) {
+void ServiceScreens::DrawDialog(Draw2D& draw, TextCache& text, const CanvasView& window,
+                                const SimulatedDialog::Shown& shown) {
   const CanvasView v = window.Centred();
   const float s = v.scale;
   Dim(draw);
   const Box panel = v.ToWindow({320, 200, 640, 320});
   Card(draw, panel, s);
-  DrawLabel(draw, text, shown.title, {panel.x + 40 * s, panel.y + 28 * s, panel.w - 80 * s, 50 * s}, 34 * s, TextAlign::Centre,
-            palette::kText, true);
-  DrawLabel(draw, text, shown.message, {panel.x + 40 * s, panel.y + 90 * s, panel.w - 80 * s, 110 * s}, 24 * s, TextAlign::Centre,
-            {0.8f, 0.84f, 0.9f, 1.0f}, false);
-  SmallButton(draw, text, v.ToWindow(DialogYesRect()), s, shown.yesText.empty() ? "Yes" : shown.yesText, {0.93f, 0.52f, 0.13f, 1.0f},
-              Hover(DialogYesRect()));
+  DrawLabel(draw, text, shown.title, {panel.x + 40 * s, panel.y + 28 * s, panel.w - 80 * s, 50 * s}, 34 * s,
+            TextAlign::Centre, palette::kText, true);
+  DrawLabel(draw, text, shown.message, {panel.x + 40 * s, panel.y + 90 * s, panel.w - 80 * s, 110 * s}, 24 * s,
+            TextAlign::Centre, {0.8f, 0.84f, 0.9f, 1.0f}, false);
+  SmallButton(draw, text, v.ToWindow(DialogYesRect()), s, shown.yesText.empty() ? "Yes" : shown.yesText,
+              {0.93f, 0.52f, 0.13f, 1.0f}, Hover(DialogYesRect()));
   SmallButton(draw, text, v.ToWindow(DialogNoRect()), s, shown.noText.empty() ? "No" : shown.noText, palette::kButton,
               Hover(DialogNoRect()));
 }
@@ -238,7 +253,8 @@ void ServiceScreens::DrawBanners(Draw2D& draw, TextCache& text, const CanvasView
     draw.Rect({box.x + 4 * s, box.y + 4 * s, badge * 1.5f, badge}, {0.95f, 0.72f, 0.15f, 1.0f}, {3 * s});
     DrawLabel(draw, text, "Ad", {box.x + 4 * s, box.y + 4 * s, badge * 1.5f, badge}, badge * 0.7f, TextAlign::Centre,
               {0.1f, 0.1f, 0.1f, 1.0f}, true);
-    DrawLabel(draw, text, "Test ad", box, std::min(box.h * 0.42f, 40 * s), TextAlign::Centre, {0.12f, 0.14f, 0.2f, 1.0f}, true);
+    DrawLabel(draw, text, "Test ad", box, std::min(box.h * 0.42f, 40 * s), TextAlign::Centre,
+              {0.12f, 0.14f, 0.2f, 1.0f}, true);
   }
 }
 
@@ -259,9 +275,10 @@ void ServiceScreens::Draw(Draw2D& draw, TextCache& text, const CanvasView& v) {
   DrawLabel(draw, text, "Test ad", {card.x, card.y + 40 * s, card.w, 90 * s}, 72 * s, TextAlign::Centre, ink, true);
   std::string kind = ad->kind;
   if (!kind.empty()) kind[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(kind[0])));
-  DrawLabel(draw, text, fmt::format("{} from {}", kind, NetworkName(ad->service)), {card.x, card.y + 150 * s, card.w, 50 * s},
-            34 * s, TextAlign::Centre, soft, false);
-  DrawLabel(draw, text, ad->id, {card.x + 40 * s, card.y + 220 * s, card.w - 80 * s, 40 * s}, 22 * s, TextAlign::Centre, soft, false);
+  DrawLabel(draw, text, fmt::format("{} from {}", kind, NetworkName(ad->service)),
+            {card.x, card.y + 150 * s, card.w, 50 * s}, 34 * s, TextAlign::Centre, soft, false);
+  DrawLabel(draw, text, ad->id, {card.x + 40 * s, card.y + 220 * s, card.w - 80 * s, 40 * s}, 22 * s, TextAlign::Centre,
+            soft, false);
   DrawLabel(draw, text, "This is where a real ad would play.", {card.x, card.y + 300 * s, card.w, 50 * s}, 26 * s,
             TextAlign::Centre, soft, false);
   const UiRect closeRect = FullScreenCloseRect(v.size);

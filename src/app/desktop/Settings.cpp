@@ -22,9 +22,9 @@ float Snap(float v, Range r) { return Held(r.min + std::round((v - r.min) / r.st
 
 // Sensitivity: the minus and plus buttons step through these; the slider is on a log scale
 // (each step of the bar the same ratio), its value held to thousandths.
-constexpr float kSensitivitySteps[] = {0.01f, 0.015f, 0.02f, 0.025f, 0.03f, 0.035f, 0.04f, 0.045f, 0.05f, 0.06f,
-                                       0.07f, 0.08f,  0.09f, 0.1f,   0.12f, 0.14f,  0.16f, 0.18f,  0.2f,  0.25f,
-                                       0.3f,  0.35f,  0.4f,  0.45f,  0.5f};
+constexpr float kSensitivitySteps[] = {0.01f, 0.015f, 0.02f, 0.025f, 0.03f, 0.035f, 0.04f, 0.045f, 0.05f,
+                                       0.06f, 0.07f,  0.08f, 0.09f,  0.1f,  0.12f,  0.14f, 0.16f,  0.18f,
+                                       0.2f,  0.25f,  0.3f,  0.35f,  0.4f,  0.45f,  0.5f};
 float HeldSensitivity(float v) {
   if (!std::isfinite(v)) return kDefaultDegreesPerPixel;
   return std::clamp(std::round(v * 1000.0f) / 1000.0f, kMinDegreesPerPixel, kMaxDegreesPerPixel);
@@ -33,7 +33,8 @@ float SensitivityFraction(float v) {
   return std::log(HeldSensitivity(v) / kMinDegreesPerPixel) / std::log(kMaxDegreesPerPixel / kMinDegreesPerPixel);
 }
 float SensitivityAt(float fraction) {
-  return HeldSensitivity(kMinDegreesPerPixel * std::pow(kMaxDegreesPerPixel / kMinDegreesPerPixel, std::clamp(fraction, 0.0f, 1.0f)));
+  return HeldSensitivity(kMinDegreesPerPixel *
+                         std::pow(kMaxDegreesPerPixel / kMinDegreesPerPixel, std::clamp(fraction, 0.0f, 1.0f)));
 }
 float SensitivityStep(float v, int direction) {
   constexpr float kSlack = 0.0005f;
@@ -62,7 +63,8 @@ DesktopSettings DesktopSettings::Load(const PrefsStore& s) {
   if (s.HasKey(kSettingsKeys[0]))
     d.lookDegreesPerPixel = HeldSensitivity(static_cast<float>(s.GetInt(kSettingsKeys[0])) / 1000.0f);
   else if (s.HasKey(kOldSensitivityKey))
-    d.lookDegreesPerPixel = HeldSensitivity(static_cast<float>(s.GetInt(kOldSensitivityKey)) / 100.0f * kDefaultDegreesPerPixel);
+    d.lookDegreesPerPixel =
+        HeldSensitivity(static_cast<float>(s.GetInt(kOldSensitivityKey)) / 100.0f * kDefaultDegreesPerPixel);
   if (s.HasKey(kSettingsKeys[1])) d.invertLook = s.GetInt(kSettingsKeys[1]) != 0;
   if (s.HasKey(kSettingsKeys[2])) d.fieldOfView = Held(static_cast<float>(s.GetInt(kSettingsKeys[2])), kFieldOfView);
   if (s.HasKey(kSettingsKeys[3])) d.volume = Held(static_cast<float>(s.GetInt(kSettingsKeys[3])) / 100.0f, kVolume);
@@ -88,9 +90,12 @@ void DesktopSettings::Save(PrefsStore& s) const {
 UiRect SettingsScreen::OpenButtonRect() { return {32, 192, 220, 64}; }
 UiRect SettingsScreen::PanelRect() { return {kPanelX, kPanelY, kPanelW, kPanelH}; }
 UiRect SettingsScreen::MinusRect(Row r) { return {kLeftX + 240, kRowY + kRowH * static_cast<float>(r) + 6, 44, 44}; }
-UiRect SettingsScreen::PlusRect(Row r) { return {kLeftX + kLeftW - 44, kRowY + kRowH * static_cast<float>(r) + 6, 44, 44}; }
+UiRect SettingsScreen::PlusRect(Row r) {
+  return {kLeftX + kLeftW - 44, kRowY + kRowH * static_cast<float>(r) + 6, 44, 44};
+}
 UiRect SettingsScreen::BarRect(Row r) {
-  if (r == Invert || r == Fullscreen) return {kLeftX + kLeftW - 110, kRowY + kRowH * static_cast<float>(r) + 8, 110, 40};
+  if (r == Invert || r == Fullscreen)
+    return {kLeftX + kLeftW - 110, kRowY + kRowH * static_cast<float>(r) + 8, 110, 40};
   return {kLeftX + 240 + 44 + 14, kRowY + kRowH * static_cast<float>(r) + 28, kLeftW - 240 - 2 * 44 - 28, 10};
 }
 UiRect SettingsScreen::KeyRect(Action a) {
@@ -221,22 +226,25 @@ void SettingsScreen::Draw(Draw2D& draw, TextCache& text, const CanvasView& v) co
   draw.Rect({panel.x, panel.y + 8 * s, panel.w, panel.h}, {0, 0, 0, 0.4f}, {18 * s, 18 * s});
   draw.Rect(panel, {0.09f, 0.12f, 0.16f, 0.98f}, {18 * s, 1.0f, 0.15f});
   draw.Rect({panel.x + 18 * s, panel.y, panel.w - 36 * s, 5 * s}, palette::kAccent, {2.5f * s});
-  DrawLabel(draw, text, "SETTINGS", v.ToWindow({kPanelX, kPanelY + 14, kPanelW, 52}), 38 * s, TextAlign::Centre, palette::kText, true);
+  DrawLabel(draw, text, "SETTINGS", v.ToWindow({kPanelX, kPanelY + 14, kPanelW, 52}), 38 * s, TextAlign::Centre,
+            palette::kText, true);
   const Rgba soft{0.8f, 0.84f, 0.9f, 1.0f};
 
   const char* names[RowCount] = {"Look sensitivity", "Invert look", "Field of view", "Volume", "Fullscreen"};
   for (int r = 0; r < RowCount; ++r) {
     const Row row = static_cast<Row>(r);
     const float y = kRowY + kRowH * static_cast<float>(r);
-    DrawLabel(draw, text, names[r], v.ToWindow({kLeftX, y, 236, kRowH}), 24 * s, TextAlign::Left, palette::kText, false);
+    DrawLabel(draw, text, names[r], v.ToWindow({kLeftX, y, 236, kRowH}), 24 * s, TextAlign::Left, palette::kText,
+              false);
     if (row == Invert || row == Fullscreen) {
       const bool on = row == Invert ? values_.invertLook : values_.fullscreen;
       const Box b = v.ToWindow(BarRect(row));
       draw.Rect(b, on ? palette::kAccent : Rgba{0.25f, 0.28f, 0.32f, 1.0f}, {b.h * 0.5f, 1.0f, 0.2f});
       const float knob = b.h - 8 * s;
-      draw.Circle({on ? b.x + b.w - 4 * s - knob / 2 : b.x + 4 * s + knob / 2, b.y + b.h / 2}, knob / 2, palette::kText);
-      DrawLabel(draw, text, on ? "ON" : "OFF", {on ? b.x + 8 * s : b.x + b.w * 0.4f, b.y, b.w * 0.6f - 8 * s, b.h}, 18 * s,
-                TextAlign::Centre, on ? Rgba{0.1f, 0.1f, 0.1f, 1} : palette::kText, true);
+      draw.Circle({on ? b.x + b.w - 4 * s - knob / 2 : b.x + 4 * s + knob / 2, b.y + b.h / 2}, knob / 2,
+                  palette::kText);
+      DrawLabel(draw, text, on ? "ON" : "OFF", {on ? b.x + 8 * s : b.x + b.w * 0.4f, b.y, b.w * 0.6f - 8 * s, b.h},
+                18 * s, TextAlign::Centre, on ? Rgba{0.1f, 0.1f, 0.1f, 1} : palette::kText, true);
       continue;
     }
     for (int side = 0; side < 2; ++side) {
@@ -249,28 +257,36 @@ void SettingsScreen::Draw(Draw2D& draw, TextCache& text, const CanvasView& v) co
     draw.Rect(bar, {0.04f, 0.05f, 0.07f, 1.0f}, {bar.h * 0.5f});
     draw.Rect({bar.x, bar.y, bar.w * f, bar.h}, palette::kAccent, {bar.h * 0.5f});
     draw.Circle({bar.x + bar.w * f, bar.y + bar.h / 2}, bar.h * 1.1f, palette::kText);
-    std::string value = row == Sensitivity ? fmt::format("{:.3f}\u00b0 per pixel", values_.lookDegreesPerPixel)
+    std::string value = row == Sensitivity   ? fmt::format("{:.3f}\u00b0 per pixel", values_.lookDegreesPerPixel)
                         : row == FieldOfView ? fmt::format("{:.0f}\u00b0", values_.fieldOfView)
                                              : fmt::format("{:.0f}%", values_.volume * 100.0f);
-    DrawLabel(draw, text, value, v.ToWindow({BarRect(row).x, y - 2, BarRect(row).width, 26}), 18 * s, TextAlign::Centre, soft, false);
+    DrawLabel(draw, text, value, v.ToWindow({BarRect(row).x, y - 2, BarRect(row).width, 26}), 18 * s, TextAlign::Centre,
+              soft, false);
   }
 
-  DrawLabel(draw, text, "KEYS", v.ToWindow({kKeysX, kRowY - 36, 80, 30}), 20 * s, TextAlign::Left, palette::kAccent, true);
-  DrawLabel(draw, text, "click one, then press the new key", v.ToWindow({kKeysX + 70, kRowY - 36, kKeysW - 70, 30}), 16 * s,
-            TextAlign::Right, soft, false);
+  DrawLabel(draw, text, "KEYS", v.ToWindow({kKeysX, kRowY - 36, 80, 30}), 20 * s, TextAlign::Left, palette::kAccent,
+            true);
+  DrawLabel(draw, text, "click one, then press the new key", v.ToWindow({kKeysX + 70, kRowY - 36, kKeysW - 70, 30}),
+            16 * s, TextAlign::Right, soft, false);
   for (int a = 0; a < kActionCount; ++a) {
     const Action action = static_cast<Action>(a);
     const UiRect r = KeyRect(action);
-    DrawLabel(draw, text, ActionName(action), v.ToWindow({kKeysX, r.y, 196, r.height}), 21 * s, TextAlign::Left, palette::kText, false);
+    DrawLabel(draw, text, ActionName(action), v.ToWindow({kKeysX, r.y, 196, r.height}), 21 * s, TextAlign::Left,
+              palette::kText, false);
     const Box b = v.ToWindow(r);
     const bool waiting = choosing_ == a, hover = r.Contains(at_.x, at_.y);
-    draw.Rect(b, waiting ? Rgba{0.3f, 0.22f, 0.08f, 1.0f} : hover ? palette::kButtonHover : palette::kButton, {8 * s, 1.0f, 0.2f});
+    draw.Rect(b,
+              waiting ? Rgba{0.3f, 0.22f, 0.08f, 1.0f}
+              : hover ? palette::kButtonHover
+                      : palette::kButton,
+              {8 * s, 1.0f, 0.2f});
     if (waiting) draw.Rect(b, palette::kAccent, {8 * s, 1.0f, 0.0f, std::max(1.5f, 2.0f * s)});
     DrawLabel(draw, text, waiting ? "press a key\u2026" : KeyLabel(values_.keys[action]), b, 20 * s, TextAlign::Centre,
               waiting ? palette::kAccent : palette::kText, !waiting);
   }
   const Box reset = v.ToWindow(ResetKeysRect());
-  draw.Rect(reset, ResetKeysRect().Contains(at_.x, at_.y) ? palette::kButtonHover : palette::kButton, {8 * s, 1.0f, 0.2f});
+  draw.Rect(reset, ResetKeysRect().Contains(at_.x, at_.y) ? palette::kButtonHover : palette::kButton,
+            {8 * s, 1.0f, 0.2f});
   DrawLabel(draw, text, "Reset to defaults", reset, 20 * s, TextAlign::Centre, palette::kText, true);
   if (!message_.empty())
     DrawLabel(draw, text, message_, v.ToWindow({kKeysX, ResetKeysRect().y + 40, kKeysW, 24}), 17 * s, TextAlign::Left,
@@ -278,8 +294,8 @@ void SettingsScreen::Draw(Draw2D& draw, TextCache& text, const CanvasView& v) co
 
   DrawLabel(draw, text, HelpText(), v.ToWindow(HelpRect()), 18 * s, TextAlign::Centre, soft, false);
   if (!replayFolder_.empty())
-    DrawLabel(draw, text, "Replays of your last runs, to attach to a bug report: " + replayFolder_, v.ToWindow(ReplaysRect()),
-              16 * s, TextAlign::Centre, soft, false);
+    DrawLabel(draw, text, "Replays of your last runs, to attach to a bug report: " + replayFolder_,
+              v.ToWindow(ReplaysRect()), 16 * s, TextAlign::Centre, soft, false);
   const Box done = v.ToWindow(DoneRect());
   const bool hover = DoneRect().Contains(at_.x, at_.y);
   draw.Rect({done.x, done.y + 4 * s, done.w, done.h}, {0, 0, 0, 0.4f}, {14 * s, 7 * s});

@@ -26,8 +26,8 @@ inline constexpr float kMinDegreesPerPixel = 0.01f, kMaxDegreesPerPixel = 0.5f;
 struct DesktopSettings {
   float lookDegreesPerPixel = kDefaultDegreesPerPixel;  // kMin.. to kMaxDegreesPerPixel
   bool invertLook = false;
-  float fieldOfView = 60.0f;     // vertical degrees, 50 to 100
-  float volume = 1.0f;           // 0 to 1 over all sound
+  float fieldOfView = 60.0f;  // vertical degrees, 50 to 100
+  float volume = 1.0f;        // 0 to 1 over all sound
   bool fullscreen = false;
   KeyBindings keys;
 
@@ -39,8 +39,8 @@ struct DesktopSettings {
 };
 
 // The keys, for tools and tests. Look sensitivity is stored in thousandths of a degree a pixel.
-inline constexpr std::array<const char*, 5> kSettingsKeys{"desktop.lookDegreesPerPixel", "desktop.invertLook",
-                                                          "desktop.fieldOfView", "desktop.volume", "desktop.fullscreen"};
+inline constexpr std::array<const char*, 5> kSettingsKeys{
+    "desktop.lookDegreesPerPixel", "desktop.invertLook", "desktop.fieldOfView", "desktop.volume", "desktop.fullscreen"};
 inline constexpr const char* kOldSensitivityKey = "desktop.lookSensitivity";
 
 class SettingsScreen {

@@ -66,8 +66,9 @@ TextImage TextCache::Get(const std::string& text, int pixelSize, bool bold, int 
     TTF_Font* font = Font(pixelSize, bold);
     if (!font) return {};
     const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* surface = wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(wrapWidth))
-                                         : TTF_RenderUTF8_Blended(font, text.c_str(), white);
+    SDL_Surface* surface =
+        wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, static_cast<Uint32>(wrapWidth))
+                      : TTF_RenderUTF8_Blended(font, text.c_str(), white);
     if (!surface) return {};
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
     SDL_FreeSurface(surface);

@@ -37,7 +37,8 @@ std::vector<UiElement> CollectUi(const World& world) {
 size_t ModalStart(const std::vector<UiElement>& elements, UiVector canvas) {
   for (size_t i = 0; i < elements.size(); ++i) {
     const UiRect& r = elements[i].rect;
-    if (elements[i].button && r.x <= 0.5f && r.y <= 0.5f && r.x + r.width >= canvas.x - 0.5f && r.y + r.height >= canvas.y - 0.5f)
+    if (elements[i].button && r.x <= 0.5f && r.y <= 0.5f && r.x + r.width >= canvas.x - 0.5f &&
+        r.y + r.height >= canvas.y - 0.5f)
       return i;
   }
   return elements.size();

@@ -20,7 +20,7 @@ class World;
 struct UiElement {
   GameObject* object = nullptr;
   UiRect rect;
-  const Text* text = nullptr;    // enabled components only
+  const Text* text = nullptr;  // enabled components only
   const Image* image = nullptr;
   Button* button = nullptr;
 };

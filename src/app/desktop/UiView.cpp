@@ -73,7 +73,9 @@ void UiView::DrawButton(Draw2D& draw, ButtonLook look, const Box& box, float sca
   const float radius = std::min(box.h * 0.5f, 14 * scale);
   Rgba fill = base;
   Box b = box;
-  auto lighten = [](Rgba c, float t) { return Rgba(c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a); };
+  auto lighten = [](Rgba c, float t) {
+    return Rgba(c.r + (1 - c.r) * t, c.g + (1 - c.g) * t, c.b + (1 - c.b) * t, c.a);
+  };
   switch (look) {
     case ButtonLook::Normal: break;
     case ButtonLook::Hover: fill = lighten(base, 0.16f); break;
@@ -89,8 +91,7 @@ void UiView::DrawButton(Draw2D& draw, ButtonLook look, const Box& box, float sca
   draw.Rect({b.x + radius * 0.5f, b.y + 1.5f * scale, b.w - radius, 1.5f * scale}, {1, 1, 1, 0.14f}, {scale});
   if (look == ButtonLook::Hover || look == ButtonLook::Pressed)
     draw.Rect(b, {1.0f, 0.86f, 0.55f, 1.0f}, {radius, 1.0f, 0.0f, std::max(1.5f, 2.5f * scale)});
-  else
-    draw.Rect(b, {1, 1, 1, 0.10f}, {radius, 1.0f, 0.0f, std::max(1.0f, 1.5f * scale)});
+  else draw.Rect(b, {1, 1, 1, 0.10f}, {radius, 1.0f, 0.0f, std::max(1.0f, 1.5f * scale)});
 }
 
 void UiView::DrawButtonAt(Draw2D& draw, TextCache& text, const CanvasView& view, const UiRect& rect,

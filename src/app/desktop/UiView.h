@@ -20,7 +20,9 @@ struct CanvasView {
   float scale = 1.0f, offsetX = 0.0f, offsetY = 0.0f;
   UiVector size{kCanvasWidth, kCanvasHeight};  // canvas pixels
   static CanvasView For(int windowWidth, int windowHeight);
-  Box ToWindow(const UiRect& r) const { return {offsetX + r.x * scale, offsetY + r.y * scale, r.width * scale, r.height * scale}; }
+  Box ToWindow(const UiRect& r) const {
+    return {offsetX + r.x * scale, offsetY + r.y * scale, r.width * scale, r.height * scale};
+  }
   glm::vec2 ToCanvas(float x, float y) const { return {(x - offsetX) / scale, (y - offsetY) / scale}; }
   // For the frontend's own centred screens (settings, dialogs), drawn on the reference canvas:
   // the view with that canvas in the middle of this one, and a canvas point moved onto it.
@@ -52,8 +54,8 @@ class UiView {
   void Draw(Draw2D& draw, TextCache& text, const std::vector<UiElement>& elements, const UiPointer& pointer,
             const CanvasView& view, const std::unordered_map<const GameObject*, std::string>* captions = nullptr);
   // A plain button of the frontend's own (not of a scene) with its caption.
-  void DrawButtonAt(Draw2D& draw, TextCache& text, const CanvasView& view, const UiRect& rect, const std::string& caption,
-                    ButtonLook look);
+  void DrawButtonAt(Draw2D& draw, TextCache& text, const CanvasView& view, const UiRect& rect,
+                    const std::string& caption, ButtonLook look);
 
  private:
   void DrawImage(Draw2D& draw, const Image& image, const Box& box, float scale);

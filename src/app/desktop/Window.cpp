@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include <SDL.h>
+#include <fmt/format.h>
 #include "app/desktop/Gl.h"
 #include "app/web/WebGlue.h"
-#include <fmt/format.h>
 
 #include "platform/engine/Log.h"
 
@@ -54,7 +54,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string& error)
   }
 #ifndef __EMSCRIPTEN__
   if (!o.es && epoxy_gl_version() < 33) {
-    error = fmt::format("OpenGL 3.3 is needed, the driver gives {}.{}", epoxy_gl_version() / 10, epoxy_gl_version() % 10);
+    error =
+        fmt::format("OpenGL 3.3 is needed, the driver gives {}.{}", epoxy_gl_version() / 10, epoxy_gl_version() % 10);
     return nullptr;
   }
 #endif

@@ -12,8 +12,8 @@ struct WindowOptions {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
-  bool vsync = true;   // where the driver allows it
-  bool hidden = false; // benchmarks and tests may run without showing it
+  bool vsync = true;    // where the driver allows it
+  bool hidden = false;  // benchmarks and tests may run without showing it
   bool es = false;      // an OpenGL ES 3.0 context instead (to check that the shaders suit a phone)
 };
 

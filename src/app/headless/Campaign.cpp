@@ -76,7 +76,8 @@ class LevelFrontend final : public AutoplayFrontend {
     FunctionScript* panel = panel_.get();
     if (!panel) panel_ = panel = world.FindObjectOfType<FunctionScript>();
     if (!strikes_)
-      if (GameObject* player = world.FindWithTag(tags::kPlayer)) strikes_ = Ref<StrikeCounter>(player->AddComponent<StrikeCounter>());
+      if (GameObject* player = world.FindWithTag(tags::kPlayer))
+        strikes_ = Ref<StrikeCounter>(player->AddComponent<StrikeCounter>());
     if (StrikeCounter* s = strikes_.get()) {
       const bool fell = master && lastHealth_ && master->totalHealthBarLength < *lastHealth_;
       result_.bulletStruck = result_.bulletStruck || (fell && s->bullet);
@@ -167,10 +168,8 @@ AutoplayFrontend::AutoplayFrontend(float dt, HumanPilot::Settings settings)
     : dt_(dt), autopilot_(MakeGameAutopilot()), human_(MakeGameHumanPilot(std::move(settings))) {}
 
 void AutoplayFrontend::SampleInput(World& world) {
-  if (human_)
-    human_->SampleInput(world);
-  else
-    autopilot_.SampleInput(world);
+  if (human_) human_->SampleInput(world);
+  else autopilot_.SampleInput(world);
 }
 
 int RunAutoplay(const RunOptions& options, std::ostream& out, std::ostream& err) {
@@ -179,8 +178,8 @@ int RunAutoplay(const RunOptions& options, std::ostream& out, std::ostream& err)
 }
 
 std::optional<std::string> ParseLevelRange(const std::string& text, int32_t& first, int32_t& last) {
-  const std::string problem = fmt::format("{}: must be A-B with 1 <= A <= B <= {}, or one level N",
-                                          text, keys::kLevelCount);
+  const std::string problem =
+      fmt::format("{}: must be A-B with 1 <= A <= B <= {}, or one level N", text, keys::kLevelCount);
   auto number = [](const std::string& part, int32_t& value) {
     if (part.empty() || part.size() > 3 || part.find_first_not_of("0123456789") != std::string::npos) return false;
     value = std::stoi(part);
@@ -282,9 +281,10 @@ LevelResult PlayLevel(const CampaignOptions& o, int32_t level, const std::filesy
         ++shown;
       }
     if (status == kRunSceneFailed) {
-      err << fmt::format("ridgeline campaign: level {}: the scene \"{}\" could not be loaded from {}; the "
-                         "campaign stops here\n",
-                         level, kGameScene, o.assets.string());
+      err << fmt::format(
+          "ridgeline campaign: level {}: the scene \"{}\" could not be loaded from {}; the "
+          "campaign stops here\n",
+          level, kGameScene, o.assets.string());
       stop = true;
       return frontend.result();
     }

@@ -29,24 +29,24 @@ struct CampaignOptions {
   PilotSkill skill = PilotSkill::Expert;
   int32_t firstLevel = 1;
   int32_t lastLevel = 10;
-  float dt = 0.02f;              // seconds per frame
-  double timeLimit = 600.0;      // game seconds a level may last before it counts as not cleared
-  int64_t frameLimit = 100000;   // frames a level may last, whatever the frame time
-  bool holdFire = false;         // the autopilot never pulls the trigger
-  bool noCover = false;          // the autopilot never hides
+  float dt = 0.02f;             // seconds per frame
+  double timeLimit = 600.0;     // game seconds a level may last before it counts as not cleared
+  int64_t frameLimit = 100000;  // frames a level may last, whatever the frame time
+  bool holdFire = false;        // the autopilot never pulls the trigger
+  bool noCover = false;         // the autopilot never hides
   std::filesystem::path assets;
 };
 
 struct LevelResult {
   int32_t level = 0;
-  std::string outcome;  // "cleared", "lost", "timeout", "interrupted" (a signal stopped the campaign), or
-                        // "error" (the scene did not run)
-  double seconds = 0.0; // game seconds until the outcome was decided
-  int32_t health = 0;   // health left
+  std::string outcome;   // "cleared", "lost", "timeout", "interrupted" (a signal stopped the campaign), or
+                         // "error" (the scene did not run)
+  double seconds = 0.0;  // game seconds until the outcome was decided
+  int32_t health = 0;    // health left
   int32_t shots = 0;
   int32_t hits = 0;
-  int32_t score = 0;    // points this level added to "Score"
-  uint64_t seed = 0;    // the seed it was played with
+  int32_t score = 0;          // points this level added to "Score"
+  uint64_t seed = 0;          // the seed it was played with
   bool bulletStruck = false;  // a soldier's bullet struck the player
   bool shellStruck = false;   // a tank shell struck the player
 };

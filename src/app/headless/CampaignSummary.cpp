@@ -242,10 +242,11 @@ void PrintSummary(const std::vector<LevelSummary>& rows, std::ostream& out) {
                      "runs", "cleared", "q1 s", "median", "q3 s", "health", "bullet", "shell", "shots", "hits",
                      "accuracy");
   for (const LevelSummary& s : rows)
-    out << fmt::format("{:>5}  {:>4}  {:>6.0f}%  {:>6.1f}  {:>6.1f}  {:>6.1f}  {:>6.0f}  {:>5.0f}%  {:>5.0f}%  {:>6.1f}  "
-                       "{:>6.1f}  {:>7.0f}%\n",
-                       s.level, s.runs, 100.0 * s.clearRate, s.q1, s.median, s.q3, s.healthLeft,
-                       100.0 * s.bulletShare, 100.0 * s.shellShare, s.shots, s.hits, 100.0 * s.accuracy);
+    out << fmt::format(
+        "{:>5}  {:>4}  {:>6.0f}%  {:>6.1f}  {:>6.1f}  {:>6.1f}  {:>6.0f}  {:>5.0f}%  {:>5.0f}%  {:>6.1f}  "
+        "{:>6.1f}  {:>7.0f}%\n",
+        s.level, s.runs, 100.0 * s.clearRate, s.q1, s.median, s.q3, s.healthLeft, 100.0 * s.bulletShare,
+        100.0 * s.shellShare, s.shots, s.hits, 100.0 * s.accuracy);
 }
 
 // --- The chart -------------------------------------------------------------------------------
@@ -307,7 +308,8 @@ struct Canvas {
   Picture& p;
   void Set(int x, int y, std::array<unsigned char, 3> c) {
     if (x < 0 || y < 0 || x >= p.width || y >= p.height) return;
-    std::copy(c.begin(), c.end(), p.rgb.begin() + (static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)) * 3);
+    std::copy(c.begin(), c.end(),
+              p.rgb.begin() + (static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)) * 3);
   }
   void Fill(int x0, int y0, int x1, int y1, std::array<unsigned char, 3> c) {
     for (int y = std::min(y0, y1); y <= std::max(y0, y1); ++y)
@@ -317,7 +319,8 @@ struct Canvas {
     const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
     for (int i = 0; i <= steps; ++i) {
       const double t = steps ? static_cast<double>(i) / steps : 0.0;
-      const int x = static_cast<int>(std::lround(x0 + (x1 - x0) * t)), y = static_cast<int>(std::lround(y0 + (y1 - y0) * t));
+      const int x = static_cast<int>(std::lround(x0 + (x1 - x0) * t)),
+                y = static_cast<int>(std::lround(y0 + (y1 - y0) * t));
       Fill(x - thick / 2, y - thick / 2, x + thick / 2, y + thick / 2, c);
     }
   }
@@ -368,9 +371,11 @@ Picture DrawSummaryChart(const std::vector<LevelSummary>& rows, const std::strin
     std::string label = std::to_string(s.level);
     c.Text(cx - c.Text(0, 0, label, 2, ink, true) / 2, bottom + 10, label, 2, ink);
     if (s.cleared > 0)
-      line.emplace_back(cx, bottom - static_cast<int>(std::lround((bottom - top) * std::clamp(s.healthLeft, 0.0, 100.0) / 100.0)));
+      line.emplace_back(
+          cx, bottom - static_cast<int>(std::lround((bottom - top) * std::clamp(s.healthLeft, 0.0, 100.0) / 100.0)));
   }
-  for (size_t i = 1; i < line.size(); ++i) c.Line(line[i - 1].first, line[i - 1].second, line[i].first, line[i].second, 3, health);
+  for (size_t i = 1; i < line.size(); ++i)
+    c.Line(line[i - 1].first, line[i - 1].second, line[i].first, line[i].second, 3, health);
   for (auto [x, y] : line) c.Fill(x - 4, y - 4, x + 4, y + 4, health);
   c.Text(left + (right - left) / 2 - 15, bottom + 34, "LEVEL", 2, ink);
   // The key.
@@ -391,8 +396,9 @@ int RunSummary(const SweepOptions& o, const std::string& png, const PngWriter& w
   out << fmt::format("cleared {} of {} runs\n", cleared, results.size());
   if (!png.empty()) {
     const char* pilot = o.campaign.skill == PilotSkill::Human ? "human" : "expert";
-    std::string title = o.firstSeed == o.lastSeed ? fmt::format("{} pilot, seed {}", pilot, o.firstSeed)
-                                                  : fmt::format("{} pilot, seeds {}-{}", pilot, o.firstSeed, o.lastSeed);
+    std::string title = o.firstSeed == o.lastSeed
+                            ? fmt::format("{} pilot, seed {}", pilot, o.firstSeed)
+                            : fmt::format("{} pilot, seeds {}-{}", pilot, o.firstSeed, o.lastSeed);
     std::string error;
     if (!write || !write(png, DrawSummaryChart(rows, title), error)) {
       err << fmt::format("ridgeline campaign: {}: the chart could not be written: {}\n", png, error);

@@ -19,14 +19,14 @@ struct SweepOptions {
   CampaignOptions campaign;  // the levels, the pilot, the frame time, the assets (its seed is not used)
   uint64_t firstSeed = 1;
   uint64_t lastSeed = 1;
-  int jobs = 6;              // worker processes at most; 1 plays in this process
+  int jobs = 6;  // worker processes at most; 1 plays in this process
 };
 
 struct LevelSummary {
   int32_t level = 0;
   int runs = 0;
   int cleared = 0;
-  double clearRate = 0.0;    // share of runs cleared, 0 to 1
+  double clearRate = 0.0;  // share of runs cleared, 0 to 1
   // Game seconds to clear, over the cleared runs: quartiles and median (0 when none was cleared).
   double q1 = 0.0, median = 0.0, q3 = 0.0;
   double healthLeft = 0.0;   // median health left at a clear
@@ -34,7 +34,7 @@ struct LevelSummary {
   double shellShare = 0.0;   // share of runs in which a tank shell struck the player
   double shots = 0.0;        // per run, on average
   double hits = 0.0;
-  double accuracy = 0.0;     // all hits over all shots
+  double accuracy = 0.0;  // all hits over all shots
 };
 
 // "A-B" or "N", seeds from 0 to 2^63; an error message otherwise.

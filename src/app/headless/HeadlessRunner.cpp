@@ -24,8 +24,8 @@
 #include "platform/data/Json.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
-#include "platform/services/Platform.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/services/Platform.h"
 
 #ifndef RIDGELINE_DEFAULT_ASSETS
 #define RIDGELINE_DEFAULT_ASSETS "assets"
@@ -64,7 +64,6 @@ bool CheckDevicePatches(const Prepared& p, std::ostream& err) {
   for (const std::string& problem : problems) err << problem << '\n';
   return problems.empty();
 }
-
 
 // The saved keys of a recorded run, told to the recorder once it is open (RecordedPrefs).
 class LateRecordedPrefs final : public PrefsStore {
@@ -154,8 +153,7 @@ bool Prepare(const RunOptions& o, Frontend& frontend, const char* command, Prepa
     ok = false;
   };
   if (o.scene.empty() == !o.sceneFile) fail("give exactly one of --scene NAME or --scene-file PATH");
-  if (o.sceneFile && !IsFile(*o.sceneFile))
-    fail(fmt::format("--scene-file {}: no such file", o.sceneFile->string()));
+  if (o.sceneFile && !IsFile(*o.sceneFile)) fail(fmt::format("--scene-file {}: no such file", o.sceneFile->string()));
   if (!(o.dt > 0.0f)) fail(fmt::format("--dt {}: must be more than 0", o.dt));
   if (o.frames && *o.frames < 0) fail(fmt::format("--frames {}: must be 0 or more", *o.frames));
   if (!IsFolder(o.assets)) fail(fmt::format("--assets {}: no such folder", o.assets.string()));
@@ -242,7 +240,8 @@ int RunWithFrontend(const RunOptions& o, Frontend& frontend, const char* command
   // The saved keys of a recorded run pass the recorder, which opens before the first frame.
   LateRecordedPrefs recordingStore(prefs.store());
   parts.store = PlatformPart<PrefsStore>::Lent(o.record ? static_cast<PrefsStore&>(recordingStore) : prefs.store());
-  parts.screenCalls = PlatformPart<ScreenCalls>::Owned(std::make_unique<TraceScreenCalls>(trace, frame, [&] { return world; }));
+  parts.screenCalls =
+      PlatformPart<ScreenCalls>::Owned(std::make_unique<TraceScreenCalls>(trace, frame, [&] { return world; }));
   if (LinkOpener* opener = frontend.linkOpener()) services.UseLinkOpener(*opener);
   services.Lend(parts, prefs.file());
   parts.adTestPanel = o.adTestPanel;
@@ -257,14 +256,16 @@ int RunWithFrontend(const RunOptions& o, Frontend& frontend, const char* command
   world->clock().SetStart(startTime);
   world->scenes().SetSceneLoadedListener([&](const std::string& name) { trace.WriteScene(frame(), name); });
   // Physics and sound go before the world does: its last objects still leave them.
-  auto physics = std::make_unique<PhysicsSystem>(*world, PhysicsLayers::LoadOrDefault(o.assets / "config" / "physics.json"));
+  auto physics =
+      std::make_unique<PhysicsSystem>(*world, PhysicsLayers::LoadOrDefault(o.assets / "config" / "physics.json"));
 
   frontend.Attach(*world);
   frontend.AttachServices(services);
   // The frontend's sound output, or none: every play is still counted.
   NullAudioBackend silence;
   AudioBackend* audioOut = frontend.audioBackend();
-  auto sound = std::make_unique<SoundSystem>(*world, o.assets / "resources", audioOut ? *audioOut : silence, platform->volume());
+  auto sound =
+      std::make_unique<SoundSystem>(*world, o.assets / "resources", audioOut ? *audioOut : silence, platform->volume());
 
   player.SetServices(&services.ads(), services.playGames());
   if (services.playGamesStore()) player.ApplyServicesStart(*services.playGamesStore(), services.ads());

@@ -15,29 +15,29 @@
 namespace rl {
 
 struct RunOptions {
-  std::string scene;                              // a scene of the assets by name, or
+  std::string scene;                               // a scene of the assets by name, or
   std::optional<std::filesystem::path> sceneFile;  // a scene file anywhere (exactly one of the two)
-  std::optional<int64_t> frames;                  // without it the script must have a quit line
-  float dt = 0.02f;                               // real seconds per frame, > 0
+  std::optional<int64_t> frames;                   // without it the script must have a quit line
+  float dt = 0.02f;                                // real seconds per frame, > 0
   uint64_t seed = 1;
-  std::optional<std::filesystem::path> prefs;     // default: a fresh temporary store
-  std::optional<std::filesystem::path> device;    // device profile; default: the assets' config/device.json
-  std::optional<LocalDateTime> now;               // device clock at start; default: the machine's
+  std::optional<std::filesystem::path> prefs;   // default: a fresh temporary store
+  std::optional<std::filesystem::path> device;  // device profile; default: the assets' config/device.json
+  std::optional<LocalDateTime> now;             // device clock at start; default: the machine's
   std::optional<std::filesystem::path> script;
-  std::string scriptText;                         // a built-in script, used when `script` is not given
-  std::string scriptName = "script";              // names `scriptText` in messages
+  std::string scriptText;             // a built-in script, used when `script` is not given
+  std::string scriptName = "script";  // names `scriptText` in messages
   std::filesystem::path assets;
-  std::optional<std::filesystem::path> logFile;   // the engine's log is also appended here
-  bool adTestPanel = false;                       // show the ad test panel of the main menu
-  std::optional<std::filesystem::path> record;    // write the run's replay here (headless/Replay.h)
+  std::optional<std::filesystem::path> logFile;  // the engine's log is also appended here
+  bool adTestPanel = false;                      // show the ad test panel of the main menu
+  std::optional<std::filesystem::path> record;   // write the run's replay here (headless/Replay.h)
   bool recordQuietly = false;  // a replay that cannot be written is a warning, not a refusal (a person's run)
   int keepReplays = 0;         // > 0: once recording, only the newest this many replays stay in its folder
 };
 
 enum RunExit : int {
-  kRunOk = 0,          // the run went to its end (the game may have logged errors)
-  kRunSceneFailed = 1, // the scene did not load; its errors are ERR lines
-  kRunBadInput = 2,    // bad options, a script that cannot be read, or script lines that named nothing
+  kRunOk = 0,                 // the run went to its end (the game may have logged errors)
+  kRunSceneFailed = 1,        // the scene did not load; its errors are ERR lines
+  kRunBadInput = 2,           // bad options, a script that cannot be read, or script lines that named nothing
   kRunStoppedBySignal = 128,  // plus the signal that ended the run early (StopSignals.h): SIGINT 130, SIGTERM 143
 };
 

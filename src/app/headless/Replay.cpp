@@ -1,13 +1,13 @@
 #include "app/headless/Replay.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <system_error>
-#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -80,7 +80,8 @@ bool CheckPlayGamesValue(const Value& v, std::string& error) {
     if (key == "scores" || key == "achievements") {
       if (!member.isObject()) return fail(key + " is not an object");
       for (const auto& [id, n] : member.asObject())
-        if (key == "scores" ? !n.isInt() : !n.isNumber()) return fail(fmt::format("{}/{} is not a {}", key, id, key == "scores" ? "whole number" : "number"));
+        if (key == "scores" ? !n.isInt() : !n.isNumber())
+          return fail(fmt::format("{}/{} is not a {}", key, id, key == "scores" ? "whole number" : "number"));
     } else if (key == "pending") {
       if (!member.isList()) return fail("pending is not a list");
       for (const Value& p : member.asList()) {
@@ -89,8 +90,10 @@ bool CheckPlayGamesValue(const Value& v, std::string& error) {
         const bool score = kind && kind->isString() && kind->asString() == "score";
         const bool progress = kind && kind->isString() && kind->asString() == "progress";
         const Value* amount = p.isObject() ? p.Member(score ? "score" : "progress") : nullptr;
-        if (!(score || progress) || !id || !id->isString() || !amount || !(score ? amount->isInt() : amount->isNumber()))
-          return fail("an entry of pending is not {\"kind\": \"score\", \"id\": ..., \"score\": n} or its progress form");
+        if (!(score || progress) || !id || !id->isString() || !amount ||
+            !(score ? amount->isInt() : amount->isNumber()))
+          return fail(
+              "an entry of pending is not {\"kind\": \"score\", \"id\": ..., \"score\": n} or its progress form");
       }
     } else {
       return fail("unknown member \"" + key + "\"");
@@ -152,13 +155,15 @@ std::unique_ptr<ReplayRecorder> ReplayRecorder::Open(const std::filesystem::path
   r->held_.assign(r->keys_.size(), false);
   r->lastDt_ = start.dt;
   std::error_code ec;
-  const std::string scene = start.sceneFile ? "--scene-file " + Word(std::filesystem::absolute(*start.sceneFile, ec).string())
-                                            : "--scene " + Word(start.scene);
+  const std::string scene = start.sceneFile
+                                ? "--scene-file " + Word(std::filesystem::absolute(*start.sceneFile, ec).string())
+                                : "--scene " + Word(start.scene);
   r->Line(fmt::format("#! {} --seed {} --now {} --dt {}", scene, start.seed, start.now.ToString(), Number(start.dt)));
   r->Line(fmt::format("{}{}", kFormatLine, kReplayFormat));
   r->Line(fmt::format("{}{}", kBuildLine, BuildId()));
-  r->Line("# A recorded run (docs/replays.md): ridgeline run --replay FILE plays it headless, ridgeline play --replay FILE "
-          "in the window.");
+  r->Line(
+      "# A recorded run (docs/replays.md): ridgeline run --replay FILE plays it headless, ridgeline play --replay FILE "
+      "in the window.");
   for (const auto& [key, value] : start.prefs) r->Line(fmt::format("0 set {} {}", Word("pref:" + key), value));
   if (start.device.isObject() && !start.device.asObject().empty()) r->Line("0 device " + ToJson(start.device));
   if (!start.playGames.isNull()) r->Line("0 playgames " + ToJson(start.playGames));
@@ -185,7 +190,8 @@ void ReplayRecorder::Write() {
   if (fd_ >= 0 && !WriteAll(fd_, out_)) {
     // A full disk ends the recording, not the run: the replay stays good up to here.
     failure_ = std::strerror(errno == 0 ? EIO : errno);
-    if (bytes_ > 0) Log::Error(fmt::format("replay: cannot write any more of it ({}); it ends before this frame", failure_));
+    if (bytes_ > 0)
+      Log::Error(fmt::format("replay: cannot write any more of it ({}); it ends before this frame", failure_));
     ::close(fd_);
     fd_ = -1;
   }
@@ -349,7 +355,8 @@ std::optional<ReplayHeader> CheckReplay(const std::filesystem::path& file, std::
     return std::nullopt;
   }
   if (std::filesystem::file_size(file, ec) > kMaxReplayBytes) {
-    error = fmt::format("{}: the replay is larger than {}, the limit of a replay", file.string(), DescribeBytes(kMaxReplayBytes));
+    error = fmt::format("{}: the replay is larger than {}, the limit of a replay", file.string(),
+                        DescribeBytes(kMaxReplayBytes));
     return std::nullopt;
   }
   std::ifstream in(file, std::ios::binary);
@@ -378,12 +385,14 @@ std::optional<ReplayHeader> CheckReplay(const std::filesystem::path& file, std::
     return std::nullopt;
   }
   if (h.format != kReplayFormat) {
-    error = fmt::format("{}: replay format version {}, this build plays version {}", file.string(), h.format, kReplayFormat);
+    error = fmt::format("{}: replay format version {}, this build plays version {}", file.string(), h.format,
+                        kReplayFormat);
     return std::nullopt;
   }
   if (h.build != BuildId()) {
-    error = fmt::format("{}: recorded by build {}, this is build {}; a replay plays the same only on the build that recorded it",
-                        file.string(), h.build.empty() ? "(none)" : h.build, BuildId());
+    error = fmt::format(
+        "{}: recorded by build {}, this is build {}; a replay plays the same only on the build that recorded it",
+        file.string(), h.build.empty() ? "(none)" : h.build, BuildId());
     return std::nullopt;
   }
   std::string why;
@@ -392,7 +401,8 @@ std::optional<ReplayHeader> CheckReplay(const std::filesystem::path& file, std::
     return std::nullopt;
   }
   if (h.sceneFile && !std::filesystem::is_regular_file(*h.sceneFile, ec)) {
-    error = fmt::format("{}: the scene file it was recorded on, {}, is not there", file.string(), h.sceneFile->string());
+    error =
+        fmt::format("{}: the scene file it was recorded on, {}, is not there", file.string(), h.sceneFile->string());
     return std::nullopt;
   }
   return h;

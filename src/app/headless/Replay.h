@@ -36,10 +36,10 @@ struct ReplayStart {
   std::optional<std::filesystem::path> sceneFile;  // a scene file (written absolute)
   uint64_t seed = 1;
   LocalDateTime now;
-  float dt = 0.02f;                                // frames without a dt line
+  float dt = 0.02f;                                    // frames without a dt line
   std::vector<std::pair<std::string, int32_t>> prefs;  // the saved keys at the start
-  Value device;        // merge patch from the assets' device profile to the run's; null: the same
-  Value playGames;     // the play-games store at the start (PlayGamesStoreValue); null: empty
+  Value device;          // merge patch from the assets' device profile to the run's; null: the same
+  Value playGames;       // the play-games store at the start (PlayGamesStoreValue); null: empty
   bool adsStay = false;  // full-screen ads stayed up until the person closed them
 };
 
@@ -116,8 +116,8 @@ struct ReplayHeader {
   uint64_t seed = 1;
   std::optional<LocalDateTime> now;
   float dt = 0.02f;
-  int64_t lastFrame = 0;             // the last frame a whole line names
-  bool quits = false;                // it has a quit line: the run ended, not cut short
+  int64_t lastFrame = 0;  // the last frame a whole line names
+  bool quits = false;     // it has a quit line: the run ended, not cut short
 };
 
 // Reads the replay's header; empty with the reason (naming the file) when it is missing, not a

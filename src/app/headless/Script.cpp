@@ -98,7 +98,8 @@ bool IsDecimal(std::string_view word) {
 }
 
 const char* CommandList() {
-  return "press, tap, key, axis, set, print, device, dialog, quit, pointer, click, screenshot, shoot, dt, keydown, keyup, "
+  return "press, tap, key, axis, set, print, device, dialog, quit, pointer, click, screenshot, shoot, dt, keydown, "
+         "keyup, "
          "take, canvas, button, look, pref, answer, adclose, viewclose, playgames or ads";
 }
 
@@ -117,9 +118,10 @@ class LineParser {
                             out_.command == ScriptCommand::Device || out_.command == ScriptCommand::PlayGames ||
                             out_.command == ScriptCommand::Ads;
     if (out_.frame == 0 && !beforeLoad && out_.command != ScriptCommand::FrameTime)
-      return Fail(error,
-                  "frame 0 takes only \"set pref:<Key> <integer>\", device, playgames and ads lines (applied before the "
-                  "scene loads)");
+      return Fail(
+          error,
+          "frame 0 takes only \"set pref:<Key> <integer>\", device, playgames and ads lines (applied before the "
+          "scene loads)");
     if (out_.frame != 0 && (out_.command == ScriptCommand::PlayGames || out_.command == ScriptCommand::Ads))
       return Fail(error, fmt::format("{} is a line of frame 0 (the start of the run)",
                                      out_.command == ScriptCommand::Ads ? "ads" : "playgames"));
@@ -258,7 +260,8 @@ class LineParser {
   // A command with one word or quoted text: click <path>, screenshot <file>.
   bool ParseWord(ScriptCommand command, const char* name, const char* what, std::string& error) {
     out_.command = command;
-    if (!NextToken(rest_, out_.name, error) || out_.name.empty()) return Fail(error, fmt::format("{} needs {}", name, what));
+    if (!NextToken(rest_, out_.name, error) || out_.name.empty())
+      return Fail(error, fmt::format("{} needs {}", name, what));
     return ExpectEnd(name, error);
   }
 
@@ -310,8 +313,7 @@ class LineParser {
 
   bool ParseDialog(ScriptCommand command, const char* name, std::string& error) {
     out_.command = command;
-    if (!NextToken(rest_, out_.name, error) ||
-        (out_.name != "yes" && out_.name != "no" && out_.name != "cancel"))
+    if (!NextToken(rest_, out_.name, error) || (out_.name != "yes" && out_.name != "no" && out_.name != "cancel"))
       return Fail(error, fmt::format("{} takes yes, no or cancel (the answer to the dialog on screen)", name));
     return ExpectEnd(name, error);
   }
@@ -394,8 +396,7 @@ class LineParser {
         if (!v.isNumber() || !(v.asDouble() >= 0.0 && v.asDouble() <= 1.0))
           return Fail(error, "audio:volume takes a number from 0 to 1");
         return true;
-      default:
-        return true;
+      default: return true;
     }
   }
 
@@ -496,8 +497,9 @@ ScriptParse LoadScript(const std::string& path, bool replay) {
     ScriptParse result;
     result.script.file = path;
     result.errors.push_back(read == FileTextStatus::TooLarge
-                                ? fmt::format("{}: the {} is larger than {}, the limit of a {}", path, replay ? "replay" : "script",
-                                              DescribeBytes(limit), replay ? "replay" : "script")
+                                ? fmt::format("{}: the {} is larger than {}, the limit of a {}", path,
+                                              replay ? "replay" : "script", DescribeBytes(limit),
+                                              replay ? "replay" : "script")
                                 : path + ": cannot read the script file");
     return result;
   }

@@ -16,8 +16,34 @@ namespace rl {
 // Click and Screenshot act through the frontend (ScriptFrontend in Frontend.h). KeyDown to
 // ViewClose are what a recording writes of a frame (docs/replays.md); PlayGames and Ads are
 // frame-0 lines of the start it writes.
-enum class ScriptCommand { Press, Tap, Key, Axis, Set, Print, Quit, Device, Dialog, Pointer, Click, Screenshot, Shoot, FrameTime,
-                           KeyDown, KeyUp, Take, Canvas, ButtonPress, Pref, Answer, AdClose, ViewClose, PlayGames, Ads, Look };
+enum class ScriptCommand {
+  Press,
+  Tap,
+  Key,
+  Axis,
+  Set,
+  Print,
+  Quit,
+  Device,
+  Dialog,
+  Pointer,
+  Click,
+  Screenshot,
+  Shoot,
+  FrameTime,
+  KeyDown,
+  KeyUp,
+  Take,
+  Canvas,
+  ButtonPress,
+  Pref,
+  Answer,
+  AdClose,
+  ViewClose,
+  PlayGames,
+  Ads,
+  Look
+};
 
 // The lines a recording writes of the frontend's part of a frame: they only feed what the
 // frontend fed, without the physics update that a script's own lines get.
@@ -28,20 +54,20 @@ struct ScriptLine {
                       // playgames and ads
   int line = 0;       // in the script file, from 1
   ScriptCommand command = ScriptCommand::Quit;
-  Target target;      // press, set, print
-  std::string name;   // key: key name; axis: axis name; click: object path; screenshot: file;
-                      // dialog, answer: yes, no or cancel; keydown, keyup, take: key name;
-                      // button: object path; pref: the saved key
-  float number = 0;   // axis: the value
+  Target target;       // press, set, print
+  std::string name;    // key: key name; axis: axis name; click: object path; screenshot: file;
+                       // dialog, answer: yes, no or cancel; keydown, keyup, take: key name;
+                       // button: object path; pref: the saved key
+  float number = 0;    // axis: the value
   float x = 0, y = 0;  // tap, pointer: the point on the reference canvas; look: the mouse's two axes
   float seconds = 0;   // dt: the frame time
   int64_t count = 1;   // dt: the frames from this one that last `seconds`
-  Value value;        // set, pref: the value to write; device: the merge patch; playgames: the store
-  std::string text;   // the line as written, without its comment (a recording copies it)
+  Value value;         // set, pref: the value to write; device: the merge patch; playgames: the store
+  std::string text;    // the line as written, without its comment (a recording copies it)
 };
 
 struct Script {
-  std::string file;  // as given, for messages
+  std::string file;               // as given, for messages
   std::vector<ScriptLine> lines;  // in file order, frames non-decreasing
 
   bool hasQuit() const;

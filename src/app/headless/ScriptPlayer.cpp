@@ -9,7 +9,6 @@
 #include "app/headless/WorldPaths.h"
 #include "platform/audio/SoundSystem.h"
 #include "platform/physics/PhysicsSystem.h"
-#include "platform/weaponkit/Rifle.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/DeviceProfile.h"
 #include "platform/services/Platform.h"
@@ -19,6 +18,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/UiHitTest.h"
 #include "platform/ui/UiLayout.h"
+#include "platform/weaponkit/Rifle.h"
 
 namespace rl {
 namespace {
@@ -37,7 +37,8 @@ void ScriptPlayer::ApplyBeforeLoad(PrefsStore& prefs) {
   for (; next_ < script_.lines.size() && script_.lines[next_].frame == 0; ++next_) {
     const ScriptLine& line = script_.lines[next_];
     if (line.command == ScriptCommand::Device) PatchDevice(0, line);
-    else if (line.command == ScriptCommand::Set) prefs.SetInt(line.target.name, static_cast<int32_t>(line.value.asInt()));
+    else if (line.command == ScriptCommand::Set)
+      prefs.SetInt(line.target.name, static_cast<int32_t>(line.value.asInt()));
   }
 }
 
@@ -92,8 +93,11 @@ void ScriptPlayer::Apply(World& world, const ScriptLine& line) {
     case ScriptCommand::Quit: quit_ = true; break;
     case ScriptCommand::Device: PatchDevice(world.time().frameCount, line); break;
     case ScriptCommand::Dialog: {
-      DialogResult answer = line.name == "yes" ? DialogResult::Yes : line.name == "no" ? DialogResult::No : DialogResult::Cancel;
-      if (!dialog_ || !dialog_->Answer(answer)) Report(world, line, fmt::format("dialog {}: no dialog is showing", line.name));
+      DialogResult answer = line.name == "yes"  ? DialogResult::Yes
+                            : line.name == "no" ? DialogResult::No
+                                                : DialogResult::Cancel;
+      if (!dialog_ || !dialog_->Answer(answer))
+        Report(world, line, fmt::format("dialog {}: no dialog is showing", line.name));
       break;
     }
     case ScriptCommand::Pointer: world.input().SetPointer({line.x, line.y}); break;
@@ -127,8 +131,11 @@ void ScriptPlayer::Apply(World& world, const ScriptLine& line) {
       Platform::Of(world).store().SetInt(line.name, static_cast<int32_t>(line.value.asInt()));
       break;
     case ScriptCommand::Answer: {
-      DialogResult answer = line.name == "yes" ? DialogResult::Yes : line.name == "no" ? DialogResult::No : DialogResult::Cancel;
-      if (!dialog_ || !dialog_->Answer(answer)) Report(world, line, fmt::format("answer {}: no dialog is showing", line.name));
+      DialogResult answer = line.name == "yes"  ? DialogResult::Yes
+                            : line.name == "no" ? DialogResult::No
+                                                : DialogResult::Cancel;
+      if (!dialog_ || !dialog_->Answer(answer))
+        Report(world, line, fmt::format("answer {}: no dialog is showing", line.name));
       break;
     }
     case ScriptCommand::AdClose:
@@ -150,7 +157,8 @@ void ScriptPlayer::Apply(World& world, const ScriptLine& line) {
 
 void ScriptPlayer::PatchDevice(int64_t frame, const ScriptLine& line) {
   std::vector<std::string> problems;
-  if (!device_) problems.push_back(fmt::format("{}:{}: device: no device profile in this run", script_.file, line.line));
+  if (!device_)
+    problems.push_back(fmt::format("{}:{}: device: no device profile in this run", script_.file, line.line));
   else device_->Patch(line.value, fmt::format("{}:{}: device", script_.file, line.line), problems);
   // The runner checks every patch before the run starts; a refusal here is still reported.
   for (const std::string& p : problems) trace_.WriteLog(frame, LogLevel::Error, p);
@@ -198,8 +206,9 @@ void ScriptPlayer::Press(World& world, const ScriptLine& line) {
   if (!c) return;
   const ActionInfo* action = type->Action(line.target.name);
   if (!action) {
-    Report(world, line, fmt::format("{} has no operation \"{}\" (operations: {})", type->name, line.target.name,
-                                    NameList(type->actions)));
+    Report(world, line,
+           fmt::format("{} has no operation \"{}\" (operations: {})", type->name, line.target.name,
+                       NameList(type->actions)));
     return;
   }
   action->run(*c);
@@ -248,8 +257,9 @@ void ScriptPlayer::Shoot(World& world, const ScriptLine& line) {
   // Script lines may have moved things this frame: the shot sees them where they are now.
   if (PhysicsSystem* physics = PhysicsSystem::Of(world)) physics->SyncTransforms();
   if (!rifle->ShootAt(object->transform().position()))
-    trace_.WriteLog(world.time().frameCount, LogLevel::Info,
-                    fmt::format("{}:{}: shoot: the rifle did not fire ({})", script_.file, line.line, rifle->refusal()));
+    trace_.WriteLog(
+        world.time().frameCount, LogLevel::Info,
+        fmt::format("{}:{}: shoot: the rifle did not fire ({})", script_.file, line.line, rifle->refusal()));
 }
 
 void ScriptPlayer::SetAxis(World& world, const ScriptLine& line) {
@@ -282,7 +292,8 @@ void ScriptPlayer::SetField(World& world, const ScriptLine& line) {
   const Value after = f->get(*c, refs);
   if (f->minEntries > 0 && after.isList() && after.asList().size() < f->minEntries)
     problems.push_back({f->name, field::EntriesProblem(f->minEntries, after.asList().size())});
-  if (const TypeInfo* type = world.types() ? world.types()->Of(*c) : nullptr; type && type->validate) type->validate(*c, problems);
+  if (const TypeInfo* type = world.types() ? world.types()->Of(*c) : nullptr; type && type->validate)
+    type->validate(*c, problems);
   for (const FieldProblem& p : problems) {
     if (p.field != f->name || p.warning) continue;  // a warning is data the game copes with
     restore(*c);
@@ -339,20 +350,18 @@ void ScriptPlayer::Print(World& world, const ScriptLine& line) {
       if (GameObject* o = FindObject(world, line)) trace_.WriteValue(frame, t.text, o->activeSelf());
       return;
     case Target::Kind::Position:
-      if (GameObject* o = FindObject(world, line)) trace_.WriteValue(frame, t.text, field::WriteVec3(o->transform().position()));
+      if (GameObject* o = FindObject(world, line))
+        trace_.WriteValue(frame, t.text, field::WriteVec3(o->transform().position()));
       return;
-    case Target::Kind::Pref:
-      trace_.WriteValue(frame, t.text, Platform::Of(world).store().GetInt(t.name));
-      return;
-    case Target::Kind::Tag:
-      trace_.WriteValue(frame, t.text, static_cast<int64_t>(world.CountWithTag(t.name)));
-      return;
+    case Target::Kind::Pref: trace_.WriteValue(frame, t.text, Platform::Of(world).store().GetInt(t.name)); return;
+    case Target::Kind::Tag: trace_.WriteValue(frame, t.text, static_cast<int64_t>(world.CountWithTag(t.name))); return;
     case Target::Kind::TimeScale: trace_.WriteValue(frame, t.text, world.time().timeScale); return;
     case Target::Kind::TimeElapsed: trace_.WriteValue(frame, t.text, static_cast<float>(world.time().time)); return;
     case Target::Kind::AudioVolume: trace_.WriteValue(frame, t.text, Platform::Of(world).volume().volume()); return;
     case Target::Kind::AudioPlays:
       if (SoundSystem* sound = SoundSystem::Of(world))
-        trace_.WriteValue(frame, t.text, static_cast<int64_t>(t.name.empty() ? sound->playCount() : sound->playCount(t.name)));
+        trace_.WriteValue(frame, t.text,
+                          static_cast<int64_t>(t.name.empty() ? sound->playCount() : sound->playCount(t.name)));
       else Report(world, line, "no sound system in this run");
       return;
     case Target::Kind::SceneName: trace_.WriteValue(frame, t.text, world.scenes().sceneName()); return;

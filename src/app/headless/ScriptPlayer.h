@@ -74,9 +74,9 @@ class ScriptPlayer final : public FrameHooks {
   const Script& script_;
   TraceWriter& trace_;
   ScriptFrontend* frontend_ = nullptr;
-  size_t next_ = 0;                  // first line not yet played
+  size_t next_ = 0;                        // first line not yet played
   std::vector<const ScriptLine*> prints_;  // this frame's print lines, for EndOfFrame
-  std::vector<KeyCode> held_;        // keys pressed last frame, released at the start of this one
+  std::vector<KeyCode> held_;              // keys pressed last frame, released at the start of this one
   DeviceProfile* device_ = nullptr;
   SimulatedDialog* dialog_ = nullptr;
   SimulatedAds* ads_ = nullptr;

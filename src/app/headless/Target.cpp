@@ -21,7 +21,8 @@ bool HasPrefix(std::string_view text, std::string_view prefix) { return text.sub
 bool ParseMember(std::string_view member, Target& t, std::string& error) {
   size_t dot = member.find('.');
   if (dot == std::string_view::npos) {
-    error = "expected \"active\", \"activeSelf\", \"position\" or <Component>.<name> after ':', got \"" + std::string(member) + "\"";
+    error = "expected \"active\", \"activeSelf\", \"position\" or <Component>.<name> after ':', got \"" +
+            std::string(member) + "\"";
     return false;
   }
   t.component = std::string(member.substr(0, dot));
@@ -65,7 +66,8 @@ std::optional<Target> ParseTarget(std::string_view text, std::string& error) {
     }
     return t;
   }
-  for (auto [prefix, kind] : {std::pair{std::string_view("pref:"), Kind::Pref}, std::pair{std::string_view("tag:"), Kind::Tag}})
+  for (auto [prefix, kind] :
+       {std::pair{std::string_view("pref:"), Kind::Pref}, std::pair{std::string_view("tag:"), Kind::Tag}})
     if (HasPrefix(text, prefix)) {
       t.kind = kind;
       t.name = std::string(text.substr(prefix.size()));
@@ -77,7 +79,8 @@ std::optional<Target> ParseTarget(std::string_view text, std::string& error) {
     }
   size_t colon = text.rfind(':');
   if (colon == std::string_view::npos) {
-    error = "\"" + std::string(text) + "\" is not a target (expected <path>:<member>, pref:<Key>, tag:<Tag>, "
+    error = "\"" + std::string(text) +
+            "\" is not a target (expected <path>:<member>, pref:<Key>, tag:<Tag>, "
             "time:scale, time:elapsed, audio:volume, audio:plays[:<clip>] or scene:name)";
     return std::nullopt;
   }

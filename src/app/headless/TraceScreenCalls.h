@@ -18,10 +18,22 @@ class TraceScreenCalls final : public ScreenCalls {
   TraceScreenCalls(TraceWriter& trace, std::function<int64_t()> frame, std::function<World*()> world)
       : trace_(trace), frame_(std::move(frame)), managers_(std::move(world)) {}
 
-  void HideBanner() override { Write("HideBanner"); managers_.HideBanner(); }
-  void ShowBanner() override { Write("ShowBanner"); managers_.ShowBanner(); }
-  void HideBanner02() override { Write("HideBanner02"); managers_.HideBanner02(); }
-  void ShowBanner02() override { Write("ShowBanner02"); managers_.ShowBanner02(); }
+  void HideBanner() override {
+    Write("HideBanner");
+    managers_.HideBanner();
+  }
+  void ShowBanner() override {
+    Write("ShowBanner");
+    managers_.ShowBanner();
+  }
+  void HideBanner02() override {
+    Write("HideBanner02");
+    managers_.HideBanner02();
+  }
+  void ShowBanner02() override {
+    Write("ShowBanner02");
+    managers_.ShowBanner02();
+  }
   void HideAdmobBannerRectangle() override {
     Write("HideAdmobBannerRectangle");
     managers_.HideAdmobBannerRectangle();

@@ -17,7 +17,7 @@ namespace rl::web {
 
 #ifdef __EMSCRIPTEN__
 
-EM_ASYNC_JS(void, WaitForAnimationFrame, (), { await new Promise(resolve => requestAnimationFrame(resolve)); });
+EM_ASYNC_JS(void, WaitForAnimationFrame, (), { await new Promise(resolve = > requestAnimationFrame(resolve)); });
 
 EM_JS(void, PageRequestSaveSync, (), {
   if (Module.ridgelineRequestSync) Module.ridgelineRequestSync();

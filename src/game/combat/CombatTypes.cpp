@@ -4,8 +4,6 @@
 
 namespace rl {
 
-void RegisterCombatTypes(TypeRegistry& registry) {
-  AutoDestroy::Register(registry);
-}
+void RegisterCombatTypes(TypeRegistry& registry) { AutoDestroy::Register(registry); }
 
 }  // namespace rl

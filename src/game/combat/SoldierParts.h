@@ -17,12 +17,12 @@ class NavMeshAgent;
 
 // Problems an enemy meets in its data at run time. Each skips the step that needs the data.
 enum class EnemyProblem : uint32_t {
-  NoPatrolPoint = 1u << 0,   // the current patrol index is not in the list, or its entry is empty
-  NoFiringPoint = 1u << 1,   // the firing list has no entry 0
-  NoPlayer = 1u << 2,        // nothing tagged "Player" to aim at
-  NoMuzzle = 1u << 3,        // no bulletPoint to fire from
-  NoAnimation = 1u << 4,     // no Animation on the enemy's object
-  NoSoldier = 1u << 5,       // a helper component without its soldier
+  NoPatrolPoint = 1u << 0,  // the current patrol index is not in the list, or its entry is empty
+  NoFiringPoint = 1u << 1,  // the firing list has no entry 0
+  NoPlayer = 1u << 2,       // nothing tagged "Player" to aim at
+  NoMuzzle = 1u << 3,       // no bulletPoint to fire from
+  NoAnimation = 1u << 4,    // no Animation on the enemy's object
+  NoSoldier = 1u << 5,      // a helper component without its soldier
 };
 
 struct SoldierParts {

@@ -32,12 +32,16 @@ void SteerTowardPoint(Enemy& enemy, GameObject* point) {
 // `rotationSpeed`, `accelerate`.
 template <class Enemy>
 TypeBuilder<Enemy>& AddPatrolFields(TypeBuilder<Enemy>& type, size_t fewestWaypoints) {
-  return type.Field("waypoints", &Enemy::waypoints).MinEntries(fewestWaypoints)
+  return type.Field("waypoints", &Enemy::waypoints)
+      .MinEntries(fewestWaypoints)
       .Field("totalWaypoints", &Enemy::totalWaypoints)
       .Field("currentWayPoint", &Enemy::currentWayPoint)
-      .Field("currentWaypointDistance", &Enemy::currentWaypointDistance).Range(limit::kDistance)
-      .Field("rotationSpeed", &Enemy::rotationSpeed).Range(limit::kTurnRate)
-      .Field("accelerate", &Enemy::accelerate).Range(limit::kVelocity);
+      .Field("currentWaypointDistance", &Enemy::currentWaypointDistance)
+      .Range(limit::kDistance)
+      .Field("rotationSpeed", &Enemy::rotationSpeed)
+      .Range(limit::kTurnRate)
+      .Field("accelerate", &Enemy::accelerate)
+      .Range(limit::kVelocity);
 }
 
 }  // namespace rl

@@ -10,7 +10,8 @@ namespace rl {
 
 std::string TemplateField(GameObject& owner, std::string_view templateName, std::string_view field) {
   if (owner.world().CanInstantiate(templateName)) return std::string(templateName);
-  Log::Error(fmt::format("\"{}\": template \"{}\" cannot be made; {} is left empty", owner.path(), templateName, field));
+  Log::Error(
+      fmt::format("\"{}\": template \"{}\" cannot be made; {} is left empty", owner.path(), templateName, field));
   return {};
 }
 

@@ -26,15 +26,15 @@ constexpr float kFireClipSpeed = 0.9f;
 constexpr float kReloadClipSpeed = 1.0f;
 constexpr float kDeathClipSpeed = 1.0f;
 
-constexpr float kArrival = 0.3f;          // patrol points and the firing position
-constexpr int32_t kLastPatrolIndex = 2;   // the cycle is 0, 1, 2
-constexpr float kAlertAt = 1.0f;          // alerted when the countdown falls below this
+constexpr float kArrival = 0.3f;         // patrol points and the firing position
+constexpr int32_t kLastPatrolIndex = 2;  // the cycle is 0, 1, 2
+constexpr float kAlertAt = 1.0f;         // alerted when the countdown falls below this
 constexpr float kRemoveAfterDeath = 4.0f;
 constexpr float kFiringPhase = 4.0f;
 constexpr float kReloadPhase = 2.5f;
 constexpr float kFirstShotTimer = 1.5f;
 constexpr float kShotInterval = 0.8f;
-constexpr float kShotWindow = 0.09f;      // a shot leaves while the timer is in (0, 0.09)
+constexpr float kShotWindow = 0.09f;  // a shot leaves while the timer is in (0, 0.09)
 constexpr float kRotationSpeed = 3.0f;
 constexpr float kWalkAccelerate = 0.5f;
 constexpr int32_t kAlertDelayMin = 5, kAlertDelayMax = 6;  // whole seconds, both included
@@ -149,13 +149,9 @@ void ArmedSoldier::OnlyWalking() {
   PlayClip(parts_, gameObject(), soldier::kWalkClip);
 }
 
-void ArmedSoldier::walk() {
-  SteerTowardPoint(*this, PatrolPoint());
-}
+void ArmedSoldier::walk() { SteerTowardPoint(*this, PatrolPoint()); }
 
-void ArmedSoldier::MoveTowardFiringPoint() {
-  SteerTowardPoint(*this, WaypointAt(FiringPositionWayPoint, 0));
-}
+void ArmedSoldier::MoveTowardFiringPoint() { SteerTowardPoint(*this, WaypointAt(FiringPositionWayPoint, 0)); }
 
 void ArmedSoldier::BulletSpawning() {
   totaltime -= world().time().deltaTime;
@@ -185,8 +181,7 @@ void ArmedSoldier::Shoot() {
   GameObject& self = gameObject();
   if (GameObject* muzzle = bulletPoint.get()) {
     // A template that cannot be made is reported once (by the loader) and then left empty.
-    if (!bullet.empty() &&
-        !world().Instantiate(bullet, muzzle->transform().position(), muzzle->transform().rotation()))
+    if (!bullet.empty() && !world().Instantiate(bullet, muzzle->transform().position(), muzzle->transform().rotation()))
       bullet.clear();
   } else {
     parts_.Report(EnemyProblem::NoMuzzle, self, "bulletPoint is not set; shots make no bullet");

@@ -23,33 +23,33 @@ namespace rl {
 
 class ArmedSoldier : public Behaviour {
  public:
-  Ref<GameObject> player;                      // an active object tagged "Player", found at wake
-  std::vector<Ref<GameObject>> waypoints;      // patrol points; indices 0, 1, 2 are cycled
-  int32_t totalWaypoints = 0;                  // length of waypoints, at wake
-  int32_t currentWayPoint = 0;                 // current patrol target; drawn at wake
-  float currentWaypointDistance = 0.0f;        // distance to the current target this frame
-  float rotationSpeed = 3.0f;                  // turning factor of the steering step
-  float accelerate = 0.5f;                     // forward-speed bias; the soldier's running bias once running
-  bool isFollowing = false;                    // nothing reads it
-  bool isFiring = false;                       // nothing reads it
-  float distance = 0.0f;                       // nothing reads or writes it
-  float AttackingDistance = 0.0f;              // nothing reads it
-  float FiringDistance = 0.0f;                 // nothing reads it
-  std::string bullet;                          // template made at each shot ("Bullet", at wake)
-  Ref<GameObject> muzzleFlash;                 // shown at a shot, hidden otherwise (reloads: by the rule)
-  float totaltime = 1.5f;                      // shot timer, seconds of firing time
-  int32_t totaltimeInt = 1;                    // shot latch: 1 = may still fire this window, 2 = fired
-  Ref<GameObject> bulletPoint;                 // muzzle: bullets take its world position and rotation
-  AudioClip fireSound;                         // played once per shot ("FireSound", at wake)
-  int32_t isDead = 0;                          // death counter: 0 alive, anything else dead
-  std::string deadRagdoll;                     // "HumanRagdoll", at wake; nothing uses it
-  int32_t ragdollInt = 1;                      // nothing reads it
-  int32_t randomTimeForAlert = 0;              // the drawn delay, 5 or 6 (a record only)
-  int32_t alertInt = 0;                        // 0 patrolling, 1 alerted
-  float randomTime = 0.0f;                     // alert countdown, seconds
-  float timeForHiding = 2.5f;                  // reload countdown, seconds
-  float timeForFiring = 4.0f;                  // firing-phase countdown, seconds
-  int32_t hideseekInt = 0;                     // 1 running to the firing position, 2 firing, 3 reloading
+  Ref<GameObject> player;                               // an active object tagged "Player", found at wake
+  std::vector<Ref<GameObject>> waypoints;               // patrol points; indices 0, 1, 2 are cycled
+  int32_t totalWaypoints = 0;                           // length of waypoints, at wake
+  int32_t currentWayPoint = 0;                          // current patrol target; drawn at wake
+  float currentWaypointDistance = 0.0f;                 // distance to the current target this frame
+  float rotationSpeed = 3.0f;                           // turning factor of the steering step
+  float accelerate = 0.5f;                              // forward-speed bias; the soldier's running bias once running
+  bool isFollowing = false;                             // nothing reads it
+  bool isFiring = false;                                // nothing reads it
+  float distance = 0.0f;                                // nothing reads or writes it
+  float AttackingDistance = 0.0f;                       // nothing reads it
+  float FiringDistance = 0.0f;                          // nothing reads it
+  std::string bullet;                                   // template made at each shot ("Bullet", at wake)
+  Ref<GameObject> muzzleFlash;                          // shown at a shot, hidden otherwise (reloads: by the rule)
+  float totaltime = 1.5f;                               // shot timer, seconds of firing time
+  int32_t totaltimeInt = 1;                             // shot latch: 1 = may still fire this window, 2 = fired
+  Ref<GameObject> bulletPoint;                          // muzzle: bullets take its world position and rotation
+  AudioClip fireSound;                                  // played once per shot ("FireSound", at wake)
+  int32_t isDead = 0;                                   // death counter: 0 alive, anything else dead
+  std::string deadRagdoll;                              // "HumanRagdoll", at wake; nothing uses it
+  int32_t ragdollInt = 1;                               // nothing reads it
+  int32_t randomTimeForAlert = 0;                       // the drawn delay, 5 or 6 (a record only)
+  int32_t alertInt = 0;                                 // 0 patrolling, 1 alerted
+  float randomTime = 0.0f;                              // alert countdown, seconds
+  float timeForHiding = 2.5f;                           // reload countdown, seconds
+  float timeForFiring = 4.0f;                           // firing-phase countdown, seconds
+  int32_t hideseekInt = 0;                              // 1 running to the firing position, 2 firing, 3 reloading
   std::vector<Ref<GameObject>> FiringPositionWayPoint;  // firing positions; only index 0 is used
 
   void Awake() override;
@@ -95,9 +95,12 @@ void RegisterSoldier(TypeRegistry& registry, const char* name) {
   AddPatrolFields(t.Field("player", &S::player), 3)
       .Field("isFollowing", &S::isFollowing)
       .Field("isFiring", &S::isFiring)
-      .Field("distance", &S::distance).Range(limit::kDistance)
-      .Field("AttackingDistance", &S::AttackingDistance).Range(limit::kDistance)
-      .Field("FiringDistance", &S::FiringDistance).Range(limit::kDistance)
+      .Field("distance", &S::distance)
+      .Range(limit::kDistance)
+      .Field("AttackingDistance", &S::AttackingDistance)
+      .Range(limit::kDistance)
+      .Field("FiringDistance", &S::FiringDistance)
+      .Range(limit::kDistance)
       .Field("bullet", &S::bullet)
       .Field("muzzleFlash", &S::muzzleFlash)
       .Field("totaltime", &S::totaltime)
@@ -114,7 +117,8 @@ void RegisterSoldier(TypeRegistry& registry, const char* name) {
       .Field("timeForHiding", &S::timeForHiding)
       .Field("timeForFiring", &S::timeForFiring)
       .Field("hideseekInt", &S::hideseekInt)
-      .Field("FiringPositionWayPoint", &S::FiringPositionWayPoint).MinEntries(1)
+      .Field("FiringPositionWayPoint", &S::FiringPositionWayPoint)
+      .MinEntries(1)
       .Action("OnlyWalking", &S::OnlyWalking)
       .Action("walk", &S::walk)
       .Action("MoveTowardFiringPoint", &S::MoveTowardFiringPoint)

@@ -34,9 +34,10 @@ void Walk(const Transform& t, const Transform& root, int32_t depth, std::array<i
         const std::string path = WritePath<const Transform*>(
             child, &root, nullptr, [](const Transform* b) { return b->parent(); },
             [&](const Transform* b) { return StepAmong(b->parent()->children(), b, name); });
-        problems.push_back(fmt::format("bone \"{}\" tagged \"{}\" is {} levels below the body's root; the hit rule "
-                                       "looks {} levels up",
-                                       path, o.tag(), depth + 1, row->levels));
+        problems.push_back(
+            fmt::format("bone \"{}\" tagged \"{}\" is {} levels below the body's root; the hit rule "
+                        "looks {} levels up",
+                        path, o.tag(), depth + 1, row->levels));
       }
     }
     Walk(*child, root, depth + 1, seen, problems);
@@ -49,7 +50,8 @@ void BoneTagCheck::Check(const GameObject& root, std::vector<std::string>& probl
   std::array<int, kBodyHitTable.size()> seen{};
   Walk(root.transform(), root.transform(), 0, seen, problems);
   for (size_t i = 0; i < kBodyHitTable.size(); ++i)
-    if (seen[i] == 0) problems.push_back(fmt::format("no bone tagged \"{}\" below the body's root", kBodyHitTable[i].tag));
+    if (seen[i] == 0)
+      problems.push_back(fmt::format("no bone tagged \"{}\" below the body's root", kBodyHitTable[i].tag));
 }
 
 void BoneTagCheck::Register(TypeRegistry& registry) {

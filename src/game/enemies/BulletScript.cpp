@@ -10,7 +10,7 @@ namespace rl {
 
 namespace {
 constexpr float kLifetime = 4.0f;
-constexpr float kAcceleration = 2000.0f;  // units/s², along the bullet's forward axis
+constexpr float kAcceleration = 2000.0f;           // units/s², along the bullet's forward axis
 constexpr int32_t kDamageMin = 2, kDamageMax = 5;  // both included
 }  // namespace
 

@@ -33,9 +33,10 @@ std::string Hit_Body::ProblemOn(const GameObject& object) {
       return fmt::format("a \"{}\" collider needs its soldier {} levels up; the tree is not that deep", row->tag,
                          row->levels);
     if (!SoldierDeathCounter(root))
-      return fmt::format("a \"{}\" collider needs its soldier {} levels up, but \"{}\" there has no EnemyAINavMesh "
-                         "or EnemyAINavMeshAlert1",
-                         row->tag, row->levels, root->name());
+      return fmt::format(
+          "a \"{}\" collider needs its soldier {} levels up, but \"{}\" there has no EnemyAINavMesh "
+          "or EnemyAINavMeshAlert1",
+          row->tag, row->levels, root->name());
   } else if (object.tag() == kHullTag && !object.GetComponent<HullHit>()) {
     return "a collider tagged \"Enemy\" needs a TankScript on its own object";
   }
@@ -49,7 +50,8 @@ void Hit_Body::OnHit(const RaycastHit& hit, const Shot&) {
   if (const BodyHitRow* row = BodyHitRowOf(struck->tag())) {
     int32_t* isDead = SoldierDeathCounter(Ancestor(*struck, row->levels));
     if (!isDead) {
-      Log::Error(fmt::format("\"{}\": {}; the hit kills no one and scores nothing", struck->path(), ProblemOn(*struck)));
+      Log::Error(
+          fmt::format("\"{}\": {}; the hit kills no one and scores nothing", struck->path(), ProblemOn(*struck)));
       return;
     }
     SaturatingIncrement(*isDead);
@@ -57,7 +59,8 @@ void Hit_Body::OnHit(const RaycastHit& hit, const Shot&) {
   } else if (struck->tag() == kHullTag) {
     HullHit* hull = struck->GetComponent<HullHit>();
     if (!hull) {
-      Log::Error(fmt::format("\"{}\": {}; the hit damages nothing and scores nothing", struck->path(), ProblemOn(*struck)));
+      Log::Error(
+          fmt::format("\"{}\": {}; the hit damages nothing and scores nothing", struck->path(), ProblemOn(*struck)));
       return;
     }
     hull->TakeHullHit();
@@ -68,9 +71,9 @@ void Hit_Body::OnHit(const RaycastHit& hit, const Shot&) {
 void Hit_Body::Register(TypeRegistry& registry) {
   auto type = registry.Add<Hit_Body>("Hit_Body");
   AddHitReceiverFields(type).Validate([](const Hit_Body& h, std::vector<FieldProblem>& out) {
-        std::string problem = ProblemOn(h.gameObject());
-        if (!problem.empty()) out.push_back({"", std::move(problem)});
-      });
+    std::string problem = ProblemOn(h.gameObject());
+    if (!problem.empty()) out.push_back({"", std::move(problem)});
+  });
 }
 
 }  // namespace rl

@@ -38,7 +38,8 @@ void Patrolling::Update() {
 }
 
 void Patrolling::OnlyWalking() {
-  GameObject* point = PatrolPointOrReport(parts_, gameObject(), waypoints, currentWayPoint, "the patrol step is skipped");
+  GameObject* point =
+      PatrolPointOrReport(parts_, gameObject(), waypoints, currentWayPoint, "the patrol step is skipped");
   if (!point) return;
   currentWaypointDistance = glm::distance(transform().position(), point->transform().position());
   if (currentWaypointDistance < kArrival) {
@@ -49,9 +50,7 @@ void Patrolling::OnlyWalking() {
   PlayClip(parts_, gameObject(), kWalkClip);
 }
 
-void Patrolling::walk() {
-  SteerTowardPoint(*this, WaypointAt(waypoints, currentWayPoint));
-}
+void Patrolling::walk() { SteerTowardPoint(*this, WaypointAt(waypoints, currentWayPoint)); }
 
 void Patrolling::Register(TypeRegistry& registry) {
   auto type = registry.Add<Patrolling>("Patrolling");

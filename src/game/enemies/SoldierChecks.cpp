@@ -14,7 +14,8 @@ void CheckSoldierClips(const GameObject& self, std::initializer_list<const char*
     return;
   }
   for (const char* clip : clips)
-    if (!animation->State(clip)) out.push_back({"", fmt::format("the Animation on its object has no clip \"{}\"", clip)});
+    if (!animation->State(clip))
+      out.push_back({"", fmt::format("the Animation on its object has no clip \"{}\"", clip)});
 }
 
 }  // namespace rl

@@ -26,7 +26,8 @@ struct UnsetReference {
 
 // One error line per reference the scene left unset.
 inline void ReportUnset(const char* type, const GameObject& on, const std::vector<UnsetReference>& unset) {
-  for (const UnsetReference& u : unset) Log::Error(fmt::format("{} on \"{}\": {} {}", type, on.path(), u.field, u.message));
+  for (const UnsetReference& u : unset)
+    Log::Error(fmt::format("{} on \"{}\": {} {}", type, on.path(), u.field, u.message));
 }
 
 }  // namespace rl

@@ -18,9 +18,13 @@ namespace rl {
 
 std::vector<const char*> FunctionScript::UnsetReferences() const {
   std::vector<const char*> unset;
-  for (auto [name, set] : {std::pair{"gamePanel", bool(gamePanel)}, {"pausePanel", bool(pausePanel)},
-                           {"completePanel", bool(completePanel)}, {"failPanel", bool(failPanel)},
-                           {"TimeLabel", bool(TimeLabel)}, {"next", bool(next)}, {"gameMaster", bool(gameMaster)},
+  for (auto [name, set] : {std::pair{"gamePanel", bool(gamePanel)},
+                           {"pausePanel", bool(pausePanel)},
+                           {"completePanel", bool(completePanel)},
+                           {"failPanel", bool(failPanel)},
+                           {"TimeLabel", bool(TimeLabel)},
+                           {"next", bool(next)},
+                           {"gameMaster", bool(gameMaster)},
                            {"actionCamera", bool(actionCamera)}})
     if (!set) unset.push_back(name);
   return unset;

@@ -19,18 +19,18 @@ class GameMaster;
 
 class FunctionScript final : public Behaviour {
  public:
-  bool isPause = false;            // the player has paused (button or back key)
-  Ref<GameObject> gamePanel;       // the playing display
-  Ref<GameObject> pausePanel;      // the pause screen
-  Ref<GameObject> completePanel;   // the level-complete screen
-  Ref<GameObject> failPanel;       // the game-over screen
-  bool isGameOver = false;         // set by the mission state one second after the loss
-  bool isLevelCompleted = false;   // set by the mission state one second after the win
-  Ref<GameObject> TimeLabel;       // carries the Text that shows the health
-  Ref<GameObject> next;            // the next-level button, hidden on level 10
-  int32_t abAds = 1;               // 1 until the end-of-level calls have run, then 2
-  Ref<GameMaster> gameMaster;      // source of the health value
-  Ref<GameObject> actionCamera;    // active only while playing
+  bool isPause = false;           // the player has paused (button or back key)
+  Ref<GameObject> gamePanel;      // the playing display
+  Ref<GameObject> pausePanel;     // the pause screen
+  Ref<GameObject> completePanel;  // the level-complete screen
+  Ref<GameObject> failPanel;      // the game-over screen
+  bool isGameOver = false;        // set by the mission state one second after the loss
+  bool isLevelCompleted = false;  // set by the mission state one second after the win
+  Ref<GameObject> TimeLabel;      // carries the Text that shows the health
+  Ref<GameObject> next;           // the next-level button, hidden on level 10
+  int32_t abAds = 1;              // 1 until the end-of-level calls have run, then 2
+  Ref<GameMaster> gameMaster;     // source of the health value
+  Ref<GameObject> actionCamera;   // active only while playing
 
   void Awake() override;
   void Start() override;

@@ -18,8 +18,8 @@ void GameMaster::Start() {
   CountEnemies();
   totalHealthBarLength = 100;
   if (!functionScript)
-    Log::Error(fmt::format("GameMaster on \"{}\": functionScript is not set; the level can never end",
-                           gameObject().path()));
+    Log::Error(
+        fmt::format("GameMaster on \"{}\": functionScript is not set; the level can never end", gameObject().path()));
 }
 
 void GameMaster::Update() {

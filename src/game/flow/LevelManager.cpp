@@ -14,9 +14,8 @@ namespace {
 using Objects = LevelManager::Objects;
 
 constexpr std::array<Objects LevelManager::*, keys::kLevelCount> kLevelLists{
-    &LevelManager::level1, &LevelManager::level2, &LevelManager::level3, &LevelManager::level4,
-    &LevelManager::level5, &LevelManager::level6, &LevelManager::level7, &LevelManager::level8,
-    &LevelManager::level9, &LevelManager::level10};
+    &LevelManager::level1, &LevelManager::level2, &LevelManager::level3, &LevelManager::level4, &LevelManager::level5,
+    &LevelManager::level6, &LevelManager::level7, &LevelManager::level8, &LevelManager::level9, &LevelManager::level10};
 
 // The only level whose player keeps the rotation the scene or other behaviours give it.
 constexpr int32_t kFreeRotationLevel = 10;
@@ -52,8 +51,9 @@ void LevelManager::SetUp(int32_t level) {
   GameObject* start = StartPoint(level);
   if (!group || !start) {
     Log::Error(fmt::format("LevelManager on \"{}\": level {} has no {}; the level is not set up", gameObject().path(),
-                           level, !group ? fmt::format("group in level{}", level)
-                                         : fmt::format("start point at playerPosition entry {}", level - 1)));
+                           level,
+                           !group ? fmt::format("group in level{}", level)
+                                  : fmt::format("start point at playerPosition entry {}", level - 1)));
     return;
   }
   group->SetActive(true);
@@ -61,8 +61,8 @@ void LevelManager::SetUp(int32_t level) {
   if (GameObject* p = player.get()) {
     p->transform().SetPosition(start->transform().position());
   } else {
-    Log::Error(fmt::format("LevelManager on \"{}\": player is not set; it stays where the scene put it",
-                           gameObject().path()));
+    Log::Error(
+        fmt::format("LevelManager on \"{}\": player is not set; it stays where the scene put it", gameObject().path()));
   }
 }
 
@@ -93,11 +93,12 @@ void LevelManager::Register(TypeRegistry& registry) {
           const Objects& list = m.*kLevelLists[i];
           CheckEntries(kNames[i], list, problems);
           if (!list.empty() && list.front() && list.front()->activeSelf())
-            problems.push_back({kNames[i], fmt::format("the group \"{}\" must be saved inactive", list.front()->name())});
+            problems.push_back(
+                {kNames[i], fmt::format("the group \"{}\" must be saved inactive", list.front()->name())});
         }
         if (m.playerPosition.size() != static_cast<size_t>(keys::kLevelCount))
-          problems.push_back({"playerPosition", fmt::format("needs {} entries, has {}", keys::kLevelCount,
-                                                            m.playerPosition.size())});
+          problems.push_back(
+              {"playerPosition", fmt::format("needs {} entries, has {}", keys::kLevelCount, m.playerPosition.size())});
         CheckEntries("playerPosition", m.playerPosition, problems);
         if (!m.player) problems.push_back({"player", "is not set"});
       });

@@ -18,7 +18,7 @@ class LevelManager final : public Behaviour {
  public:
   using Objects = std::vector<Ref<GameObject>>;
 
-  Objects level1;          // each list's first object is that level's group, saved inactive
+  Objects level1;  // each list's first object is that level's group, saved inactive
   Objects level2;
   Objects level3;
   Objects level4;

@@ -20,9 +20,9 @@ constexpr std::array<Ref<GameObject> LevelSelection::*, keys::kLevelCount - 1> k
     &LevelSelection::level2Upper, &LevelSelection::level3Upper, &LevelSelection::level4Upper,
     &LevelSelection::level5Upper, &LevelSelection::level6Upper, &LevelSelection::level7Upper,
     &LevelSelection::level8Upper, &LevelSelection::level9Upper, &LevelSelection::level10Upper};
-constexpr std::array<const char*, keys::kLevelCount - 1> kCoverNames{
-    "level2Upper", "level3Upper", "level4Upper", "level5Upper", "level6Upper",
-    "level7Upper", "level8Upper", "level9Upper", "level10Upper"};
+constexpr std::array<const char*, keys::kLevelCount - 1> kCoverNames{"level2Upper", "level3Upper", "level4Upper",
+                                                                     "level5Upper", "level6Upper", "level7Upper",
+                                                                     "level8Upper", "level9Upper", "level10Upper"};
 
 constexpr std::array<void (LevelSelection::*)(), keys::kLevelCount> kLevelActions{
     &LevelSelection::Level1, &LevelSelection::Level2, &LevelSelection::Level3, &LevelSelection::Level4,
@@ -57,8 +57,9 @@ void LevelSelection::Start() {
   moments::LevelSelectionStarted(world());
   ReportUnset("LevelSelection", gameObject(), UnsetReferences());
   if (descriptions.size() != static_cast<size_t>(keys::kLevelCount))
-    Log::Error(fmt::format("LevelSelection on \"{}\": descriptions has {} entries, not {}; a level without one shows none",
-                           gameObject().path(), descriptions.size(), keys::kLevelCount));
+    Log::Error(
+        fmt::format("LevelSelection on \"{}\": descriptions has {} entries, not {}; a level without one shows none",
+                    gameObject().path(), descriptions.size(), keys::kLevelCount));
 }
 
 void LevelSelection::Update() {
@@ -140,13 +141,14 @@ void LevelSelection::Register(TypeRegistry& registry) {
       .Validate([](const LevelSelection& s, std::vector<FieldProblem>& problems) {
         for (UnsetReference& u : s.UnsetReferences()) problems.push_back({std::move(u.field), std::move(u.message)});
         if (s.descriptions.size() != static_cast<size_t>(keys::kLevelCount))
-          problems.push_back({"descriptions", fmt::format("needs {} entries, has {}", keys::kLevelCount,
-                                                          s.descriptions.size())});
+          problems.push_back(
+              {"descriptions", fmt::format("needs {} entries, has {}", keys::kLevelCount, s.descriptions.size())});
         if (s.LoadingBar && !s.LoadingBar->GetComponent<Image>())
           problems.push_back({"LoadingBar", fmt::format("object \"{}\" has no Image to fill", s.LoadingBar->name())});
         // The start-up hides none of these: the scene must.
         auto mustStartHidden = [&](const char* field, const Ref<GameObject>& o) {
-          if (o && o->activeSelf()) problems.push_back({field, fmt::format("\"{}\" must be saved inactive", o->name())});
+          if (o && o->activeSelf())
+            problems.push_back({field, fmt::format("\"{}\" must be saved inactive", o->name())});
         };
         mustStartHidden("DescriptionScreen", s.DescriptionScreen);
         mustStartHidden("LoadingPanel", s.LoadingPanel);

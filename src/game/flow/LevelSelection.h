@@ -32,11 +32,11 @@ class LevelSelection final : public Behaviour {
   Ref<GameObject> level7Upper;
   Ref<GameObject> level8Upper;
   Ref<GameObject> level9Upper;
-  Ref<GameObject> level10Upper;       // shown until "L9" is 1
+  Ref<GameObject> level10Upper;               // shown until "L9" is 1
   std::vector<Ref<GameObject>> descriptions;  // entry N - 1 describes level N; saved inactive
-  Ref<GameObject> playButton;         // the description's play button
-  Ref<GameObject> backButton;         // the description's back button
-  std::shared_ptr<const AsyncLoad> op;  // the game scene's background load, once play is pressed
+  Ref<GameObject> playButton;                 // the description's play button
+  Ref<GameObject> backButton;                 // the description's back button
+  std::shared_ptr<const AsyncLoad> op;        // the game scene's background load, once play is pressed
 
   void Start() override;
   void Update() override;

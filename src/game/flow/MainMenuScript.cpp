@@ -15,8 +15,10 @@ namespace rl {
 
 std::vector<UnsetReference> MainMenuScript::UnsetReferences() const {
   std::vector<UnsetReference> unset;
-  for (auto [name, set] : {std::pair{"MainPanel", bool(MainPanel)}, {"ExitPanel", bool(ExitPanel)},
-                           {"soundOffButton", bool(soundOffButton)}, {"soundOnButton", bool(soundOnButton)},
+  for (auto [name, set] : {std::pair{"MainPanel", bool(MainPanel)},
+                           {"ExitPanel", bool(ExitPanel)},
+                           {"soundOffButton", bool(soundOffButton)},
+                           {"soundOnButton", bool(soundOnButton)},
                            {"totalScoreText", bool(totalScoreText)}})
     if (!set) unset.push_back({name, "is not set"});
   return unset;
@@ -52,7 +54,8 @@ void MainMenuScript::ShowSoundButtons(bool muted) {
 void MainMenuScript::OpenPage(std::string StoreLinks::*page) {
   const StoreLinks* links = gameObject().GetComponent<StoreLinks>();
   if (!links) {
-    Log::Error(fmt::format("MainMenuScript on \"{}\": no StoreLinks on the object; no page to open", gameObject().path()));
+    Log::Error(
+        fmt::format("MainMenuScript on \"{}\": no StoreLinks on the object; no page to open", gameObject().path()));
     return;
   }
   OpenStoreLink(world(), links->*page);

@@ -54,9 +54,10 @@ void SmoothMouseLook::Start() {
   if (Rigidbody* body = gameObject().GetComponent<Rigidbody>()) body->freezeRotation = true;
   originalRotation = transform().localRotation();
   if (!WindowSmooths(frameCounter))
-    Log::Error(fmt::format("SmoothMouseLook on \"{}\": frameCounter {} is not above 1; the view follows the pointer "
-                           "unsmoothed",
-                           gameObject().path(), frameCounter));
+    Log::Error(
+        fmt::format("SmoothMouseLook on \"{}\": frameCounter {} is not above 1; the view follows the pointer "
+                    "unsmoothed",
+                    gameObject().path(), frameCounter));
 }
 
 void SmoothMouseLook::Update() {
@@ -65,20 +66,25 @@ void SmoothMouseLook::Update() {
     case RotationAxes::MouseXAndY: {
       rotAverageY = 0.0f;
       rotAverageX = 0.0f;
-      rotAverageY = Step(rotationY, rotArrayY, input.GetAxis("Mouse Y"), sensitivityY, frameCounter, minimumY, maximumY);
-      rotAverageX = Step(rotationX, rotArrayX, input.GetAxis("Mouse X"), sensitivityX, frameCounter, minimumX, maximumX);
-      transform().SetLocalRotation(originalRotation * AngleAxis(rotAverageX, kYawAxis) * AngleAxis(rotAverageY, kPitchAxis));
+      rotAverageY =
+          Step(rotationY, rotArrayY, input.GetAxis("Mouse Y"), sensitivityY, frameCounter, minimumY, maximumY);
+      rotAverageX =
+          Step(rotationX, rotArrayX, input.GetAxis("Mouse X"), sensitivityX, frameCounter, minimumX, maximumX);
+      transform().SetLocalRotation(originalRotation * AngleAxis(rotAverageX, kYawAxis) *
+                                   AngleAxis(rotAverageY, kPitchAxis));
       break;
     }
     case RotationAxes::MouseX: {
       rotAverageX = 0.0f;
-      rotAverageX = Step(rotationX, rotArrayX, input.GetAxis("Mouse X"), sensitivityX, frameCounter, minimumX, maximumX);
+      rotAverageX =
+          Step(rotationX, rotArrayX, input.GetAxis("Mouse X"), sensitivityX, frameCounter, minimumX, maximumX);
       transform().SetLocalRotation(originalRotation * AngleAxis(rotAverageX, kYawAxis));
       break;
     }
     default: {  // MouseY, and any other value
       rotAverageY = 0.0f;
-      rotAverageY = Step(rotationY, rotArrayY, input.GetAxis("Mouse Y"), sensitivityY, frameCounter, minimumY, maximumY);
+      rotAverageY =
+          Step(rotationY, rotArrayY, input.GetAxis("Mouse Y"), sensitivityY, frameCounter, minimumY, maximumY);
       transform().SetLocalRotation(originalRotation * AngleAxis(rotAverageY, kPitchAxis));
       break;
     }
@@ -88,19 +94,32 @@ void SmoothMouseLook::Update() {
 void SmoothMouseLook::Register(TypeRegistry& registry) {
   registry.Add<SmoothMouseLook>("SmoothMouseLook")
       .EnumField("axes", &SmoothMouseLook::axes, {"MouseXAndY", "MouseX", "MouseY"})
-      .Field("sensitivityX", &SmoothMouseLook::sensitivityX).Range(limit::kScale)
-      .Field("sensitivityY", &SmoothMouseLook::sensitivityY).Range(limit::kScale)
-      .Field("minimumX", &SmoothMouseLook::minimumX).Range(limit::kAngle)
-      .Field("maximumX", &SmoothMouseLook::maximumX).Range(limit::kAngle)
-      .Field("minimumY", &SmoothMouseLook::minimumY).Range(limit::kAngle)
-      .Field("maximumY", &SmoothMouseLook::maximumY).Range(limit::kAngle)
-      .Field("rotationX", &SmoothMouseLook::rotationX).Range(limit::kAngle)
-      .Field("rotationY", &SmoothMouseLook::rotationY).Range(limit::kAngle)
-      .Field("rotArrayX", &SmoothMouseLook::rotArrayX).Range(limit::kAngle)
-      .Field("rotAverageX", &SmoothMouseLook::rotAverageX).Range(limit::kAngle)
-      .Field("rotArrayY", &SmoothMouseLook::rotArrayY).Range(limit::kAngle)
-      .Field("rotAverageY", &SmoothMouseLook::rotAverageY).Range(limit::kAngle)
-      .Field("frameCounter", &SmoothMouseLook::frameCounter).Range(limit::kFrames)
+      .Field("sensitivityX", &SmoothMouseLook::sensitivityX)
+      .Range(limit::kScale)
+      .Field("sensitivityY", &SmoothMouseLook::sensitivityY)
+      .Range(limit::kScale)
+      .Field("minimumX", &SmoothMouseLook::minimumX)
+      .Range(limit::kAngle)
+      .Field("maximumX", &SmoothMouseLook::maximumX)
+      .Range(limit::kAngle)
+      .Field("minimumY", &SmoothMouseLook::minimumY)
+      .Range(limit::kAngle)
+      .Field("maximumY", &SmoothMouseLook::maximumY)
+      .Range(limit::kAngle)
+      .Field("rotationX", &SmoothMouseLook::rotationX)
+      .Range(limit::kAngle)
+      .Field("rotationY", &SmoothMouseLook::rotationY)
+      .Range(limit::kAngle)
+      .Field("rotArrayX", &SmoothMouseLook::rotArrayX)
+      .Range(limit::kAngle)
+      .Field("rotAverageX", &SmoothMouseLook::rotAverageX)
+      .Range(limit::kAngle)
+      .Field("rotArrayY", &SmoothMouseLook::rotArrayY)
+      .Range(limit::kAngle)
+      .Field("rotAverageY", &SmoothMouseLook::rotAverageY)
+      .Range(limit::kAngle)
+      .Field("frameCounter", &SmoothMouseLook::frameCounter)
+      .Range(limit::kFrames)
       .Field("originalRotation", &SmoothMouseLook::originalRotation)
       .Validate([](const SmoothMouseLook& look, std::vector<FieldProblem>& problems) {
         // It runs (the window then holds the newest entry alone), so it is a warning.

@@ -25,13 +25,13 @@ class SmoothMouseLook final : public Behaviour {
   float maximumX = 360.0f;
   float minimumY = -60.0f;
   float maximumY = 60.0f;
-  float rotationX = 0.0f;           // accumulated horizontal angle, never limited
-  float rotationY = 0.0f;           // accumulated vertical angle, never limited
-  std::vector<float> rotArrayX;     // recent rotationX values, oldest first
-  float rotAverageX = 0.0f;         // the smoothed, limited horizontal angle applied this frame
-  std::vector<float> rotArrayY;     // recent rotationY values, oldest first
-  float rotAverageY = 0.0f;         // the smoothed, limited vertical angle applied this frame
-  float frameCounter = 20.0f;       // smoothing window: a list at this length or more drops its oldest
+  float rotationX = 0.0f;                  // accumulated horizontal angle, never limited
+  float rotationY = 0.0f;                  // accumulated vertical angle, never limited
+  std::vector<float> rotArrayX;            // recent rotationX values, oldest first
+  float rotAverageX = 0.0f;                // the smoothed, limited horizontal angle applied this frame
+  std::vector<float> rotArrayY;            // recent rotationY values, oldest first
+  float rotAverageY = 0.0f;                // the smoothed, limited vertical angle applied this frame
+  float frameCounter = 20.0f;              // smoothing window: a list at this length or more drops its oldest
   Quat originalRotation = IdentityQuat();  // the local rotation at start
 
   void Start() override;

@@ -40,7 +40,8 @@ void StoreLinks::Register(TypeRegistry& registry) {
       .Field("gameStorePage", &StoreLinks::gameStorePage)
       .Field("makerStorePage", &StoreLinks::makerStorePage)
       .Validate([](const StoreLinks& links, std::vector<FieldProblem>& problems) {
-        for (auto [name, url] : {std::pair{"gameStorePage", &links.gameStorePage}, {"makerStorePage", &links.makerStorePage}})
+        for (auto [name, url] :
+             {std::pair{"gameStorePage", &links.gameStorePage}, {"makerStorePage", &links.makerStorePage}})
           if (std::string problem = LinkProblem(*url); !problem.empty()) problems.push_back({name, std::move(problem)});
       });
 }

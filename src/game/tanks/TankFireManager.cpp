@@ -23,7 +23,9 @@ void TankFireManager::Awake() {
 void TankFireManager::Update() {
   TankScript* tank = tank_.get();
   if (!tank) {
-    if (!reported_) Log::Error(fmt::format("\"{}\": TankFireManager has no TankScript on its object; the gun is idle", gameObject().path()));
+    if (!reported_)
+      Log::Error(
+          fmt::format("\"{}\": TankFireManager has no TankScript on its object; the gun is idle", gameObject().path()));
     reported_ = true;
     return;
   }
@@ -51,7 +53,8 @@ void TankFireManager::Register(TypeRegistry& registry) {
   registry.Add<TankFireManager>("TankFireManager")
       .Field("tankBullet", &TankFireManager::tankBullet)
       .Field("tankBulletPoint", &TankFireManager::tankBulletPoint)
-      .Field("totalTime", &TankFireManager::totalTime).Range(limit::kSeconds)
+      .Field("totalTime", &TankFireManager::totalTime)
+      .Range(limit::kSeconds)
       .Field("timerInt", &TankFireManager::timerInt)
       .Validate([](const TankFireManager& g, std::vector<FieldProblem>& out) {
         if (!g.gameObject().GetComponent<TankScript>()) out.push_back({"", "needs a TankScript on its object"});

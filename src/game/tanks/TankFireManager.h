@@ -16,10 +16,10 @@ class TankScript;
 
 class TankFireManager final : public Behaviour {
  public:
-  std::string tankBullet;         // the shell template ("TankBullet", at wake)
+  std::string tankBullet;           // the shell template ("TankBullet", at wake)
   Ref<GameObject> tankBulletPoint;  // muzzle: shells take its world position and rotation
-  float totalTime = 3.0f;         // gun countdown, seconds of armed time
-  int32_t timerInt = 1;           // shot latch: 1 = this cycle may still fire, 2 = it has fired
+  float totalTime = 3.0f;           // gun countdown, seconds of armed time
+  int32_t timerInt = 1;             // shot latch: 1 = this cycle may still fire, 2 = it has fired
 
   void Awake() override;
   void Update() override;

@@ -11,7 +11,7 @@ namespace rl {
 
 namespace {
 constexpr float kLifetime = 5.0f;
-constexpr float kAcceleration = 2000.0f;  // units/s², along the shell's forward axis
+constexpr float kAcceleration = 2000.0f;             // units/s², along the shell's forward axis
 constexpr int32_t kDamageMin = 10, kDamageMax = 14;  // both included
 }  // namespace
 
@@ -33,7 +33,8 @@ void TankFireScript::OnCollisionEnter(const Collision& collision) {
   if (gameObject().destroyPending() || !collision.gameObject) return;
   const Transform& struck = collision.gameObject->transform();
   if (!explosionPrefab.empty()) world().Instantiate(explosionPrefab, struck.position(), struck.rotation());
-  if (collision.gameObject->CompareTag(tags::kPlayer)) DamagePlayer(world(), world().random().Range(kDamageMin, kDamageMax + 1));
+  if (collision.gameObject->CompareTag(tags::kPlayer))
+    DamagePlayer(world(), world().random().Range(kDamageMin, kDamageMax + 1));
   world().Destroy(&gameObject());
 }
 

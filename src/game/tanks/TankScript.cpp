@@ -43,7 +43,8 @@ void TankScript::Update() {
 }
 
 void TankScript::OnlyWalking() {
-  GameObject* point = PatrolPointOrReport(parts_, gameObject(), waypoints, currentWayPoint, "the tank stays where it is");
+  GameObject* point =
+      PatrolPointOrReport(parts_, gameObject(), waypoints, currentWayPoint, "the tank stays where it is");
   if (!point) return;
   currentWaypointDistance = glm::distance(transform().position(), point->transform().position());
   if (currentWaypointDistance < kArrival) {
@@ -54,9 +55,7 @@ void TankScript::OnlyWalking() {
   walk();
 }
 
-void TankScript::walk() {
-  SteerTowardPoint(*this, WaypointAt(waypoints, currentWayPoint));
-}
+void TankScript::walk() { SteerTowardPoint(*this, WaypointAt(waypoints, currentWayPoint)); }
 
 void TankScript::Register(TypeRegistry& registry) {
   auto type = registry.Add<TankScript>("TankScript");

@@ -131,7 +131,8 @@ void Animation::BindIfChanged() {
   for (const ClipHandle& c : clips) {
     boundClips_.push_back(c.get());
     if (!c) continue;
-    bool duplicate = std::any_of(states_.begin(), states_.end(), [&](const AnimationState& s) { return s.clip->name == c->name; });
+    bool duplicate =
+        std::any_of(states_.begin(), states_.end(), [&](const AnimationState& s) { return s.clip->name == c->name; });
     if (duplicate) continue;  // the first clip of a name is the one played
     AnimationState s;
     s.clip = c;
@@ -184,7 +185,8 @@ void Animation::BindIfChanged() {
   if (!missing.empty()) {
     std::string all = missing.front();
     for (size_t i = 1; i < missing.size(); ++i) all += "; " + missing[i];
-    Log::Error(fmt::format("Animation on \"{}\": bones not found, their tracks are skipped: {}", gameObject().path(), all));
+    Log::Error(
+        fmt::format("Animation on \"{}\": bones not found, their tracks are skipped: {}", gameObject().path(), all));
   }
 }
 
@@ -290,8 +292,8 @@ void Animation::Register(TypeRegistry& registry) {
         std::vector<std::string> problems;
         CheckClips(a.clips, a.gameObject(), problems);
         for (std::string& p : problems) out.push_back({"clips", std::move(p)});
-        if (!a.clip.empty() && std::none_of(a.clips.begin(), a.clips.end(),
-                                            [&](const ClipHandle& c) { return c && c->name == a.clip; }))
+        if (!a.clip.empty() &&
+            std::none_of(a.clips.begin(), a.clips.end(), [&](const ClipHandle& c) { return c && c->name == a.clip; }))
           out.push_back({"clip", fmt::format("no clip \"{}\" in clips", a.clip)});
       });
 }

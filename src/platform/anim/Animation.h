@@ -20,17 +20,17 @@ namespace rl {
 // One clip's play state in one player.
 struct AnimationState {
   ClipHandle clip;
-  float time = 0.0f;    // seconds of the clip's own time since it started (before wrapping)
-  float speed = 1.0f;   // set from the clip when the player binds; the game may change it
-  float weight = 0.0f;  // 0..1, share of the blended pose
-  bool enabled = false; // playing: its time advances and it takes part in the blend
+  float time = 0.0f;     // seconds of the clip's own time since it started (before wrapping)
+  float speed = 1.0f;    // set from the clip when the player binds; the game may change it
+  float weight = 0.0f;   // 0..1, share of the blended pose
+  bool enabled = false;  // playing: its time advances and it takes part in the blend
 
   const std::string& name() const { return clip->name; }
 
  private:
   friend class Animation;
   float targetWeight = 0.0f;
-  float fadeRate = 0.0f;  // weight per second toward targetWeight; 0: set at once
+  float fadeRate = 0.0f;            // weight per second toward targetWeight; 0: set at once
   std::vector<uint32_t> trackBone;  // per track of the clip: index of its bone, or kNoBone
   std::vector<uint32_t> rotationHint, positionHint;
 };

@@ -18,8 +18,7 @@ float AnimationClip::WrapTime(float time) const {
       return t < 0.0f ? t + length : t;
     }
     case WrapMode::Once:
-    case WrapMode::ClampForever:
-      return std::clamp(time, 0.0f, length);
+    case WrapMode::ClampForever: return std::clamp(time, 0.0f, length);
   }
   return 0.0f;
 }
@@ -58,11 +57,13 @@ Value SampleKeys(const std::vector<Key>& keys, float time, uint32_t& hint, Value
 }  // namespace
 
 Quat SampleRotation(const std::vector<RotationKey>& keys, float time, uint32_t& hint) {
-  return SampleKeys(keys, time, hint, IdentityQuat(), [](const Quat& a, const Quat& b, float t) { return Slerp(a, b, t); });
+  return SampleKeys(keys, time, hint, IdentityQuat(),
+                    [](const Quat& a, const Quat& b, float t) { return Slerp(a, b, t); });
 }
 
 Vec3 SamplePosition(const std::vector<PositionKey>& keys, float time, uint32_t& hint) {
-  return SampleKeys(keys, time, hint, Vec3(0.0f), [](const Vec3& a, const Vec3& b, float t) { return glm::mix(a, b, t); });
+  return SampleKeys(keys, time, hint, Vec3(0.0f),
+                    [](const Vec3& a, const Vec3& b, float t) { return glm::mix(a, b, t); });
 }
 
 namespace anim {
@@ -175,13 +176,17 @@ bool ReadClip(const Value& v, AnimationClip& out, std::string& error) {
     track.bone = bone->asString();
     std::string why;
     if (const Value* rot = Member(t, "rotation"))
-      if (!ReadKeys(*rot, track.rotation, [](Vec3 e) { return EulerDegrees(e); }, why))
+      if (!ReadKeys(
+              *rot, track.rotation, [](Vec3 e) { return EulerDegrees(e); }, why))
         return trackFail("rotation: " + why);
     if (const Value* pos = Member(t, "position"))
-      if (!ReadKeys(*pos, track.position, [](Vec3 p) { return p; }, why)) return trackFail("position: " + why);
+      if (!ReadKeys(
+              *pos, track.position, [](Vec3 p) { return p; }, why))
+        return trackFail("position: " + why);
     if (track.rotation.empty() && track.position.empty()) return trackFail("has neither rotation nor position keys");
     for (size_t j = 0; j < i; ++j)
-      if (clip.tracks[j].bone == track.bone) return trackFail(fmt::format("bone \"{}\" has track {} already", track.bone, j));
+      if (clip.tracks[j].bone == track.bone)
+        return trackFail(fmt::format("bone \"{}\" has track {} already", track.bone, j));
     if (!track.rotation.empty()) lastKey = std::max(lastKey, track.rotation.back().time);
     if (!track.position.empty()) lastKey = std::max(lastKey, track.position.back().time);
     clip.tracks.push_back(std::move(track));
@@ -190,7 +195,8 @@ bool ReadClip(const Value& v, AnimationClip& out, std::string& error) {
   if (const Value* length = Member(v, "length")) {
     std::string why;
     if (!ReadFloat(*length, clip.length, why)) return fail("length: " + why);
-    if (clip.length < lastKey) return fail(fmt::format("length {} is shorter than its last key at {}", clip.length, lastKey));
+    if (clip.length < lastKey)
+      return fail(fmt::format("length {} is shorter than its last key at {}", clip.length, lastKey));
   }
   out = std::move(clip);
   return true;

@@ -1,6 +1,5 @@
 #include "platform/anim/AnimationSystem.h"
 
-
 namespace rl {
 
 AnimationSystem::AnimationSystem(World& world) : world_(world) { world_.AddSystem(SystemPhase::Animation, this); }

@@ -48,7 +48,8 @@ bool ReadWav(const std::filesystem::path& file, ClipData& out, std::string& erro
       break;
     case AUDIO_U8:
       out.samples.resize(length);
-      for (Uint32 i = 0; i < length; ++i) out.samples[i] = static_cast<int16_t>((static_cast<int>(buffer[i]) - 128) * 256);
+      for (Uint32 i = 0; i < length; ++i)
+        out.samples[i] = static_cast<int16_t>((static_cast<int>(buffer[i]) - 128) * 256);
       break;
     case AUDIO_F32LSB: {
       out.samples.resize(length / 4);
@@ -60,9 +61,7 @@ bool ReadWav(const std::filesystem::path& file, ClipData& out, std::string& erro
       }
       break;
     }
-    default:
-      error = "unsupported sample format (use 8-bit, 16-bit or 32-bit float PCM)";
-      ok = false;
+    default: error = "unsupported sample format (use 8-bit, 16-bit or 32-bit float PCM)"; ok = false;
   }
   SDL_FreeWAV(buffer);
   if (ok && (out.sampleRate <= 0 || out.channels <= 0)) {
@@ -87,7 +86,9 @@ std::vector<std::string> CheckClips(const std::filesystem::path& resources) {
     std::string error;
     if (!ReadWav(f, data, error)) problems.push_back(f.string() + ": cannot read the WAV file: " + error);
     auto [it, fresh] = byName.emplace(f.stem().string(), f);
-    if (!fresh) problems.push_back(f.string() + ": duplicate clip name \"" + f.stem().string() + "\" (also in " + it->second.string() + ")");
+    if (!fresh)
+      problems.push_back(f.string() + ": duplicate clip name \"" + f.stem().string() + "\" (also in " +
+                         it->second.string() + ")");
   }
   return problems;
 }

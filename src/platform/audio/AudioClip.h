@@ -39,7 +39,9 @@ struct ClipData {
   int channels = 0;
   std::vector<int16_t> samples;
   float seconds() const {
-    return sampleRate > 0 && channels > 0 ? static_cast<float>(samples.size()) / static_cast<float>(sampleRate * channels) : 0.0f;
+    return sampleRate > 0 && channels > 0
+               ? static_cast<float>(samples.size()) / static_cast<float>(sampleRate * channels)
+               : 0.0f;
   }
 };
 

@@ -15,7 +15,8 @@ void RegisterAudioTypes(TypeRegistry& r) {
       .Field("playOnAwake", &AudioSource::playOnAwake)
       .Action("Play", &AudioSource::Play)
       .Validate([](const AudioSource& s, std::vector<FieldProblem>& out) {
-        if (!(s.volume >= 0.0f && s.volume <= 1.0f)) out.push_back({"volume", fmt::format("must be 0 to 1, is {}", s.volume)});
+        if (!(s.volume >= 0.0f && s.volume <= 1.0f))
+          out.push_back({"volume", fmt::format("must be 0 to 1, is {}", s.volume)});
       });
 }
 

@@ -20,7 +20,8 @@ std::optional<std::filesystem::path> FindWav(const std::filesystem::path& root, 
   std::vector<std::filesystem::path> found;
   for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-    if (it->is_regular_file(ec) && it->path().extension() == ".wav" && it->path().stem() == name) found.push_back(it->path());
+    if (it->is_regular_file(ec) && it->path().extension() == ".wav" && it->path().stem() == name)
+      found.push_back(it->path());
   if (found.empty()) return std::nullopt;
   return *std::min_element(found.begin(), found.end());
 }

@@ -65,7 +65,7 @@ struct FileBlueprint {
   std::string name;  // the "scene" or "template" name; empty when not written
   Loc nameLoc;
   std::vector<ObjectEntry> objects;  // a template file has exactly one, its root
-  std::vector<TemplateUse> uses;    // first use of each template, in file order
+  std::vector<TemplateUse> uses;     // first use of each template, in file order
 };
 
 // Reads a scene file (`isTemplate` false) or a template file. Every problem is added to `file`;

@@ -98,7 +98,7 @@ class DataFile {
     const std::string* key;  // null for a list position; points into the parsed values
   };
   struct Pending {
-    Loc at;                   // a pointer of -1 means `pointerText` spells it
+    Loc at;  // a pointer of -1 means `pointerText` spells it
     std::string pointerText;
     std::string message;
   };

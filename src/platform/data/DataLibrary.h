@@ -23,8 +23,8 @@ struct TemplateEntry {
   std::shared_ptr<DataFile> file;  // read once
   FileBlueprint blueprint;
   enum class State { Unread, Read, Checking, Checked } state = State::Unread;
-  std::shared_ptr<Plan> plan;      // the template alone, once checked
-  std::vector<Problem> problems;   // its own problems, once checked; empty when it is sound
+  std::shared_ptr<Plan> plan;     // the template alone, once checked
+  std::vector<Problem> problems;  // its own problems, once checked; empty when it is sound
   // Measured once, before it is checked: the levels of templates from this one down (1 for a
   // template that uses none), and whether a cycle of templates can be reached from it.
   int nesting = 0;
@@ -84,7 +84,7 @@ class DataLibrary {
 
   std::filesystem::path root_;
   const TypeRegistry& registry_;
-  std::map<std::string, std::vector<std::filesystem::path>, std::less<>> sceneFiles_;     // by file name
+  std::map<std::string, std::vector<std::filesystem::path>, std::less<>> sceneFiles_;  // by file name
   std::map<std::string, std::filesystem::path, std::less<>> addedScenes_;
   std::map<std::string, std::vector<std::filesystem::path>, std::less<>> templateFiles_;  // by file name
   std::map<std::string, std::unique_ptr<TemplateEntry>, std::less<>> templates_;

@@ -8,9 +8,9 @@
 
 namespace rl {
 
-inline constexpr size_t kMaxDataFileBytes = 16u << 20;    // a scene or template file
-inline constexpr size_t kMaxScriptBytes = 16u << 20;      // a scenario script
-inline constexpr size_t kMaxReplayBytes = 64u << 20;      // a recorded run (about 16 hours of play)
+inline constexpr size_t kMaxDataFileBytes = 16u << 20;  // a scene or template file
+inline constexpr size_t kMaxScriptBytes = 16u << 20;    // a scenario script
+inline constexpr size_t kMaxReplayBytes = 64u << 20;    // a recorded run (about 16 hours of play)
 
 enum class FileTextStatus { Ok, CannotRead, TooLarge };
 

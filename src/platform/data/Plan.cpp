@@ -30,7 +30,8 @@ const std::string& NameIn(const Plan& plan, int32_t object) { return *plan.objec
 int32_t PickChild(const Plan& plan, int32_t parent, const std::vector<int32_t>& candidates, std::string_view part) {
   if (auto indexed = plan.siblingsByName.find(parent); indexed != plan.siblingsByName.end())
     return indexed->second.Pick(part, -1);
-  return PickNamed(candidates, part, [&](int32_t c) -> const std::string& { return NameIn(plan, c); }, -1);
+  return PickNamed(
+      candidates, part, [&](int32_t c) -> const std::string& { return NameIn(plan, c); }, -1);
 }
 
 void IndexSiblings(Plan& plan, int32_t parent, const std::vector<int32_t>& siblings) {

@@ -51,8 +51,8 @@ struct PlanObject {
   Vec3 scale{1.0f};
   std::vector<PlanComponent> components;
   std::vector<int32_t> children;
-  Loc loc;               // the object's entry, or the instance entry standing in for it
-  int32_t standIn = -1;  // the instance root whose entry stands in; -1 when written in the file
+  Loc loc;                  // the object's entry, or the instance entry standing in for it
+  int32_t standIn = -1;     // the instance root whose entry stands in; -1 when written in the file
   bool incomplete = false;  // something of it was left out for a problem reported elsewhere
   Loc persistentLoc;
   bool persistentWritten = false;
@@ -72,7 +72,7 @@ struct PlanBuildLists {
 };
 
 struct Plan {
-  std::shared_ptr<DataFile> file;  // the file the plan was made from; its problems go there
+  std::shared_ptr<DataFile> file;                              // the file the plan was made from; its problems go there
   std::vector<std::shared_ptr<const DataFile>> templateFiles;  // keep the values pointed at alive
   std::vector<PlanObject> objects;
   std::vector<int32_t> roots;
@@ -87,10 +87,10 @@ struct Plan {
 
 // What expanding an instance needs to know about the template it names.
 struct TemplateVerdict {
-  const ObjectEntry* root = nullptr;         // the template's root entry; null when it can't be used
-  std::shared_ptr<const DataFile> file;     // the template's file, kept alive by plans using it
-  std::string problem;                      // when it can't be used: what to report at the instance
-  size_t objects = 0;                       // the objects one instance of it expands to
+  const ObjectEntry* root = nullptr;     // the template's root entry; null when it can't be used
+  std::shared_ptr<const DataFile> file;  // the template's file, kept alive by plans using it
+  std::string problem;                   // when it can't be used: what to report at the instance
+  size_t objects = 0;                    // the objects one instance of it expands to
 };
 
 class TemplateProvider {

@@ -55,8 +55,8 @@ class PlanBuild {
   std::vector<GameObject*> built_;
   std::vector<size_t> firstComponent_;  // per object, into components_
   std::vector<Component*> components_;
-  std::vector<char> fieldFailed_;       // per component: a field did not load, so skip its checks
-  PlanBuildLists* lent_ = nullptr;      // where the lists above came from and go back to
+  std::vector<char> fieldFailed_;   // per component: a field did not load, so skip its checks
+  PlanBuildLists* lent_ = nullptr;  // where the lists above came from and go back to
 };
 
 }  // namespace rl

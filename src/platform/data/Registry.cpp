@@ -94,7 +94,8 @@ bool ReadNumber(const Value& v, double& out, std::string& error) {
 
 bool ReadVec3(const Value& v, Vec3& out, std::string& error) {
   if (!v.isList() || v.asList().size() != 3) {
-    error = std::string("expected [x, y, z], got ") + (v.isList() ? fmt::format("a list of {}", v.asList().size()) : v.kindName());
+    error = std::string("expected [x, y, z], got ") +
+            (v.isList() ? fmt::format("a list of {}", v.asList().size()) : v.kindName());
     return false;
   }
   Vec3 r;

@@ -169,8 +169,8 @@ class TypeBuilder {
 
   // A field declared in a base class of T, registered as T's own (the table still names it).
   template <class M, class Base>
-    requires(std::is_base_of_v<Base, T> && !std::is_same_v<Base, T>)
-  TypeBuilder& Field(std::string name, M Base::*member) {
+  requires(std::is_base_of_v<Base, T> && !std::is_same_v<Base, T>) TypeBuilder& Field(std::string name,
+                                                                                      M Base::*member) {
     return Field<M>(std::move(name), static_cast<M T::*>(member));
   }
 
@@ -197,7 +197,9 @@ class TypeBuilder {
             return true;
           }
       error = "expected " + field::DescribeNames(names) + ", got " +
-              (v.isString() ? "\"" + v.asString() + "\"" : v.isInt() ? std::to_string(v.asInt()) : v.kindName());
+              (v.isString() ? "\"" + v.asString() + "\""
+               : v.isInt()  ? std::to_string(v.asInt())
+                            : v.kindName());
       return false;
     };
     f.keep = [member](const Component& c) -> std::function<void(Component&)> {
@@ -223,7 +225,8 @@ class TypeBuilder {
     for (auto& f : info_.fields)
       if (f.name == lastField_) {
         f.range = range;
-        f.set = [set = std::move(f.set), range](Component& c, const Value& v, const RefContext& ctx, std::string& error) {
+        f.set = [set = std::move(f.set), range](Component& c, const Value& v, const RefContext& ctx,
+                                                std::string& error) {
           return field::WithinRange(v, range, error) && set(c, v, ctx, error);
         };
       }
@@ -248,8 +251,8 @@ class TypeBuilder {
   }
   // An operation declared in a base class of T.
   template <class Base>
-    requires(std::is_base_of_v<Base, T> && !std::is_same_v<Base, T>)
-  TypeBuilder& Action(std::string name, void (Base::*fn)()) {
+  requires(std::is_base_of_v<Base, T> && !std::is_same_v<Base, T>) TypeBuilder& Action(std::string name,
+                                                                                       void (Base::*fn)()) {
     return Action(std::move(name), static_cast<void (T::*)()>(fn));
   }
 
@@ -387,9 +390,7 @@ struct FieldTraits<Quat> {
 template <>
 struct FieldTraits<Ref<GameObject>> {
   static std::string TypeName() { return "object path"; }
-  static Value Get(const Ref<GameObject>& r, const RefContext& ctx) {
-    return r ? Value(ctx.PathOf(*r)) : Value();
-  }
+  static Value Get(const Ref<GameObject>& r, const RefContext& ctx) { return r ? Value(ctx.PathOf(*r)) : Value(); }
   static bool Set(Ref<GameObject>& m, const Value& v, const RefContext& ctx, std::string& error) {
     GameObject* o;
     if (!field::ReadObject(v, ctx, o, error)) return false;
@@ -404,9 +405,7 @@ struct FieldTraits<Ref<C>> {
   static std::string TypeName(const TypeRegistry& registry) {
     return "path of an object with " + field::ComponentTypeName(&registry, typeid(C));
   }
-  static Value Get(const Ref<C>& r, const RefContext& ctx) {
-    return r ? Value(ctx.PathOf(r->gameObject())) : Value();
-  }
+  static Value Get(const Ref<C>& r, const RefContext& ctx) { return r ? Value(ctx.PathOf(r->gameObject())) : Value(); }
   static bool Set(Ref<C>& m, const Value& v, const RefContext& ctx, std::string& error) {
     GameObject* o;
     if (!field::ReadObject(v, ctx, o, error)) return false;

@@ -33,10 +33,9 @@ bool TakeChar(std::string_view& text, char c) {
 
 std::optional<LocalDateTime> LocalDateTime::Parse(std::string_view text) {
   LocalDateTime t;
-  if (!TakeNumber(text, 4, t.year) || !TakeChar(text, '-') || !TakeNumber(text, 2, t.month) ||
-      !TakeChar(text, '-') || !TakeNumber(text, 2, t.day) || !TakeChar(text, 'T') ||
-      !TakeNumber(text, 2, t.hour) || !TakeChar(text, ':') || !TakeNumber(text, 2, t.minute) ||
-      !TakeChar(text, ':') || !TakeNumber(text, 2, t.second) || !text.empty())
+  if (!TakeNumber(text, 4, t.year) || !TakeChar(text, '-') || !TakeNumber(text, 2, t.month) || !TakeChar(text, '-') ||
+      !TakeNumber(text, 2, t.day) || !TakeChar(text, 'T') || !TakeNumber(text, 2, t.hour) || !TakeChar(text, ':') ||
+      !TakeNumber(text, 2, t.minute) || !TakeChar(text, ':') || !TakeNumber(text, 2, t.second) || !text.empty())
     return std::nullopt;
   chr::year_month_day ymd{chr::year{t.year}, chr::month{static_cast<unsigned>(t.month)},
                           chr::day{static_cast<unsigned>(t.day)}};
@@ -50,7 +49,7 @@ std::string LocalDateTime::ToString() const {
 
 long long LocalDateTime::ToSeconds() const {
   chr::sys_days d{chr::year_month_day{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
-                            std::chrono::day{static_cast<unsigned>(day)}}};
+                                      std::chrono::day{static_cast<unsigned>(day)}}};
   return static_cast<long long>(d.time_since_epoch().count()) * 86400LL + hour * 3600LL + minute * 60LL + second;
 }
 
@@ -95,7 +94,8 @@ LocalDateTime DeviceClock::Now() const {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  return LocalDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+  return LocalDateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                       local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
 }  // namespace rl

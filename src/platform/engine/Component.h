@@ -57,10 +57,10 @@ class Component : public Referable {
   bool started_ = false;
   bool live_ = false;  // enabled on an active object and woken: OnEnable ran and systems were told
   bool destroyPending_ = false;
-  bool dead_ = false;        // destroyed; deleted at the end of the frame's destruction phase
-  uint32_t systems_ = 0;     // bit i: the world's system in slot i tracks this component
-  size_t slot_ = 0;          // index in the world's component list
-  size_t updateSlot_ = 0;    // index in the world's behaviour (update) list
+  bool dead_ = false;      // destroyed; deleted at the end of the frame's destruction phase
+  uint32_t systems_ = 0;   // bit i: the world's system in slot i tracks this component
+  size_t slot_ = 0;        // index in the world's component list
+  size_t updateSlot_ = 0;  // index in the world's behaviour (update) list
 };
 
 class Behaviour : public Component {

@@ -10,7 +10,7 @@
 namespace rl {
 
 struct ControlCharacter {
-  size_t bytes = 0;     // its length at the place asked about; 0: no control character there
+  size_t bytes = 0;  // its length at the place asked about; 0: no control character there
   char32_t code = 0;
 };
 

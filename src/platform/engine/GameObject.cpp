@@ -209,7 +209,8 @@ std::string GameObject::path() const {
     if (t->parent_) return StepAmong(t->parent_->children_, t, name);
     return StepAmong(world_->Roots(), t->owner_, [](const GameObject* o) -> const std::string& { return o->name_; });
   };
-  return WritePath(&transform_, nullptr, nullptr, [](const Transform* t) { return t->parent_; }, stepOf);
+  return WritePath(
+      &transform_, nullptr, nullptr, [](const Transform* t) { return t->parent_; }, stepOf);
 }
 
 Component* GameObject::AddComponent(std::unique_ptr<Component> component) {

@@ -202,9 +202,9 @@ class GameObject : public Referable {
   bool activeInHierarchy_ = false;  // set by the world when the object joins it
   bool destroyPending_ = false;
   bool dead_ = false;
-  bool persistent_ = false;        // survives scene loads (root objects only)
-  size_t tagSlot_ = SIZE_MAX;      // index in the tag index bucket while indexed
-  double removalDue_ = NAN;        // the earliest delayed removal asked for (World::Destroy)
+  bool persistent_ = false;    // survives scene loads (root objects only)
+  size_t tagSlot_ = SIZE_MAX;  // index in the tag index bucket while indexed
+  double removalDue_ = NAN;    // the earliest delayed removal asked for (World::Destroy)
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
 };

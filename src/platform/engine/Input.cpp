@@ -12,12 +12,18 @@ struct NamedKey {
 };
 
 constexpr std::array kNamedKeys{
-    NamedKey{"Backspace", KeyCode::Backspace}, NamedKey{"Tab", KeyCode::Tab},
-    NamedKey{"Return", KeyCode::Return},       NamedKey{"Escape", KeyCode::Escape},
-    NamedKey{"Space", KeyCode::Space},         NamedKey{"UpArrow", KeyCode::UpArrow},
-    NamedKey{"DownArrow", KeyCode::DownArrow}, NamedKey{"RightArrow", KeyCode::RightArrow},
-    NamedKey{"LeftArrow", KeyCode::LeftArrow}, NamedKey{"LeftShift", KeyCode::LeftShift},
-    NamedKey{"LeftControl", KeyCode::LeftControl}, NamedKey{"Mouse0", KeyCode::Mouse0},
+    NamedKey{"Backspace", KeyCode::Backspace},
+    NamedKey{"Tab", KeyCode::Tab},
+    NamedKey{"Return", KeyCode::Return},
+    NamedKey{"Escape", KeyCode::Escape},
+    NamedKey{"Space", KeyCode::Space},
+    NamedKey{"UpArrow", KeyCode::UpArrow},
+    NamedKey{"DownArrow", KeyCode::DownArrow},
+    NamedKey{"RightArrow", KeyCode::RightArrow},
+    NamedKey{"LeftArrow", KeyCode::LeftArrow},
+    NamedKey{"LeftShift", KeyCode::LeftShift},
+    NamedKey{"LeftControl", KeyCode::LeftControl},
+    NamedKey{"Mouse0", KeyCode::Mouse0},
     NamedKey{"Mouse1", KeyCode::Mouse1},
 };
 

@@ -20,8 +20,42 @@ enum class KeyCode : int {
   Return = 13,
   Escape = 27,
   Space = 32,
-  Alpha0 = 48, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
-  A = 97, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  Alpha0 = 48,
+  Alpha1,
+  Alpha2,
+  Alpha3,
+  Alpha4,
+  Alpha5,
+  Alpha6,
+  Alpha7,
+  Alpha8,
+  Alpha9,
+  A = 97,
+  B,
+  C,
+  D,
+  E,
+  F,
+  G,
+  H,
+  I,
+  J,
+  K,
+  L,
+  M,
+  N,
+  O,
+  P,
+  Q,
+  R,
+  S,
+  T,
+  U,
+  V,
+  W,
+  X,
+  Y,
+  Z,
   UpArrow = 273,
   DownArrow = 274,
   RightArrow = 275,
@@ -81,8 +115,8 @@ class Input {
   static size_t Index(KeyCode key) { return static_cast<size_t>(static_cast<int>(key)); }
 
   std::bitset<kKeyCount> held_, down_, up_;
-  std::bitset<kKeyCount> taken_;   // held, and the press belongs to the UI
-  std::bitset<kKeyCount> hidden_;  // this frame's edges belong to the UI
+  std::bitset<kKeyCount> taken_;     // held, and the press belongs to the UI
+  std::bitset<kKeyCount> hidden_;    // this frame's edges belong to the UI
   std::bitset<kKeyCount> takenNow_;  // TakeKey was called this frame
   std::map<std::string, float, std::less<>> axes_;
   glm::vec2 pointer_{0.0f};

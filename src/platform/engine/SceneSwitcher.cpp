@@ -44,8 +44,8 @@ bool SceneSwitcher::LoadSceneNow(std::string_view name) {
   if (SceneSwitchAccess::Busy(world_)) {
     // Unloading now would delete objects whose hooks are still running.
     if (!Queue(name)) return false;
-    Log::Error(fmt::format("scene \"{}\" loads at the start of the next frame: LoadSceneNow was called during a frame",
-                           name));
+    Log::Error(
+        fmt::format("scene \"{}\" loads at the start of the next frame: LoadSceneNow was called during a frame", name));
     return true;
   }
   return LoadNow(name);

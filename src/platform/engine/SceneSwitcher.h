@@ -60,8 +60,8 @@ class SceneSwitcher {
   std::string sceneName_;
   std::string pendingLoad_;
   bool hasPendingLoad_ = false;
-  std::shared_ptr<AsyncLoad> asyncLoad_;           // the background load under way, if any
-  std::unique_ptr<ScenePreparation> asyncPrep_;    // and its preparation
+  std::shared_ptr<AsyncLoad> asyncLoad_;         // the background load under way, if any
+  std::unique_ptr<ScenePreparation> asyncPrep_;  // and its preparation
   std::function<void(const std::string&)> sceneLoaded_;
 };
 

@@ -8,9 +8,9 @@ struct Time {
   float deltaTime = 0.0f;          // scaled frame time, seconds
   float unscaledDeltaTime = 0.0f;  // real frame time, seconds
   float timeScale = 1.0f;
-  double time = 0.0;               // scaled time since the run started, seconds
-  double unscaledTime = 0.0;       // real time since the run started, seconds
-  int64_t frameCount = 0;          // frames begun so far; the first frame is 1
+  double time = 0.0;          // scaled time since the run started, seconds
+  double unscaledTime = 0.0;  // real time since the run started, seconds
+  int64_t frameCount = 0;     // frames begun so far; the first frame is 1
 };
 
 // Frame times and waits are floats (0.02f is a little under 0.02 s), so a clock, their sum,

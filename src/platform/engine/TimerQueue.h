@@ -40,7 +40,7 @@ class TimerQueue {
     bool operator()(const Timer& a, const Timer& b) const { return a.due != b.due ? a.due > b.due : a.seq > b.seq; }
   };
   std::priority_queue<Timer, std::vector<Timer>, Later> queue_;
-  std::unordered_set<TimerId> pending_;     // started and neither run nor cancelled
+  std::unordered_set<TimerId> pending_;          // started and neither run nor cancelled
   const std::vector<Timer>* running_ = nullptr;  // the batch RunDue is going through
   uint64_t nextSeq_ = 1;
 };

@@ -46,8 +46,8 @@ void World::AdoptPlatform(std::unique_ptr<PlatformBase> platform) {
 GameObject* World::CreateObject(std::string name, Transform* parent) {
   if (parent && parent->owner_->dead_) {
     // The dying parent is deleted at the end of this frame's destruction: it cannot hold a child.
-    Log::Error(fmt::format("object \"{}\" cannot be made under \"{}\", which is being destroyed; made as a root",
-                           name, parent->owner_->path()));
+    Log::Error(fmt::format("object \"{}\" cannot be made under \"{}\", which is being destroyed; made as a root", name,
+                           parent->owner_->path()));
     parent = nullptr;
   }
   objects_.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name))));
@@ -456,9 +456,7 @@ void World::DispatchCollisions() {
   // Objects deleted since the report are gone from their contacts.
   batch.erase(std::remove_if(batch.begin(), batch.end(), [](const PendingContact& p) { return !p.a || !p.b; }),
               batch.end());
-  auto pairKey = [](const PendingContact& p) {
-    return std::minmax(p.a->slot_, p.b->slot_);
-  };
+  auto pairKey = [](const PendingContact& p) { return std::minmax(p.a->slot_, p.b->slot_); };
   std::stable_sort(batch.begin(), batch.end(),
                    [&](const PendingContact& x, const PendingContact& y) { return pairKey(x) < pairKey(y); });
   auto deliver = [](GameObject& object, const Collision& collision) {

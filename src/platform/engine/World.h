@@ -327,12 +327,12 @@ class World {
   std::vector<GameObject*> deadObjects_;    // destroyed, to be deleted by DeleteDead
   std::vector<Component*> deadComponents_;  // destroyed on their own, to be deleted by DeleteDead
   std::vector<Behaviour*> pendingStart_;
-  std::vector<GameObject*> pendingWake_;              // created or activated while building
-  std::vector<GameObject*> spareWake_;  // an earlier build's list, emptied: its storage is reused
+  std::vector<GameObject*> pendingWake_;  // created or activated while building
+  std::vector<GameObject*> spareWake_;    // an earlier build's list, emptied: its storage is reused
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
   TagTable tags_;
-  size_t delayedRemovals_ = 0;  // objects with a removal due (GameObject::removalDue_)
+  size_t delayedRemovals_ = 0;                                // objects with a removal due (GameObject::removalDue_)
   std::map<std::string, Ref<GameObject>, std::less<>> kept_;  // FindKept's answers by name
   TimerQueue timers_;
   int buildDepth_ = 0;
@@ -350,10 +350,10 @@ class World {
     Ref<GameObject> a, b;
     Contact contact;
   };
-  std::array<WorldSystem*, 32> systemSlots_{};  // bit i of Component::systems_ is slot i
+  std::array<WorldSystem*, 32> systemSlots_{};                               // bit i of Component::systems_ is slot i
   std::vector<WorldSystem*> serviceSystems_, physics_, animation_, render_;  // in the order they were added
   bool locked_ = false;
-  std::vector<Component*> addedWhileLocked_;    // their systems hear of them after the step
+  std::vector<Component*> addedWhileLocked_;     // their systems hear of them after the step
   std::vector<GameObject*> changedWhileLocked_;  // woken or disabled after the step
   std::vector<PendingContact> contacts_;
   PlatformBase* platform_ = nullptr;

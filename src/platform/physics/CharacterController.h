@@ -10,11 +10,11 @@ namespace rl {
 
 class CharacterController : public Collider {
  public:
-  float radius = 0.4f;        // not negative
-  float height = 1.8f;        // end to end, caps included
-  float skinWidth = 0.02f;    // kept between the capsule and what it touches
-  float slopeLimit = 45.0f;   // degrees: a surface at most this steep counts as ground
-  float stepOffset = 0.3f;    // a ledge up to this high is stepped onto, not stopped at
+  float radius = 0.4f;       // not negative
+  float height = 1.8f;       // end to end, caps included
+  float skinWidth = 0.02f;   // kept between the capsule and what it touches
+  float slopeLimit = 45.0f;  // degrees: a surface at most this steep counts as ground
+  float stepOffset = 0.3f;   // a ledge up to this high is stepped onto, not stopped at
 
   // Moves by `motion` (world units), stopping at and sliding along what it strikes; returns the
   // motion made. Does nothing (returns zero) while the controller is not in a physics world.

@@ -63,9 +63,9 @@ class SphereCollider : public Collider {
 
 class CapsuleCollider : public Collider {
  public:
-  float radius = 0.5f;   // not negative
-  float height = 2.0f;   // end to end along `axis`, caps included; less than 2 × radius counts as a sphere
-  Axis axis = Axis::Y;   // the capsule's long axis, in the object's own axes
+  float radius = 0.5f;  // not negative
+  float height = 2.0f;  // end to end along `axis`, caps included; less than 2 × radius counts as a sphere
+  Axis axis = Axis::Y;  // the capsule's long axis, in the object's own axes
   ShapeSize SizeAt(Vec3 worldScale) const override;
 };
 

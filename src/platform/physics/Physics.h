@@ -33,8 +33,8 @@ struct RaycastHit {
 };
 
 struct RaycastOptions {
-  LayerMask layers = kAllLayers;  // only colliders on these layers
-  bool hitTriggers = false;       // trigger colliders are skipped unless set
+  LayerMask layers = kAllLayers;           // only colliders on these layers
+  bool hitTriggers = false;                // trigger colliders are skipped unless set
   const GameObject* ignoreTree = nullptr;  // colliders of this object and its descendants are skipped
 };
 

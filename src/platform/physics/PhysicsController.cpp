@@ -52,9 +52,9 @@ void Impl::ForgetMoves(int layer, const Box3& where, const ColliderEntry* who) {
 
 void Impl::ForgetMovesOf(const ColliderEntry* owner) {
   if (moveCaches.empty()) return;
-  moveCaches.erase(std::remove_if(moveCaches.begin(), moveCaches.end(),
-                                  [&](const MoveCache& c) { return c.owner == owner; }),
-                   moveCaches.end());
+  moveCaches.erase(
+      std::remove_if(moveCaches.begin(), moveCaches.end(), [&](const MoveCache& c) { return c.owner == owner; }),
+      moveCaches.end());
   cachedLayers = 0;
   for (const MoveCache& c : moveCaches) cachedLayers |= c.mask;
 }
@@ -67,7 +67,8 @@ Vec3 PhysicsSystem::MoveController(CharacterController& controller, Vec3 motion,
   LayerMask mask = layers_.CollidesWith(e.layer);
   const Quat upright = IdentityQuat();
   Vec3 start = e.position + e.rotation * e.size.center;
-  const float step = std::isfinite(controller.stepOffset) ? std::clamp(controller.stepOffset, 0.0f, e.size.height) : 0.0f;
+  const float step =
+      std::isfinite(controller.stepOffset) ? std::clamp(controller.stepOffset, 0.0f, e.size.height) : 0.0f;
   // The same move from the same place, with nothing it could meet placed, moved or removed since
   // (GeometryChanged forgets it then), ends where it ended.
   Impl::MoveCache* kept = nullptr;
@@ -134,9 +135,11 @@ Vec3 PhysicsSystem::MoveController(CharacterController& controller, Vec3 motion,
     hits.insert(hits.end(), vertical.begin(), vertical.end());
   }
   for (const SlideHit& h : hits) (isGround(h) ? grounded : sides) = true;
-  if (looked.lo.x <= looked.hi.x && std::isfinite(looked.lo.x + looked.lo.y + looked.lo.z + looked.hi.x + looked.hi.y + looked.hi.z)) {
+  if (looked.lo.x <= looked.hi.x &&
+      std::isfinite(looked.lo.x + looked.lo.y + looked.lo.z + looked.hi.x + looked.hi.y + looked.hi.z)) {
     if (!kept) kept = &impl_->moveCaches.emplace_back();
-    *kept = {&e, start, motion, e.size, controller.skinWidth, controller.slopeLimit, step, mask, looked, p, grounded, sides};
+    *kept = {&e,     start, motion,   e.size, controller.skinWidth, controller.slopeLimit, step, mask,
+             looked, p,     grounded, sides};
     impl_->cachedLayers |= mask;
   } else if (kept) {
     impl_->ForgetMovesOf(&e);

@@ -1,8 +1,8 @@
 #include "platform/physics/PhysicsLayers.h"
 
 #include <fstream>
-#include <system_error>
 #include <sstream>
+#include <system_error>
 
 #include <fmt/format.h>
 
@@ -54,15 +54,15 @@ std::optional<int> PhysicsLayers::Find(std::string_view name) const {
   return std::nullopt;
 }
 
-std::string PhysicsLayers::Name(int layer) const { return Defined(layer) ? names_[static_cast<size_t>(layer)] : std::string(); }
+std::string PhysicsLayers::Name(int layer) const {
+  return Defined(layer) ? names_[static_cast<size_t>(layer)] : std::string();
+}
 
 LayerMask PhysicsLayers::MaskOf(const std::vector<std::string>& names, std::vector<std::string>* unknown) const {
   LayerMask mask = 0;
   for (const std::string& name : names) {
-    if (std::optional<int> l = Find(name))
-      mask |= 1u << *l;
-    else if (unknown)
-      unknown->push_back(name);
+    if (std::optional<int> l = Find(name)) mask |= 1u << *l;
+    else if (unknown) unknown->push_back(name);
   }
   return mask;
 }
@@ -147,15 +147,15 @@ std::vector<std::string> PhysicsLayers::PairingProblems() const {
   std::vector<std::string> problems;
   for (const Pairing& p : kGamePairings) {
     const std::optional<int> a = Find(p.a), b = Find(p.b);
-    if (!a || !b)
-      problems.push_back(fmt::format("/layers: the game needs a layer \"{}\" ({})", a ? p.b : p.a, p.why));
+    if (!a || !b) problems.push_back(fmt::format("/layers: the game needs a layer \"{}\" ({})", a ? p.b : p.a, p.why));
     else if (!Collide(*a, *b))
       problems.push_back(fmt::format("/ignore: \"{}\" and \"{}\" must collide ({})", p.a, p.b, p.why));
   }
   return problems;
 }
 
-std::optional<PhysicsLayers> PhysicsLayers::Load(const std::filesystem::path& file, std::vector<std::string>& problems) {
+std::optional<PhysicsLayers> PhysicsLayers::Load(const std::filesystem::path& file,
+                                                 std::vector<std::string>& problems) {
   std::error_code ec;
   if (std::filesystem::is_directory(file, ec)) {
     problems.push_back(file.string() + ": a folder, not a file");

@@ -43,7 +43,9 @@ class PhysicsLayers {
   std::optional<int> Find(std::string_view name) const;
   // The layer's name, or empty for a number no layer has.
   std::string Name(int layer) const;
-  bool Defined(int layer) const { return layer >= 0 && layer < kLayerCount && !names_[static_cast<size_t>(layer)].empty(); }
+  bool Defined(int layer) const {
+    return layer >= 0 && layer < kLayerCount && !names_[static_cast<size_t>(layer)].empty();
+  }
   // The layers that `layer` can touch (none for an undefined layer).
   LayerMask CollidesWith(int layer) const {
     return layer >= 0 && layer < kLayerCount ? matrix_[static_cast<size_t>(layer)] : 0u;

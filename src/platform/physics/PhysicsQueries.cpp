@@ -24,7 +24,9 @@ struct SweepFilter : btCollisionWorld::ClosestConvexResultCallback {
   SweepFilter(const btVector3& from, const btVector3& to, LayerMask mask, const Rigidbody* self,
               const Collider* selfCollider)
       : ClosestConvexResultCallback(from, to), mask_(mask), self_(self), selfCollider_(selfCollider) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override { return SolidOnMask(proxy, mask_, selfCollider_, self_); }
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return SolidOnMask(proxy, mask_, selfCollider_, self_);
+  }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
     child_ = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
@@ -33,7 +35,8 @@ struct SweepFilter : btCollisionWorld::ClosestConvexResultCallback {
   const Impl::ColliderEntry* struck() const {
     auto* placed = static_cast<const Impl::Placed*>(m_hitCollisionObject->getUserPointer());
     if (const Impl::Cluster* k = placed->asCluster)
-      return child_ >= 0 && static_cast<size_t>(child_) < k->members.size() ? k->members[static_cast<size_t>(child_)] : nullptr;
+      return child_ >= 0 && static_cast<size_t>(child_) < k->members.size() ? k->members[static_cast<size_t>(child_)]
+                                                                            : nullptr;
     return static_cast<const Impl::ColliderEntry*>(placed);
   }
   LayerMask mask_;
@@ -69,7 +72,8 @@ void RayWalk(const btDbvtNode* root, const btVector3& from, const btVector3& inv
 
 // The nearest collider along a ray, from the broadphase's candidates, each tested in closed form.
 struct RayQuery {
-  RayQuery(Vec3 origin, Vec3 direction, float maxDistance, const RaycastOptions& o, std::vector<const btDbvtNode*>& stack)
+  RayQuery(Vec3 origin, Vec3 direction, float maxDistance, const RaycastOptions& o,
+           std::vector<const btDbvtNode*>& stack)
       : origin_(origin), direction_(direction), options_(o), stack_(stack), best(maxDistance) {
     for (int i = 0; i < 3; ++i) {
       m_rayDirectionInverse[i] = direction[i] == 0.0f ? BT_LARGE_FLOAT : 1.0f / direction[i];
@@ -121,10 +125,13 @@ struct RayQuery {
     bool struck = false;
     switch (s.shape) {
       case ColliderShape::Sphere: struck = rayshape::Sphere(lo, ld, std::max(s.radius, kMinSize), best, t, n); break;
-      case ColliderShape::Box: struck = rayshape::Box(lo, ld, glm::max(s.halfExtents, Vec3(kMinSize)), best, t, n); break;
+      case ColliderShape::Box:
+        struck = rayshape::Box(lo, ld, glm::max(s.halfExtents, Vec3(kMinSize)), best, t, n);
+        break;
       case ColliderShape::Capsule: {
         float r = std::max(s.radius, kMinSize);
-        struck = rayshape::Capsule(lo, ld, r, std::max(s.height * 0.5f - r, 0.0f), static_cast<int>(s.axis), best, t, n);
+        struck =
+            rayshape::Capsule(lo, ld, r, std::max(s.height * 0.5f - r, 0.0f), static_cast<int>(s.axis), best, t, n);
         break;
       }
     }
@@ -147,7 +154,8 @@ struct RayQuery {
 
 namespace physics_local {
 
-bool SolidOnMask(const btBroadphaseProxy* proxy, LayerMask mask, const Collider* selfCollider, const Rigidbody* selfBody) {
+bool SolidOnMask(const btBroadphaseProxy* proxy, LayerMask mask, const Collider* selfCollider,
+                 const Rigidbody* selfBody) {
   auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
   auto* placed = static_cast<const Impl::Placed*>(object->getUserPointer());
   if (!placed) return false;
@@ -159,9 +167,9 @@ bool SolidOnMask(const btBroadphaseProxy* proxy, LayerMask mask, const Collider*
   return (mask >> e->layer & 1u) != 0;
 }
 
-Vec3 SweepSlide(Impl& impl, const btConvexShape& shape, Vec3 start, const Quat& rotation, Vec3 motion,
-                LayerMask mask, const Rigidbody* self, const Collider* selfCollider, float skin,
-                std::vector<SlideHit>& hits, Vec3* velocity, int slides) {
+Vec3 SweepSlide(Impl& impl, const btConvexShape& shape, Vec3 start, const Quat& rotation, Vec3 motion, LayerMask mask,
+                const Rigidbody* self, const Collider* selfCollider, float skin, std::vector<SlideHit>& hits,
+                Vec3* velocity, int slides) {
   impl.Flush(mask);
   Vec3 p = start;
   Vec3 remaining = motion;
@@ -201,7 +209,8 @@ Vec3 SweepSlide(Impl& impl, const btConvexShape& shape, Vec3 start, const Quat& 
 
 }  // namespace physics_local
 
-bool PhysicsSystem::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, const RaycastOptions& options) {
+bool PhysicsSystem::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit,
+                            const RaycastOptions& options) {
   float length = glm::length(direction);
   if (!(length > 1e-8f) || !(maxDistance > 0.0f) || !std::isfinite(maxDistance)) return false;
   Vec3 dir = direction / length;

@@ -21,8 +21,7 @@ std::unique_ptr<btConvexShape> MakeShape(const ShapeSize& s) {
       box->setMargin(std::min(0.04f, 0.5f * smallest));
       return box;
     }
-    case ColliderShape::Sphere:
-      return std::make_unique<btSphereShape>(std::max(s.radius, kMinSize));
+    case ColliderShape::Sphere: return std::make_unique<btSphereShape>(std::max(s.radius, kMinSize));
     case ColliderShape::Capsule: {
       float r = std::max(s.radius, kMinSize);
       float cylinder = std::max(s.height - 2.0f * r, 0.0f);

@@ -91,7 +91,9 @@ void Impl::DropTouches(const Collider& c) {
 }
 
 PhysicsSystem::PhysicsSystem(World& world, PhysicsLayers layers)
-    : world_(world), layers_(std::move(layers)), impl_(std::make_unique<Impl>()),
+    : world_(world),
+      layers_(std::move(layers)),
+      impl_(std::make_unique<Impl>()),
       syncPhase_(std::make_unique<SyncPhase>(*this)) {
   world_.AddSystem(SystemPhase::Physics, this);
   world_.AddSystem(SystemPhase::Animation, syncPhase_.get());
@@ -130,8 +132,10 @@ void PhysicsSystem::Add(Collider& c) {
   impl_->Attach(c, impl_->BodyFor(c, nullptr, this));
   impl_->Sync(*impl_->colliders.back(), layers_);
   if (int layer = c.gameObject().layer(); !layers_.Defined(layer))
-    Log::Error(fmt::format("\"{}\": collider on layer {}, which is not a physics layer: nothing touches it and "
-                           "only rays asking for every layer strike it", c.gameObject().path(), layer));
+    Log::Error(
+        fmt::format("\"{}\": collider on layer {}, which is not a physics layer: nothing touches it and "
+                    "only rays asking for every layer strike it",
+                    c.gameObject().path(), layer));
 }
 
 void PhysicsSystem::Remove(Collider& c) {
@@ -245,9 +249,8 @@ void PhysicsSystem::Step(World&, float dt) {
       if (!Impl::Unchanged(me)) impl_->Sync(me, layers_);
       Vec3 shapeStart = me.position + me.rotation * me.size.center;
       Vec3 v = b.velocity;
-      Vec3 shapeEnd = SweepSlide(*impl_, *me.shape, shapeStart, me.rotation, motion,
-                                 layers_.CollidesWith(me.layer),
-                                 &b, main, kSweepSkin, hits, &v);
+      Vec3 shapeEnd = SweepSlide(*impl_, *me.shape, shapeStart, me.rotation, motion, layers_.CollidesWith(me.layer), &b,
+                                 main, kSweepSkin, hits, &v);
       b.velocity = v;
       end = start + (shapeEnd - shapeStart);
       // Resting against what it touched last step (not moving into it) keeps the pair in touch.

@@ -22,7 +22,8 @@ void CheckLayer(const Component& c, const Layers& layers, std::vector<FieldProbl
   if (!layers) return;
   int layer = c.gameObject().layer();
   if (!layers->Defined(layer))
-    out.push_back({"", fmt::format("the object's layer {} is not a physics layer (assets/config/physics.json)", layer)});
+    out.push_back(
+        {"", fmt::format("the object's layer {} is not a physics layer (assets/config/physics.json)", layer)});
 }
 
 template <class T>
@@ -41,7 +42,8 @@ void RegisterPhysicsTypes(TypeRegistry& r, Layers layers) {
       .Validate([layers](const BoxCollider& c, std::vector<FieldProblem>& out) {
         for (int i = 0; i < 3; ++i)
           if (!(c.size[i] >= 0.0f) || !std::isfinite(c.size[i])) {
-            out.push_back({"size", fmt::format("edge lengths must be 0 or more, got [{}, {}, {}]", c.size.x, c.size.y, c.size.z)});
+            out.push_back({"size", fmt::format("edge lengths must be 0 or more, got [{}, {}, {}]", c.size.x, c.size.y,
+                                               c.size.z)});
             break;
           }
         CheckLayer(c, layers, out);
@@ -81,12 +83,15 @@ void RegisterPhysicsTypes(TypeRegistry& r, Layers layers) {
       .Field("useGravity", &Rigidbody::useGravity)
       .Field("isKinematic", &Rigidbody::isKinematic)
       .Field("freezeRotation", &Rigidbody::freezeRotation)
-      .Field("velocity", &Rigidbody::velocity).Range(limit::kVelocity)
+      .Field("velocity", &Rigidbody::velocity)
+      .Range(limit::kVelocity)
       .Validate([](const Rigidbody& b, std::vector<FieldProblem>& out) {
-        if (!(b.mass > 0.0f) || !std::isfinite(b.mass)) out.push_back({"mass", fmt::format("must be more than 0, is {}", b.mass)});
+        if (!(b.mass > 0.0f) || !std::isfinite(b.mass))
+          out.push_back({"mass", fmt::format("must be more than 0, is {}", b.mass)});
       });
   r.Add<NavMeshAgent>("NavMeshAgent")
-      .Field("speed", &NavMeshAgent::speed).Range(limit::kSpeed)
+      .Field("speed", &NavMeshAgent::speed)
+      .Range(limit::kSpeed)
       .Field("isStopped", &NavMeshAgent::isStopped)
       .Action("Stop", &NavMeshAgent::Stop)
       .Action("Resume", &NavMeshAgent::Resume);

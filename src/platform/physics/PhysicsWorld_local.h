@@ -95,7 +95,7 @@ struct PhysicsSystem::Impl {
   };
   struct ColliderEntry : Placed {
     Collider* collider = nullptr;
-    GameObject* owner = nullptr;   // the collider's object and its transform, read every sync
+    GameObject* owner = nullptr;  // the collider's object and its transform, read every sync
     Transform* transform = nullptr;
     btCollisionObject object;  // its own object, when not in a cluster
     std::unique_ptr<btConvexShape> shape;
@@ -108,7 +108,7 @@ struct PhysicsSystem::Impl {
     // touch the tree. In the tree (alone only), and its place in the layer's list of leaves behind.
     bool inTree = false;
     int behind = -1;
-    int touches = 0;  // the touch pairs of bodies naming it (so that its removal searches none)
+    int touches = 0;             // the touch pairs of bodies naming it (so that its removal searches none)
     Cluster* cluster = nullptr;  // the cluster it is a child of, if any
     int child = -1;              // its index among the cluster's children
     bool childBehind = false;    // in its cluster's list of children whose pose waits for a query
@@ -136,13 +136,13 @@ struct PhysicsSystem::Impl {
     std::vector<ColliderEntry*> members;  // in child order
     Vec3 rootPosition{NAN};
     Quat rootRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    bool dirty = false;      // children moved since the compound's bounds were last made
+    bool dirty = false;  // children moved since the compound's bounds were last made
     // The compound follows its children's poses only when a query asks for its layer (Flush):
     // bones that nothing looks at cost their pose's read and no more.
     bool rootMoved = false;  // every child is placed again at the next flush
     bool behind = false;     // in its layer's list of clusters waiting for a query
     std::vector<ColliderEntry*> childrenBehind;
-    Box3 reachBounds;        // where its children's poses, placed or waiting, may reach
+    Box3 reachBounds;  // where its children's poses, placed or waiting, may reach
   };
   struct Touch {
     Collider* mine;
@@ -336,7 +336,8 @@ namespace physics_local {
 
 // Whether a query meets this broadphase proxy: a solid collider (no trigger) on one of the mask's
 // layers that is neither `selfCollider` nor one of `selfBody`'s colliders (PhysicsQueries.cpp).
-bool SolidOnMask(const btBroadphaseProxy* proxy, LayerMask mask, const Collider* selfCollider, const Rigidbody* selfBody);
+bool SolidOnMask(const btBroadphaseProxy* proxy, LayerMask mask, const Collider* selfCollider,
+                 const Rigidbody* selfBody);
 
 struct SlideHit {
   const PhysicsSystem::Impl::ColliderEntry* entry;

@@ -60,9 +60,10 @@ std::unique_ptr<PrefsStore> Unsaved(std::string_view message,
 
 std::unique_ptr<PrefsStore> Opened(SqlitePrefs::OpenResult result, const fs::path& path) {
   if (result.ignored_rows > 0) {
-    Log::Error(fmt::format("prefs: '{}' has {} entries that are not a text key with a 32-bit integer value; they read "
-                           "as not saved until the game writes them again",
-                           path.string(), result.ignored_rows));
+    Log::Error(
+        fmt::format("prefs: '{}' has {} entries that are not a text key with a 32-bit integer value; they read "
+                    "as not saved until the game writes them again",
+                    path.string(), result.ignored_rows));
   }
   Log::Info(fmt::format("prefs: saving to '{}'", path.string()));
   return std::move(result.store);
@@ -83,29 +84,25 @@ std::unique_ptr<PrefsStore> OpenPrefs(const fs::path& path) {
   const sql::Recovery recovery = sql::OpenOrReplace(path, [&] {
     result = SqlitePrefs::Open(path);
     switch (result.status) {
-      case SqlitePrefs::OpenStatus::NotAStore:
-        return sql::Attempt{sql::Attempt::Result::NotAStore, result.reason};
-      case SqlitePrefs::OpenStatus::Failed:
-        return sql::Attempt{sql::Attempt::Result::Failed, result.reason};
-      default:
-        return sql::Attempt{sql::Attempt::Result::Opened, {}};
+      case SqlitePrefs::OpenStatus::NotAStore: return sql::Attempt{sql::Attempt::Result::NotAStore, result.reason};
+      case SqlitePrefs::OpenStatus::Failed: return sql::Attempt{sql::Attempt::Result::Failed, result.reason};
+      default: return sql::Attempt{sql::Attempt::Result::Opened, {}};
     }
   });
   switch (recovery.outcome) {
-    case sql::Recovery::Outcome::Opened:
-      break;
+    case sql::Recovery::Outcome::Opened: break;
     case sql::Recovery::Outcome::Failed:
       return Unsaved(fmt::format("prefs: cannot open '{}': {}", shown, result.reason));
     case sql::Recovery::Outcome::NotMoved:
       return Unsaved(fmt::format("prefs: '{}' is not a valid store ({}) and could not be moved aside: {}", shown,
                                  recovery.damage, recovery.error));
     case sql::Recovery::Outcome::FreshFailed:
-      return Unsaved(fmt::format("{} but could not start a fresh one: {}", recovery.MovedLine("prefs", path),
-                                 recovery.error));
+      return Unsaved(
+          fmt::format("{} but could not start a fresh one: {}", recovery.MovedLine("prefs", path), recovery.error));
     case sql::Recovery::Outcome::Replaced:
       if (result.status != SqlitePrefs::OpenStatus::Ok) {
-        return Unsaved(fmt::format("{} but could not start a fresh one: {}", recovery.MovedLine("prefs", path),
-                                   result.reason));
+        return Unsaved(
+            fmt::format("{} but could not start a fresh one: {}", recovery.MovedLine("prefs", path), result.reason));
       }
       Log::Error(recovery.MovedLine("prefs", path) + " and started a fresh one");
       return Opened(std::move(result), path);

@@ -52,7 +52,10 @@ bool Status::SqlError() const { return (rc & 0xff) == SQLITE_ERROR; }
 Statement::~Statement() { sqlite3_finalize(st_); }
 
 Statement::Statement(Statement&& other) noexcept
-    : st_(std::exchange(other.st_, nullptr)), db_(other.db_), bindRc_(other.bindRc_), status_(std::move(other.status_)) {}
+    : st_(std::exchange(other.st_, nullptr)),
+      db_(other.db_),
+      bindRc_(other.bindRc_),
+      status_(std::move(other.status_)) {}
 
 Statement& Statement::operator=(Statement&& other) noexcept {
   if (this != &other) {
@@ -79,7 +82,8 @@ Statement& Statement::Bind(int index, double value) {
 
 Statement& Statement::Bind(int index, std::string_view text) {
   // A null pointer would bind SQL NULL, which is not the empty text.
-  const int rc = sqlite3_bind_text64(st_, index, text.empty() ? "" : text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+  const int rc =
+      sqlite3_bind_text64(st_, index, text.empty() ? "" : text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
   if (bindRc_ == SQLITE_OK) bindRc_ = rc;
   return *this;
 }

@@ -27,8 +27,7 @@ constexpr const char* kCreateSql =
 static_assert(kSchemaVersion == 1, "kCreateSql writes user_version 1");
 
 // Rows that are not a text key with a 32-bit value (put there by hand or by a tool) read as absent.
-#define RL_VALID_ROW \
-  "typeof(key) = 'text' AND typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647"
+#define RL_VALID_ROW "typeof(key) = 'text' AND typeof(value) = 'integer' AND value BETWEEN -2147483648 AND 2147483647"
 constexpr const char* kGetSql = "SELECT value FROM prefs WHERE key = ?1 AND " RL_VALID_ROW;
 constexpr const char* kAllSql = "SELECT key, value FROM prefs WHERE " RL_VALID_ROW " ORDER BY key";
 constexpr const char* kIgnoredSql = "SELECT count(*) FROM prefs WHERE NOT (" RL_VALID_ROW ")";
@@ -94,9 +93,8 @@ Checked CheckContents(sql::Db& db) {
 
 std::vector<std::pair<std::string, int32_t>> ReadRows(sql::Statement& st, sql::Status* status) {
   std::vector<std::pair<std::string, int32_t>> rows;
-  *status = st.Run([&](const sql::Statement& row) {
-    rows.emplace_back(row.Text(0), static_cast<int32_t>(row.Int64(1)));
-  });
+  *status =
+      st.Run([&](const sql::Statement& row) { rows.emplace_back(row.Text(0), static_cast<int32_t>(row.Int64(1))); });
   return rows;
 }
 
@@ -300,9 +298,10 @@ bool SqlitePrefs::Lookup(std::string_view key, int32_t* value) const {
   const std::string error = st.status().error;
   st.Reset();
   if (!read_failing_) {
-    Log::Error(fmt::format("prefs: could not read {:?} from '{}': {}; it reads as not saved (further read failures "
-                           "are not logged until a read works again)",
-                           key, path_.string(), error));
+    Log::Error(
+        fmt::format("prefs: could not read {:?} from '{}': {}; it reads as not saved (further read failures "
+                    "are not logged until a read works again)",
+                    key, path_.string(), error));
   }
   read_failing_ = true;
   return false;
@@ -371,9 +370,10 @@ void SqlitePrefs::SetInt(std::string_view key, int32_t value) {
   if (!Write(key, value, &error)) {
     // The first failure of a run of failures is logged; the rest would only repeat it.
     if (unsaved_.empty()) {
-      Log::Error(fmt::format("prefs: could not save {:?} to '{}': {}; keeping it in memory for this run (further "
-                             "save failures are not logged until a save works again)",
-                             key, path_.string(), error));
+      Log::Error(
+          fmt::format("prefs: could not save {:?} to '{}': {}; keeping it in memory for this run (further "
+                      "save failures are not logged until a save works again)",
+                      key, path_.string(), error));
     }
     unsaved_.insert_or_assign(std::string(key), value);
     return;

@@ -29,7 +29,7 @@ class SqlitePrefs final : public PrefsStore {
     OpenStatus status = OpenStatus::Failed;
     std::unique_ptr<SqlitePrefs> store;
     std::vector<std::pair<std::string, int32_t>> values;
-    std::string reason;   // what went wrong, in words, for the log line
+    std::string reason;    // what went wrong, in words, for the log line
     int ignored_rows = 0;  // rows whose key is not text or whose value is not a 32-bit integer
   };
 

@@ -39,9 +39,11 @@ void RegisterRenderTypes(TypeRegistry& r) {
       .Validate([](const Camera& c, std::vector<FieldProblem>& out) {
         if (!(c.fieldOfView > 0.0f && c.fieldOfView < 180.0f))
           out.push_back({"fieldOfView", fmt::format("must be more than 0 and less than 180, is {}", c.fieldOfView)});
-        if (!(c.nearClipPlane > 0.0f)) out.push_back({"nearClipPlane", fmt::format("must be more than 0, is {}", c.nearClipPlane)});
+        if (!(c.nearClipPlane > 0.0f))
+          out.push_back({"nearClipPlane", fmt::format("must be more than 0, is {}", c.nearClipPlane)});
         if (!(c.farClipPlane > c.nearClipPlane))
-          out.push_back({"farClipPlane", fmt::format("must be more than nearClipPlane ({}), is {}", c.nearClipPlane, c.farClipPlane)});
+          out.push_back({"farClipPlane",
+                         fmt::format("must be more than nearClipPlane ({}), is {}", c.nearClipPlane, c.farClipPlane)});
       });
   r.Add<Light>("Light")
       .Field("color", &Light::color)
@@ -51,11 +53,14 @@ void RegisterRenderTypes(TypeRegistry& r) {
       });
   r.Add<ParticleBurst>("ParticleBurst")
       .Field("count", &ParticleBurst::count)
-      .Field("lifetime", &ParticleBurst::lifetime).Range(limit::kSeconds)
-      .Field("speed", &ParticleBurst::speed).Range(limit::kSpeed)
+      .Field("lifetime", &ParticleBurst::lifetime)
+      .Range(limit::kSeconds)
+      .Field("speed", &ParticleBurst::speed)
+      .Range(limit::kSpeed)
       .Field("color", &ParticleBurst::color)
       .Field("size", &ParticleBurst::size)
-      .Field("gravity", &ParticleBurst::gravity).Range(limit::kAcceleration)
+      .Field("gravity", &ParticleBurst::gravity)
+      .Range(limit::kAcceleration)
       .Field("playOnAwake", &ParticleBurst::playOnAwake)
       .Field("loop", &ParticleBurst::loop)
       .Field("destroyWhenDone", &ParticleBurst::destroyWhenDone)

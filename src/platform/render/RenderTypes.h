@@ -7,7 +7,9 @@ namespace rl {
 template <>
 struct FieldTraits<Color> {
   static std::string TypeName() { return "[r, g, b] or [r, g, b, a], each 0 to 1"; }
-  static Value Get(const Color& c, const RefContext&) { return Value::List{Value(c.r), Value(c.g), Value(c.b), Value(c.a)}; }
+  static Value Get(const Color& c, const RefContext&) {
+    return Value::List{Value(c.r), Value(c.g), Value(c.b), Value(c.a)};
+  }
   static bool Set(Color& m, const Value& v, const RefContext&, std::string& error);
 };
 

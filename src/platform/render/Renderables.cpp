@@ -1,8 +1,8 @@
 #include "platform/render/Renderables.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 

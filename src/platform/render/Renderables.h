@@ -52,15 +52,15 @@ class ParticleBurst : public Behaviour {
   struct Particle {
     Vec3 position;  // world
     Vec3 velocity;
-    float age;      // seconds
+    float age;  // seconds
   };
 
-  int32_t count = 20;       // 0 to 10000
-  float lifetime = 0.5f;    // seconds, more than 0
-  float speed = 4.0f;       // units/s
+  int32_t count = 20;     // 0 to 10000
+  float lifetime = 0.5f;  // seconds, more than 0
+  float speed = 4.0f;     // units/s
   Color color{1.0f, 0.8f, 0.3f, 1.0f};
-  float size = 0.1f;        // particle edge, units
-  float gravity = 0.0f;     // units/s² downward
+  float size = 0.1f;     // particle edge, units
+  float gravity = 0.0f;  // units/s² downward
   bool playOnAwake = true;
   bool loop = false;
   bool destroyWhenDone = false;  // removes its object once the burst has faded (not with loop)

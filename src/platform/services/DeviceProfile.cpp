@@ -86,9 +86,9 @@ std::optional<std::string> FindDuplicateKey(const Value& v, const std::string& p
 void ProfileNode::Problem(std::string_view message) const {
   std::string pointer = pointer_.empty() ? "/" : pointer_;
   if (source_->document)
-    problems_->push_back(fmt::format("{}:{}: {}: {}", source_->where, LineAt(*source_->document, index_), pointer, message));
-  else
-    problems_->push_back(fmt::format("{}: {}: {}", source_->where, pointer, message));
+    problems_->push_back(
+        fmt::format("{}:{}: {}: {}", source_->where, LineAt(*source_->document, index_), pointer, message));
+  else problems_->push_back(fmt::format("{}: {}: {}", source_->where, pointer, message));
 }
 
 bool ProfileNode::Object(std::initializer_list<std::string_view> known) const {
@@ -175,7 +175,8 @@ void ProfileNode::ReadSeconds(std::string_view key, double& out) const {
   out = seconds;
 }
 
-void ProfileNode::ReadChoice(std::string_view key, std::string& out, std::initializer_list<std::string_view> choices) const {
+void ProfileNode::ReadChoice(std::string_view key, std::string& out,
+                             std::initializer_list<std::string_view> choices) const {
   std::optional<ProfileNode> m = Member(key);
   if (!m) return;
   if (!IsChoice(m->value(), choices)) return m->Problem(fmt::format("expected one of {}", ChoiceList(choices)));
@@ -193,7 +194,8 @@ void ProfileNode::ReadPattern(std::string_view key, std::vector<std::string>& ou
     return;
   }
   if (!v.isList() || v.asList().empty())
-    return m->Problem(fmt::format("expected a non-empty list of {} (repeated in turn), or one of them", ChoiceList(choices)));
+    return m->Problem(
+        fmt::format("expected a non-empty list of {} (repeated in turn), or one of them", ChoiceList(choices)));
   std::vector<std::string> read;
   bool ok = true;
   m->ForEachEntry([&](size_t, const ProfileNode& entry) {
@@ -242,8 +244,8 @@ bool DeviceProfile::LoadText(std::string_view text, const std::string& name, std
   JsonDocument doc;
   JsonSyntaxError error;
   if (!ParseDocument(text, doc, error)) {
-    problems.push_back(fmt::format("{}:{}: {}: not JSON: {}", name, error.line, error.pointer.empty() ? "/" : error.pointer,
-                                   error.message));
+    problems.push_back(fmt::format("{}:{}: {}: not JSON: {}", name, error.line,
+                                   error.pointer.empty() ? "/" : error.pointer, error.message));
     return false;
   }
   ProfileSource source{name, &doc};

@@ -39,8 +39,8 @@ inline constexpr double kMaxProfileSeconds = 1e12;
 
 // Where a profile's values came from, for the problems found in it.
 struct ProfileSource {
-  std::string where;                        // "assets/config/device.json", or "x.scenario:4: device"
-  const JsonDocument* document = nullptr;   // with the line of every value; null for a patched profile
+  std::string where;                       // "assets/config/device.json", or "x.scenario:4: device"
+  const JsonDocument* document = nullptr;  // with the line of every value; null for a patched profile
 };
 
 // One value of the profile being checked, with its place. The Read functions of a member leave
@@ -48,8 +48,8 @@ struct ProfileSource {
 // wrong kind as a problem, also leaving `out` alone.
 class ProfileNode {
  public:
-  ProfileNode(const Value& value, const ProfileSource& source, std::vector<std::string>& problems,
-              uint32_t index = 0, std::string pointer = {})
+  ProfileNode(const Value& value, const ProfileSource& source, std::vector<std::string>& problems, uint32_t index = 0,
+              std::string pointer = {})
       : value_(&value), source_(&source), problems_(&problems), index_(index), pointer_(std::move(pointer)) {}
 
   const Value& value() const { return *value_; }

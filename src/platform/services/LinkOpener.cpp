@@ -1,10 +1,10 @@
 #include "platform/services/LinkOpener.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <utility>
 
 #include <fmt/format.h>

@@ -4,10 +4,10 @@
 // single argument, never through a shell, so nothing in it (";", spaces, "$(...)") can change
 // what runs.
 
+#include <sys/types.h>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <vector>
 
 #include "platform/services/ServiceTrace.h"

@@ -13,7 +13,7 @@ const AdSize AdSize::Leaderboard{728, 90, false};
 const AdSize AdSize::SmartBanner{0, 0, true};
 
 std::string AdPositionName(AdPosition position) {
-  static constexpr std::array<const char*, kAdPositionCount> kNames{"Top",         "Bottom",      "TopLeft", "TopRight",
+  static constexpr std::array<const char*, kAdPositionCount> kNames{"Top",        "Bottom",      "TopLeft", "TopRight",
                                                                     "BottomLeft", "BottomRight", "Center"};
   const auto i = static_cast<int32_t>(position);
   return i >= 0 && i < kAdPositionCount ? kNames[static_cast<size_t>(i)] : std::to_string(i);

@@ -16,7 +16,15 @@
 namespace rl {
 
 // Screen positions, by the numbers configurations store.
-enum class AdPosition : int32_t { Top = 0, Bottom = 1, TopLeft = 2, TopRight = 3, BottomLeft = 4, BottomRight = 5, Center = 6 };
+enum class AdPosition : int32_t {
+  Top = 0,
+  Bottom = 1,
+  TopLeft = 2,
+  TopRight = 3,
+  BottomLeft = 4,
+  BottomRight = 5,
+  Center = 6
+};
 inline constexpr int32_t kAdPositionCount = 7;
 // "Top", "Bottom", ... "Center"; a number outside the list as its digits.
 std::string AdPositionName(AdPosition position);

@@ -85,17 +85,17 @@ class PlatformPart {
 };
 
 struct PlatformParts {
-  PlatformPart<RunLog> log;                    // the run's log sinks; first made, last gone
-  PlatformPart<PrefsStore> store;              // the saved keys
-  PlatformPart<ScreenCalls> screenCalls;       // the screens' calls to the ad and play-games managers
-  PlatformPart<MobileAds> mobileAds;           // the mobile-ads service
-  PlatformPart<VideoAds> videoAds;             // the video-ad service
+  PlatformPart<RunLog> log;                       // the run's log sinks; first made, last gone
+  PlatformPart<PrefsStore> store;                 // the saved keys
+  PlatformPart<ScreenCalls> screenCalls;          // the screens' calls to the ad and play-games managers
+  PlatformPart<MobileAds> mobileAds;              // the mobile-ads service
+  PlatformPart<VideoAds> videoAds;                // the video-ad service
   PlatformPart<AudienceNetwork> audienceNetwork;  // the audience-network ads
-  PlatformPart<LinkOpener> linkOpener;         // the browser; none: links are not opened
-  PlatformPart<PlayGames> playGames;           // the play-games service
-  PlatformPart<AndroidBridge> android;         // the Android host (package manager)
-  PlatformPart<NativeDialog> dialog;           // the native yes/no dialog
-  bool adTestPanel = false;                    // the game was started with the ad test panel shown
+  PlatformPart<LinkOpener> linkOpener;            // the browser; none: links are not opened
+  PlatformPart<PlayGames> playGames;              // the play-games service
+  PlatformPart<AndroidBridge> android;            // the Android host (package manager)
+  PlatformPart<NativeDialog> dialog;              // the native yes/no dialog
+  bool adTestPanel = false;                       // the game was started with the ad test panel shown
 };
 
 class Platform final : public PlatformBase {
@@ -157,7 +157,7 @@ class Platform final : public PlatformBase {
   bool storeWarned_ = false;
   GlobalVolume volume_;
   std::map<std::type_index, std::shared_ptr<void>> registrations_;  // Ref<T> by T
-  std::unique_ptr<World> ownWorld_;  // after the parts: goes before them
+  std::unique_ptr<World> ownWorld_;                                 // after the parts: goes before them
   World* world_ = nullptr;
   std::vector<std::unique_ptr<WorldSystem>> systems_;  // after the world: go before it
 };

@@ -32,7 +32,7 @@ constexpr const char* kProbe =
     "SELECT seq FROM delivered LIMIT 0;";
 
 // A kept row is a report of ours when its kind is known, its id is text and its value has its type.
-#define RL_REPORT                                                                                      \
+#define RL_REPORT                                                                                    \
   "(typeof(id) = 'text' AND (kind = 'score' AND typeof(score) = 'integer' OR kind = 'progress' AND " \
   "typeof(progress) IN ('real', 'integer')))"
 constexpr const char* kPendingSql =
@@ -60,7 +60,8 @@ constexpr const char* kRecordProgressSql =
 PlayGamesStore::Submission ReadSubmission(const sql::Statement& st) {
   PlayGamesStore::Submission sub;
   sub.seq = st.Int64(0);
-  sub.kind = st.Text(1) == "score" ? PlayGamesStore::Submission::Kind::Score : PlayGamesStore::Submission::Kind::Progress;
+  sub.kind =
+      st.Text(1) == "score" ? PlayGamesStore::Submission::Kind::Score : PlayGamesStore::Submission::Kind::Progress;
   sub.id = st.Text(2);
   sub.score = st.Int64(3);
   sub.progress = st.Double(4);
@@ -86,8 +87,8 @@ struct PlayGamesStore::Db {
 
   bool Fail(const sql::Status& status) {
     if (!failed)
-      Log::Error(fmt::format("playgames: cannot write '{}': {}; this run's results may not be kept", name,
-                             status.error));
+      Log::Error(
+          fmt::format("playgames: cannot write '{}': {}; this run's results may not be kept", name, status.error));
     failed = true;
     return false;
   }
@@ -145,10 +146,11 @@ std::unique_ptr<PlayGamesStore> PlayGamesStore::Open(const fs::path& path) {
   std::unique_ptr<PlayGamesStore> store(new PlayGamesStore(std::move(db)));
   store->db_->Run(kIgnoredSql, nullptr, [&](const sql::Statement& st) { store->ignoredPending_ = st.Int64(0); });
   if (store->ignoredPending_ > 0)
-    Log::Error(fmt::format("playgames: '{}' keeps {} offline report(s) that are not reports of ours (an unknown kind, "
-                           "an id that is not text or a value of the wrong type); they are left as they are and never "
-                           "sent",
-                           path.string(), store->ignoredPending_));
+    Log::Error(
+        fmt::format("playgames: '{}' keeps {} offline report(s) that are not reports of ours (an unknown kind, "
+                    "an id that is not text or a value of the wrong type); they are left as they are and never "
+                    "sent",
+                    path.string(), store->ignoredPending_));
   return store;
 }
 
@@ -165,8 +167,9 @@ void PlayGamesStore::RecordProgress(const std::string& achievementId, double pro
 
 std::optional<int64_t> PlayGamesStore::BestScore(const std::string& leaderboardId) const {
   std::optional<int64_t> best;
-  db_->Run("SELECT best FROM scores WHERE leaderboard = ?1", [&](sql::Statement& s) { s.Bind(1, leaderboardId); },
-           [&](const sql::Statement& s) { best = s.Int64(0); });
+  db_->Run(
+      "SELECT best FROM scores WHERE leaderboard = ?1", [&](sql::Statement& s) { s.Bind(1, leaderboardId); },
+      [&](const sql::Statement& s) { best = s.Int64(0); });
   return best;
 }
 
@@ -180,7 +183,9 @@ std::vector<std::pair<std::string, int64_t>> PlayGamesStore::BestScores() const 
 std::vector<PlayGamesStore::Achievement> PlayGamesStore::Achievements() const {
   std::vector<Achievement> out;
   db_->Run("SELECT achievement, progress FROM achievements ORDER BY achievement", nullptr,
-           [&](const sql::Statement& s) { out.push_back({s.Text(0), s.Double(1)}); });
+           [&](const sql::Statement& s) {
+             out.push_back({s.Text(0), s.Double(1)});
+           });
   return out;
 }
 
@@ -254,11 +259,11 @@ bool PlayGamesStore::Claim(const std::string& run, size_t limit, std::vector<Sub
   if (status.ok())
     status = db.Run(kDropLapsedSql, [&](sql::Statement& s) { s.Bind(1, run).Bind(2, now).Bind(3, kClaimLease); });
   if (status.ok()) status = db.Run(kRefreshSql, [&](sql::Statement& s) { s.Bind(1, run).Bind(2, now); });
+  if (status.ok()) status = db.Run(kClaimSql, [&](sql::Statement& s) { s.Bind(1, run).Bind(2, now).Bind(3, most); });
   if (status.ok())
-    status = db.Run(kClaimSql, [&](sql::Statement& s) { s.Bind(1, run).Bind(2, now).Bind(3, most); });
-  if (status.ok())
-    status = db.Run(kClaimedSql, [&](sql::Statement& s) { s.Bind(1, run).Bind(2, most); },
-                    [&](const sql::Statement& s) { claimed->push_back(ReadSubmission(s)); });
+    status = db.Run(
+        kClaimedSql, [&](sql::Statement& s) { s.Bind(1, run).Bind(2, most); },
+        [&](const sql::Statement& s) { claimed->push_back(ReadSubmission(s)); });
   if (status.ok()) status = tx.Commit();
   if (!status.ok()) {
     claimed->clear();
@@ -288,14 +293,16 @@ bool PlayGamesStore::RemovePending(const std::vector<int64_t>& seqs, std::string
 bool PlayGamesStore::RemoveDelivered(std::string* error) {
   sql::Db& db = *db_->db;
   int64_t marked = 0;
-  sql::Status status = db.Run("SELECT count(*) FROM delivered", nullptr, [&](const sql::Statement& s) { marked = s.Int64(0); });
+  sql::Status status =
+      db.Run("SELECT count(*) FROM delivered", nullptr, [&](const sql::Statement& s) { marked = s.Int64(0); });
   if (status.ok() && marked == 0) return true;  // the usual case: no write at all
   sql::Transaction tx(db);
   if (status.ok()) status = tx.begun();
   if (status.ok())
-    status = db.Exec("DELETE FROM pending WHERE seq IN (SELECT seq FROM delivered);"
-                     "DELETE FROM claims WHERE seq IN (SELECT seq FROM delivered);"
-                     "DELETE FROM delivered;");
+    status = db.Exec(
+        "DELETE FROM pending WHERE seq IN (SELECT seq FROM delivered);"
+        "DELETE FROM claims WHERE seq IN (SELECT seq FROM delivered);"
+        "DELETE FROM delivered;");
   if (status.ok()) status = tx.Commit();
   if (!status.ok()) *error = status.error;
   return status.ok();
@@ -309,8 +316,8 @@ bool PlayGamesStore::Deliver(const std::string& run, std::vector<Submission>* su
   // Still this run's claim and not delivered yet: a claim another run took over after it lapsed is
   // that run's to send.
   if (status.ok())
-    held = db.Prepare("SELECT count(*) FROM claims WHERE seq = ?1 AND run = ?2 AND seq NOT IN (SELECT seq FROM delivered)",
-                      &status);
+    held = db.Prepare(
+        "SELECT count(*) FROM claims WHERE seq = ?1 AND run = ?2 AND seq NOT IN (SELECT seq FROM delivered)", &status);
   if (status.ok()) score = db.Prepare(kRecordScoreSql, &status);
   if (status.ok()) progress = db.Prepare(kRecordProgressSql, &status);
   if (status.ok()) mark = db.Prepare("INSERT INTO delivered (seq) VALUES (?1)", &status);

@@ -22,15 +22,15 @@ namespace rl {
 class PlayGamesStore {
  public:
   struct Submission {
-    int64_t seq = 0;                // order of submission
+    int64_t seq = 0;  // order of submission
     enum class Kind { Score, Progress } kind = Kind::Score;
-    std::string id;                 // leaderboard or achievement id
-    int64_t score = 0;              // Score
-    double progress = 0.0;          // Progress, percent
+    std::string id;         // leaderboard or achievement id
+    int64_t score = 0;      // Score
+    double progress = 0.0;  // Progress, percent
   };
   struct Achievement {
     std::string id;
-    double progress = 0.0;          // percent; 100 or more: unlocked
+    double progress = 0.0;  // percent; 100 or more: unlocked
   };
 
   // The store at `path`; an empty path keeps it in memory.

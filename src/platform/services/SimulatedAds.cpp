@@ -28,7 +28,7 @@ struct SimulatedAds::State : std::enable_shared_from_this<State> {
 
   ServiceContext& ctx;
   bool closeByThemselves;
-  bool gone = false;  // the services have been destroyed; objects the game still holds go quiet
+  bool gone = false;                      // the services have been destroyed; objects the game still holds go quiet
   std::map<std::string, uint64_t> loads;  // per service and unit: loads since the profile last changed
   DeviceProfile::ListenerId listener = 0;
 
@@ -124,7 +124,8 @@ class SimAdObject : public Base, public std::enable_shared_from_this<SimAdObject
   bool destroyed() const { return destroyed_; }
   void Record(const std::string& call, std::vector<Value> args, const Value* answer = nullptr) {
     const bool callback = call.rfind("->", 0) == 0;
-    const std::string name = callback ? "->" + std::string(kind_) + "." + call.substr(2) : std::string(kind_) + "." + call;
+    const std::string name =
+        callback ? "->" + std::string(kind_) + "." + call.substr(2) : std::string(kind_) + "." + call;
     state_->Record(kMobileAds, name, std::move(args), answer);
   }
 
@@ -165,7 +166,8 @@ struct SimBanner final : SimAdObject<BannerView> {
       raise("OnAdOpening", &AdEvents::OnAdOpening);
       raise("OnAdLeavingApplication", &AdEvents::OnAdLeavingApplication);
     });
-    state_->Post(state_->ctx.profile.Get<MobileAdsSection>().viewTime, [raise] { raise("OnAdClosed", &AdEvents::OnAdClosed); });
+    state_->Post(state_->ctx.profile.Get<MobileAdsSection>().viewTime,
+                 [raise] { raise("OnAdClosed", &AdEvents::OnAdClosed); });
   }
   AdSize size;
   AdPosition position;
@@ -243,14 +245,15 @@ class SimRewardedVideo final : public RewardBasedVideoAd {
       state_->Record(kMobileAds, "->RewardBasedVideoAd.OnAdOpening", {id_});
       OnAdOpening.Raise(this, {});
     });
-    state_->PutUp(this, {kMobileAds, "rewarded video", id_},
-                  [this] {
-                    state_->Record(kMobileAds, "->RewardBasedVideoAd.OnAdRewarded", {id_});
-                    OnAdRewarded.Raise(this, Reward{"coins", 1});
-                    state_->Record(kMobileAds, "->RewardBasedVideoAd.OnAdClosed", {id_});
-                    OnAdClosed.Raise(this, {});
-                  },
-                  state_->ctx.profile.Get<MobileAdsSection>().viewTime);
+    state_->PutUp(
+        this, {kMobileAds, "rewarded video", id_},
+        [this] {
+          state_->Record(kMobileAds, "->RewardBasedVideoAd.OnAdRewarded", {id_});
+          OnAdRewarded.Raise(this, Reward{"coins", 1});
+          state_->Record(kMobileAds, "->RewardBasedVideoAd.OnAdClosed", {id_});
+          OnAdClosed.Raise(this, {});
+        },
+        state_->ctx.profile.Get<MobileAdsSection>().viewTime);
   }
 
  private:
@@ -360,20 +363,23 @@ class SimVideoAds final : public VideoAds {
     if (!initialized_ || it == placements_.end() || it->second.state != Placement::Ready) {
       // Nothing to play: a handler hears of the failure.
       if (options.resultCallback)
-        state_->Post(0, [this, placement, handler = options.resultCallback] { Finish(placement, ShowResult::Failed, handler); });
+        state_->Post(
+            0, [this, placement, handler = options.resultCallback] { Finish(placement, ShowResult::Failed, handler); });
       return;
     }
     it->second.state = Placement::Empty;
-    state_->PutUp(this, {kVideoAds, "video", Shown(placement)},
-                  [this, placement, handler = options.resultCallback] {
-                    const std::string& r = Section().result;
-                    Finish(placement, r == "finished" ? ShowResult::Finished
-                                     : r == "skipped" ? ShowResult::Skipped
-                                                      : ShowResult::Failed,
-                           handler);
-                    Load(placement);
-                  },
-                  Section().viewTime);
+    state_->PutUp(
+        this, {kVideoAds, "video", Shown(placement)},
+        [this, placement, handler = options.resultCallback] {
+          const std::string& r = Section().result;
+          Finish(placement,
+                 r == "finished"  ? ShowResult::Finished
+                 : r == "skipped" ? ShowResult::Skipped
+                                  : ShowResult::Failed,
+                 handler);
+          Load(placement);
+        },
+        Section().viewTime);
   }
   void Finish(const std::string& placement, ShowResult result, const std::function<void(ShowResult)>& handler) {
     state_->Record(kVideoAds, "->result", {Shown(placement), static_cast<int64_t>(result)});
@@ -394,7 +400,8 @@ class SimVideoAds final : public VideoAds {
 class SimAudienceInterstitial final : public AudienceInterstitial,
                                       public std::enable_shared_from_this<SimAudienceInterstitial> {
  public:
-  SimAudienceInterstitial(std::shared_ptr<State> state, std::string id) : state_(std::move(state)), id_(std::move(id)) {}
+  SimAudienceInterstitial(std::shared_ptr<State> state, std::string id)
+      : state_(std::move(state)), id_(std::move(id)) {}
 
   void Register(GameObject& host) override {
     state_->Record(kAudience, "Interstitial.Register", {id_, host.path()});
@@ -431,17 +438,18 @@ class SimAudienceInterstitial final : public AudienceInterstitial,
     state_->Post(0, [self] {
       if (auto me = self.lock()) me->Deliver("onImpression", me->onImpression);
     });
-    state_->PutUp(this, {kAudience, "interstitial", id_},
-                  [self] {
-                    auto me = self.lock();
-                    if (!me) return;
-                    if (me->Section().end == "close") me->Deliver("onClosed", me->onClosed);
-                    me->Deliver("onScreenDestroyed", me->onScreenDestroyed);
-                  },
-                  Section().viewTime,
-                  [self] {
-                    if (auto me = self.lock()) me->Deliver("onClick", me->onClick);
-                  });
+    state_->PutUp(
+        this, {kAudience, "interstitial", id_},
+        [self] {
+          auto me = self.lock();
+          if (!me) return;
+          if (me->Section().end == "close") me->Deliver("onClosed", me->onClosed);
+          me->Deliver("onScreenDestroyed", me->onScreenDestroyed);
+        },
+        Section().viewTime,
+        [self] {
+          if (auto me = self.lock()) me->Deliver("onClick", me->onClick);
+        });
     return true;
   }
   void Dispose() override {
@@ -513,7 +521,8 @@ AudienceNetwork& SimulatedAds::audienceNetwork() { return services_->audience; }
 std::vector<SimulatedAds::ShownBanner> SimulatedAds::ShownBanners() const {
   std::vector<ShownBanner> out;
   for (const auto& weak : state_->banners)
-    if (auto b = weak.lock(); b && b->shown && !b->destroyed()) out.push_back({b->id(), b->size, b->position, b->loaded()});
+    if (auto b = weak.lock(); b && b->shown && !b->destroyed())
+      out.push_back({b->id(), b->size, b->position, b->loaded()});
   return out;
 }
 

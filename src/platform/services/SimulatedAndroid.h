@@ -19,10 +19,10 @@ inline constexpr std::string_view kPlayGamesPackage = "com.google.android.play.g
 //              "installed": ["com.google.android.play.games"], "launchIntentError": null }
 struct AndroidSection {
   static constexpr std::string_view kName = "android";
-  bool activity = true;                           // the host has a current activity
-  bool packageManager = true;                     // the activity hands out its package manager
+  bool activity = true;                                                // the host has a current activity
+  bool packageManager = true;                                          // the activity hands out its package manager
   std::vector<std::string> installed{std::string(kPlayGamesPackage)};  // packages with a launch intent
-  std::optional<std::string> launchIntentError;   // set: getLaunchIntentForPackage raises this message
+  std::optional<std::string> launchIntentError;  // set: getLaunchIntentForPackage raises this message
 
   void Read(const ProfileNode& node);
 };

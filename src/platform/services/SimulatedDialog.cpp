@@ -19,12 +19,15 @@ SimulatedDialog::~SimulatedDialog() { *alive_ = false; }
 
 void SimulatedDialog::ShowDialog(const std::string& title, const std::string& message, const std::string& yesText,
                                  const std::string& noText, const std::string& link) {
-  context_.trace.Record("dialog", "ShowDialog", {Value(title), Value(message), Value(yesText), Value(noText), Value(link)});
+  context_.trace.Record("dialog", "ShowDialog",
+                        {Value(title), Value(message), Value(yesText), Value(noText), Value(link)});
   const uint64_t id = nextDialog_++;
   shown_.push_back({id, title, message, yesText, noText, link});
   const DialogSection& s = context_.profile.Get<DialogSection>();
   if (s.answer == "wait") return;
-  const DialogResult result = s.answer == "yes" ? DialogResult::Yes : s.answer == "no" ? DialogResult::No : DialogResult::Cancel;
+  const DialogResult result = s.answer == "yes"  ? DialogResult::Yes
+                              : s.answer == "no" ? DialogResult::No
+                                                 : DialogResult::Cancel;
   context_.loop.Post(s.latency, [this, alive = alive_, id, result] {
     if (*alive) Answer(id, result);
   });

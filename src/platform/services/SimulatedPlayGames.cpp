@@ -34,9 +34,10 @@ SimulatedPlayGames::~SimulatedPlayGames() {
   // delivered, for a later run to remove (never to send).
   std::string error;
   if (sendFailing_ && !store_.RemoveDelivered(&error))
-    Log::Error(fmt::format("playgames: sent reports could not be removed from the offline queue ({}); a later run "
-                           "removes them",
-                           error));
+    Log::Error(
+        fmt::format("playgames: sent reports could not be removed from the offline queue ({}); a later run "
+                    "removes them",
+                    error));
   *alive_ = false;
   context_.profile.Unsubscribe(listener_);
 }
@@ -75,7 +76,8 @@ void SimulatedPlayGames::ReportScore(int64_t score, const std::string& leaderboa
   Submit(std::move(s), "ReportScore", std::move(done));
 }
 
-void SimulatedPlayGames::ReportProgress(const std::string& achievementId, double progress, std::function<void(bool)> done) {
+void SimulatedPlayGames::ReportProgress(const std::string& achievementId, double progress,
+                                        std::function<void(bool)> done) {
   context_.trace.Record(kService, "ReportProgress", {Value(achievementId), Value(progress)});
   PlayGamesStore::Submission s;
   s.kind = PlayGamesStore::Submission::Kind::Progress;
@@ -84,7 +86,8 @@ void SimulatedPlayGames::ReportProgress(const std::string& achievementId, double
   Submit(std::move(s), "ReportProgress", std::move(done));
 }
 
-void SimulatedPlayGames::Submit(PlayGamesStore::Submission submission, const char* call, std::function<void(bool)> done) {
+void SimulatedPlayGames::Submit(PlayGamesStore::Submission submission, const char* call,
+                                std::function<void(bool)> done) {
   const PlayGamesSection& s = context_.profile.Get<PlayGamesSection>();
   bool success = false;
   if (activated_ && authenticated_) {
@@ -144,13 +147,10 @@ void SimulatedPlayGames::SendKept() {
   for (const PlayGamesStore::Submission& s : batch) {
     if (s.kind == PlayGamesStore::Submission::Kind::Score)
       context_.trace.Record(kService, "sent", {Value("ReportScore"), Value(s.score), Value(s.id)});
-    else
-      context_.trace.Record(kService, "sent", {Value("ReportProgress"), Value(s.id), Value(s.progress)});
+    else context_.trace.Record(kService, "sent", {Value("ReportProgress"), Value(s.id), Value(s.progress)});
   }
-  if (store_.RemoveDelivered(&error))
-    SendWorks();
-  else
-    SendFailed("remove sent reports from the offline queue", error);
+  if (store_.RemoveDelivered(&error)) SendWorks();
+  else SendFailed("remove sent reports from the offline queue", error);
   SendNextFrame();
 }
 
@@ -171,9 +171,10 @@ void SimulatedPlayGames::SendWorks() {
 
 void SimulatedPlayGames::SendFailed(const std::string& what, const std::string& error) {
   if (!sendFailing_)
-    Log::Error(fmt::format("playgames: could not {} ({}); trying again each frame (further failures are not logged "
-                           "until it works again)",
-                           what, error));
+    Log::Error(
+        fmt::format("playgames: could not {} ({}); trying again each frame (further failures are not logged "
+                    "until it works again)",
+                    what, error));
   sendFailing_ = true;
 }
 

@@ -24,7 +24,7 @@ namespace rl {
 // "playGames": { "signIn": "success", "signInLatency": 0.5, "reports": "success", "reportLatency": 0.3 }
 struct PlayGamesSection {
   static constexpr std::string_view kName = "playGames";
-  std::vector<std::string> signIn{"success"};   // pattern of "success" / "failure"
+  std::vector<std::string> signIn{"success"};  // pattern of "success" / "failure"
   double signInLatency = 0.5;
   std::vector<std::string> reports{"success"};  // pattern for score and achievement reports reaching the service
   double reportLatency = 0.3;
@@ -52,7 +52,8 @@ class SimulatedPlayGames final : public PlayGames {
   void Authenticate(std::function<void(bool success)> done) override;
   bool IsAuthenticated() const override;
   void ReportScore(int64_t score, const std::string& leaderboardId, std::function<void(bool success)> done) override;
-  void ReportProgress(const std::string& achievementId, double progress, std::function<void(bool success)> done) override;
+  void ReportProgress(const std::string& achievementId, double progress,
+                      std::function<void(bool success)> done) override;
   void ShowAchievementsUI() override;
   void ShowLeaderboardUI(const std::string& leaderboardId) override;
   void SetGravityForPopups(int32_t gravity) override;
@@ -91,7 +92,7 @@ class SimulatedPlayGames final : public PlayGames {
   bool authenticated_ = false;
   uint64_t signIns_ = 0, reports_ = 0;  // uses of the patterns since the profile last changed
   std::optional<View> view_;
-  const std::string run_;          // this run's name on the claims it makes in the store
+  const std::string run_;  // this run's name on the claims it makes in the store
   bool sendPosted_ = false;
   bool sendFailing_ = false;
   int32_t gravity_ = 0;

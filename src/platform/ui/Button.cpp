@@ -8,9 +8,8 @@
 namespace rl {
 
 Value FieldTraits<ButtonAction>::Get(const ButtonAction& a, const RefContext& ctx) {
-  return Value::Object{{"target", a.target ? Value(ctx.PathOf(*a.target)) : Value()},
-                       {"component", a.component},
-                       {"action", a.action}};
+  return Value::Object{
+      {"target", a.target ? Value(ctx.PathOf(*a.target)) : Value()}, {"component", a.component}, {"action", a.action}};
 }
 
 namespace {
@@ -73,7 +72,8 @@ bool FieldTraits<ButtonAction>::Set(ButtonAction& m, const Value& v, const RefCo
 void Button::Click() {
   if (!interactable || !isActiveAndEnabled()) return;
   if (clicking_) {
-    Log::Error(fmt::format("button \"{}\": Click is already running; a cycle of actions ends here", gameObject().path()));
+    Log::Error(
+        fmt::format("button \"{}\": Click is already running; a cycle of actions ends here", gameObject().path()));
     return;
   }
   // Destruction waits for the end of the frame, so the button outlives its own actions.
@@ -91,8 +91,8 @@ void Button::Run(const ButtonAction& action) {
   const ActionInfo* op = type ? type->Action(action.action) : nullptr;
   Component* component = object && type ? type->findOn(*object) : nullptr;
   if (!component || !op) {
-    Log::Error(fmt::format("button \"{}\": cannot run {}.{}: {}", gameObject().path(), action.component,
-                           action.action, !object ? "its object is gone" : "the component or operation is missing"));
+    Log::Error(fmt::format("button \"{}\": cannot run {}.{}: {}", gameObject().path(), action.component, action.action,
+                           !object ? "its object is gone" : "the component or operation is missing"));
     return;
   }
   op->run(*component);

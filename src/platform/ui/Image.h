@@ -11,7 +11,7 @@ namespace rl {
 
 class Image final : public Component {
  public:
-  std::string sprite;      // sprite name in the frontend's art; empty draws a plain rectangle
+  std::string sprite;       // sprite name in the frontend's art; empty draws a plain rectangle
   float fillAmount = 1.0f;  // 0 (nothing) to 1 (whole); scripts may write any value
 
   // The fill amount held to 0..1, as it is drawn; NaN draws nothing.

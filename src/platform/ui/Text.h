@@ -10,7 +10,7 @@ namespace rl {
 
 class Text final : public Component {
  public:
-  std::string text;      // shown as written, line breaks included
+  std::string text;       // shown as written, line breaks included
   int32_t fontSize = 24;  // reference pixels
 
   static void Register(TypeRegistry& registry);

@@ -31,17 +31,14 @@ using pilot::WalkAlong;
 using pilot::Wrap180;
 using pilot::YawOf;
 
-
 constexpr float kDefaultSensitivity = 15.0f;
-constexpr float kEnemyEyeHeight = 1.5f;   // where an enemy looks from, above its pivot
-constexpr float kPlayerEyeHeight = 0.68f; // the player's view above its pivot
-constexpr float kArrived = 0.2f;          // close enough to a cover spot
-constexpr float kCoverMargin = 0.6f;      // cover hides this far either side of the eye
+constexpr float kEnemyEyeHeight = 1.5f;    // where an enemy looks from, above its pivot
+constexpr float kPlayerEyeHeight = 0.68f;  // the player's view above its pivot
+constexpr float kArrived = 0.2f;           // close enough to a cover spot
+constexpr float kCoverMargin = 0.6f;       // cover hides this far either side of the eye
 constexpr float kCoverTravelSeconds = 3.0f;
 constexpr float kSightDistance = 150.0f;  // enemies farther away are not looked for
 constexpr int kResyncFrames = 20;         // still frames before the view's own angle is trusted again
-
-
 
 }  // namespace
 
@@ -228,10 +225,8 @@ void Autopilot::SampleInput(World& world) {
 
   // Where to look: the target, else the nearest living enemy; with none, level.
   std::optional<Vec3> lookAt;
-  if (s.target)
-    lookAt = s.aim.point - s.eye;
-  else if (!s.living.empty())
-    lookAt = AimPoint(world, *s.living.front(), s.eye, *s.player, s.mask).point - s.eye;
+  if (s.target) lookAt = s.aim.point - s.eye;
+  else if (!s.living.empty()) lookAt = AimPoint(world, *s.living.front(), s.eye, *s.player, s.mask).point - s.eye;
   // Where to go: each mode its own way.
   Vec3 walk{0.0f};
   switch (mode_) {
@@ -391,14 +386,12 @@ bool Autopilot::SightOnTarget(World& world, const Surroundings& s) const {
 void Autopilot::Reload(World& world, const Surroundings& s, bool onTarget, bool fire) {
   Input& input = world.input();
   const Rifle& rifle = *s.rifle;
-  const bool low = rifle.ammo < rifle.magazineSize &&
-                   (rifle.ammo == 0 || mode_ == Mode::Cover ||
-                    (!onTarget && static_cast<float>(rifle.ammo) <
-                                      settings_.reloadBelow * static_cast<float>(rifle.magazineSize)));
-  if (input.GetKey(KeyCode::R))
-    input.ReleaseKey(KeyCode::R);
-  else if (low && !rifle.isReloading && !fire)
-    input.PressKey(KeyCode::R);
+  const bool low =
+      rifle.ammo < rifle.magazineSize &&
+      (rifle.ammo == 0 || mode_ == Mode::Cover ||
+       (!onTarget && static_cast<float>(rifle.ammo) < settings_.reloadBelow * static_cast<float>(rifle.magazineSize)));
+  if (input.GetKey(KeyCode::R)) input.ReleaseKey(KeyCode::R);
+  else if (low && !rifle.isReloading && !fire) input.PressKey(KeyCode::R);
 }
 
 }  // namespace rl

@@ -38,18 +38,18 @@ struct AutopilotSenses {
 struct AutopilotSettings {
   std::string playerTag = "Player";
   std::string enemyTag = "Enemy";
-  float turnSpeed = 360.0f;      // degrees per second the hand turns the view at most
-  float pitchLimit = 55.0f;      // never looks further up or down (the look control stops at 60)
-  int32_t coverHealth = 70;      // hurt at or below this: take cover
-  float coverSeconds = 2.5f;     // time spent in cover once there
-  float coverSearch = 9.0f;      // farthest cover spot considered, units
-  float reloadBelow = 0.35f;     // reload with nothing in the sight under this share of the magazine
+  float turnSpeed = 360.0f;        // degrees per second the hand turns the view at most
+  float pitchLimit = 55.0f;        // never looks further up or down (the look control stops at 60)
+  int32_t coverHealth = 70;        // hurt at or below this: take cover
+  float coverSeconds = 2.5f;       // time spent in cover once there
+  float coverSearch = 9.0f;        // farthest cover spot considered, units
+  float reloadBelow = 0.35f;       // reload with nothing in the sight under this share of the magazine
   float seekStuckSeconds = 0.75f;  // seeking without getting anywhere this long: side-step
-  float vantageSearch = 15.0f;   // farthest spot considered when looking for a view of an enemy
-  float vantageSeconds = 1.0f;   // a vantage point is chosen anew this often while seeking
-  float reactionSeconds = 0.25f; // a newly seen enemy is fired at only after this long
-  bool holdFire = false;         // aims and walks but never pulls the trigger
-  bool takeCover = true;         // hides when hurt
+  float vantageSearch = 15.0f;     // farthest spot considered when looking for a view of an enemy
+  float vantageSeconds = 1.0f;     // a vantage point is chosen anew this often while seeking
+  float reactionSeconds = 0.25f;   // a newly seen enemy is fired at only after this long
+  bool holdFire = false;           // aims and walks but never pulls the trigger
+  bool takeCover = true;           // hides when hurt
 };
 
 class Autopilot {
@@ -84,10 +84,10 @@ class Autopilot {
     uint32_t mask = 0;  // the layers the rifle hits
     Vec3 eye{0.0f}, here{0.0f};
     std::optional<int32_t> health;
-    bool hurt = false;                 // the health fell since the last frame
-    std::vector<GameObject*> living;   // enemies still alive, nearest first
-    GameObject* target = nullptr;      // the enemy aimed at, in view
-    Aim aim;                           // where on the target
+    bool hurt = false;                // the health fell since the last frame
+    std::vector<GameObject*> living;  // enemies still alive, nearest first
+    GameObject* target = nullptr;     // the enemy aimed at, in view
+    Aim aim;                          // where on the target
   };
   // False when there is nothing to play (no player, rifle or view) or the game stands still.
   bool Sense(World& world, Surroundings& s);
@@ -112,10 +112,10 @@ class Autopilot {
   Senses senses_;
   Settings settings_;
   Mode mode_ = Mode::Idle;
-  Ref<GameObject> view_;    // the view the state below belongs to
+  Ref<GameObject> view_;  // the view the state below belongs to
   Ref<GameObject> target_;
   float targetSeen_ = 0.0f;  // seconds the current target has been in view
-  float yaw_ = 0.0f;        // where the view settles for the motion given so far, degrees
+  float yaw_ = 0.0f;         // where the view settles for the motion given so far, degrees
   float pitch_ = 0.0f;
   std::optional<int32_t> lastHealth_;
   float coverLeft_ = 0.0f;
@@ -124,9 +124,9 @@ class Autopilot {
   std::optional<Vec3> vantage_;  // where seeking goes, while it lasts
   float vantageAge_ = 0.0f;
   float seekClock_ = 0.0f;
-  float sidestep_ = 0.0f;   // seconds of side-stepping left; its sign is the side
+  float sidestep_ = 0.0f;  // seconds of side-stepping left; its sign is the side
   int32_t sidestepSide_ = 1;
-  int stillFrames_ = 0;     // frames the hand has not moved the view
+  int stillFrames_ = 0;  // frames the hand has not moved the view
   bool fireHeld_ = false;
 };
 

@@ -17,20 +17,20 @@ class GameObject;
 
 // The bullet a hit carries: who fired, along which ray, how hard.
 struct Shot {
-  GameObject* shooter = nullptr;  // the rifle's object
-  Vec3 origin{0.0f};              // where the ray started (the camera)
+  GameObject* shooter = nullptr;     // the rifle's object
+  Vec3 origin{0.0f};                 // where the ray started (the camera)
   Vec3 direction{0.0f, 0.0f, 1.0f};  // unit length
-  int32_t damage = 0;             // hit points it takes
-  int32_t deadBodyIndex = -1;     // the dead-body entry a killing hit picks; -1: none
+  int32_t damage = 0;                // hit points it takes
+  int32_t deadBodyIndex = -1;        // the dead-body entry a killing hit picks; -1: none
 };
 
 class HitReceiver : public Behaviour {
  public:
   HitReceiver() : hitSound("HitSound") {}
 
-  AudioClip hitSound;               // played at each hit; empty: none
+  AudioClip hitSound;                  // played at each hit; empty: none
   std::string hitEffect = "HitBurst";  // template made at the hit point, facing out of the surface; empty: none
-  int32_t hitCount = 0;             // hits received so far
+  int32_t hitCount = 0;                // hits received so far
 
   // The game's rules for one hit; nothing here.
   virtual void OnHit(const RaycastHit& hit, const Shot& bullet);

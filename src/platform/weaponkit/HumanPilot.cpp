@@ -30,7 +30,6 @@ using pilot::WalkAlong;
 using pilot::Wrap180;
 using pilot::YawOf;
 
-
 constexpr float kDefaultSensitivity = 15.0f;
 constexpr float kDefaultFieldOfView = 60.0f;  // a camera's own default
 constexpr float kEnemyEyeHeight = 1.5f;       // where an enemy looks from, above its pivot
@@ -47,7 +46,6 @@ Vec3 Direction(float yaw, float pitch) {
   return {std::sin(y) * std::cos(p), std::sin(p), std::cos(y) * std::cos(p)};
 }
 Vec3 Flat(Vec3 v) { return {v.x, 0.0f, v.z}; }
-
 
 // Whether the line from `a` to `b` is clear of everything but the player's own body.
 bool Clear(const World& world, Vec3 a, Vec3 b, const RaycastOptions& options) {
@@ -213,10 +211,11 @@ std::optional<Vec3> HumanPilot::FindCover(World& world, const GameObject& player
         // Only where it last saw them: it cannot know where they went since.
         Vec3 enemyEye = k.lastSeen + Vec3(0.0f, kEnemyEyeHeight, 0.0f);
         Vec3 line = eye - enemyEye;
-        Vec3 side = glm::length(Flat(line)) > 1e-4f ? glm::normalize(Vec3(line.z, 0.0f, -line.x)) * kCoverMargin
-                                                    : Vec3(0.0f);
+        Vec3 side =
+            glm::length(Flat(line)) > 1e-4f ? glm::normalize(Vec3(line.z, 0.0f, -line.x)) * kCoverMargin : Vec3(0.0f);
         bool hidden = true;
-        for (Vec3 point : {eye, eye + side, eye - side, spot}) hidden = hidden && !Clear(world, enemyEye, point, options);
+        for (Vec3 point : {eye, eye + side, eye - side, spot})
+          hidden = hidden && !Clear(world, enemyEye, point, options);
         if (!hidden) ++seenBy;
       }
       float cost = radius + 100.0f * static_cast<float>(seenBy);
@@ -538,8 +537,8 @@ void HumanPilot::SampleInput(World& world) {
   bool fire = false;
   if (mode_ == Mode::Engage && reacted && !settings_.holdFire && !rifle->isReloading && rifle->ammo > 0 &&
       burstPause_ <= 0.0f) {
-    const Vec3 meant = Direction(Wrap180(YawOf(target->aimPoint - eye) + aimError_.x),
-                                 PitchOf(target->aimPoint - eye) + aimError_.y);
+    const Vec3 meant =
+        Direction(Wrap180(YawOf(target->aimPoint - eye) + aimError_.x), PitchOf(target->aimPoint - eye) + aimError_.y);
     const float off = Degrees(std::acos(std::clamp(glm::dot(view->transform().forward(), meant), -1.0f, 1.0f)));
     if (off <= human::kTriggerTolerance || burstLeft_ > 0) {
       if (burstLeft_ == 0) burstLeft_ = random_.Range(human::kBurstMin, human::kBurstMax + 1);
@@ -550,13 +549,10 @@ void HumanPilot::SampleInput(World& world) {
   fireHeld_ = fire;
 
   // Reload: an empty magazine, a low one with nothing to shoot at, and always in cover.
-  const bool low = rifle->ammo < rifle->magazineSize &&
-                   (rifle->ammo == 0 || (mode_ == Mode::Cover && coverArrived_) ||
-                    (!target && rifle->ammo * 10 < rifle->magazineSize * 4));
-  if (input.GetKey(KeyCode::R))
-    input.ReleaseKey(KeyCode::R);
-  else if (low && !rifle->isReloading && !fire)
-    input.PressKey(KeyCode::R);
+  const bool low = rifle->ammo < rifle->magazineSize && (rifle->ammo == 0 || (mode_ == Mode::Cover && coverArrived_) ||
+                                                         (!target && rifle->ammo * 10 < rifle->magazineSize * 4));
+  if (input.GetKey(KeyCode::R)) input.ReleaseKey(KeyCode::R);
+  else if (low && !rifle->isReloading && !fire) input.PressKey(KeyCode::R);
 }
 
 }  // namespace rl

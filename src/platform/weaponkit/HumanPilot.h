@@ -36,14 +36,14 @@ class World;
 namespace human {
 // Simple visual reaction time of an alert adult is about 200-250 ms; choosing among several
 // targets, or one appearing away from where the eyes rest, takes up to about 350 ms.
-inline constexpr float kReactionMin = 0.20f;   // seconds
+inline constexpr float kReactionMin = 0.20f;  // seconds
 inline constexpr float kReactionMax = 0.35f;
 // Practised players flick a mouse view at up to about 400 degrees a second; the hand slows as the
 // crosshair nears the target (the slow final phase of an aimed movement), here in proportion to
 // the angle left, reaching the target with a time constant of 1/kSettleRate.
-inline constexpr float kFlickPeak = 400.0f;    // degrees per second, never exceeded
-inline constexpr float kSettleRate = 9.0f;     // 1 / seconds
-inline constexpr float kSettleFloor = 6.0f;    // degrees per second: the last fraction of a degree still ends
+inline constexpr float kFlickPeak = 400.0f;  // degrees per second, never exceeded
+inline constexpr float kSettleRate = 9.0f;   // 1 / seconds
+inline constexpr float kSettleFloor = 6.0f;  // degrees per second: the last fraction of a degree still ends
 // Fast aimed movements overshoot by a few per cent of their amplitude before a correction.
 inline constexpr float kOvershootShare = 0.06f;
 inline constexpr float kOvershootMost = 2.5f;  // degrees
@@ -57,7 +57,7 @@ inline constexpr float kSettleSeconds = 1.0f;     // still this long: the spread
 // bursts of a few shots with a short pause to re-aim between them.
 inline constexpr float kTriggerTolerance = 0.6f;  // degrees
 inline constexpr int kBurstMin = 2, kBurstMax = 4;
-inline constexpr float kBurstPause = 0.25f;       // seconds
+inline constexpr float kBurstPause = 0.25f;  // seconds
 // Where an object was last seen stays in mind for a few seconds (short-term memory of a location
 // out of view fades within seconds).
 inline constexpr float kMemorySeconds = 5.0f;
@@ -70,7 +70,7 @@ inline constexpr float kNoticeDistance = 140.0f;
 // Hurt at or below this health, the pilot goes to cover; there it waits, then peeks out again.
 inline constexpr int32_t kCoverHealth = 75;
 inline constexpr float kCoverStayMin = 2.0f, kCoverStayMax = 3.5f;  // seconds
-inline constexpr float kCoverSearch = 10.5f;   // farthest cover considered, units
+inline constexpr float kCoverSearch = 10.5f;                        // farthest cover considered, units
 // While exploring, the head sweeps from side to side to cover more than the field of view.
 inline constexpr float kSweepDegrees = 55.0f;
 inline constexpr float kSweepPeriod = 4.0f;    // seconds for one sweep there and back
@@ -82,9 +82,9 @@ inline constexpr float kAlarmSeconds = 2.0f;
 struct HumanPilotSettings {
   std::string playerTag = "Player";
   std::string enemyTag = "Enemy";
-  uint64_t seed = 1;        // of the pilot's own draws (never the game's generator)
-  bool holdFire = false;    // aims and walks but never pulls the trigger
-  bool takeCover = true;    // goes to cover when hurt
+  uint64_t seed = 1;      // of the pilot's own draws (never the game's generator)
+  bool holdFire = false;  // aims and walks but never pulls the trigger
+  bool takeCover = true;  // goes to cover when hurt
 };
 
 class HumanPilot {
@@ -111,8 +111,8 @@ class HumanPilot {
  private:
   struct Known {
     Ref<GameObject> enemy;
-    Vec3 lastSeen{0.0f};   // its pivot where it was last seen
-    Vec3 aimPoint{0.0f};   // the part of it to aim at, where last seen
+    Vec3 lastSeen{0.0f};  // its pivot where it was last seen
+    Vec3 aimPoint{0.0f};  // the part of it to aim at, where last seen
     float unseenFor = 0.0f;
     bool visible = false;
   };
@@ -142,13 +142,13 @@ class HumanPilot {
   Ref<GameObject> target_;
   float reactionLeft_ = 0.0f;
   // The hand.
-  float yaw_ = 0.0f, pitch_ = 0.0f;       // where the view settles for the motion given so far
-  glm::vec2 overshoot_{0.0f};             // added to the goal while a flick overshoots
+  float yaw_ = 0.0f, pitch_ = 0.0f;  // where the view settles for the motion given so far
+  glm::vec2 overshoot_{0.0f};        // added to the goal while a flick overshoots
   glm::vec2 lastGoal_{0.0f};
-  float stillFor_ = 0.0f;                 // seconds the hand has moved less than a degree a second
+  float stillFor_ = 0.0f;  // seconds the hand has moved less than a degree a second
   int stillFrames_ = 0;
   float lastTurn_ = 0.0f;
-  glm::vec2 aimError_{0.0f};              // degrees, yaw and pitch
+  glm::vec2 aimError_{0.0f};  // degrees, yaw and pitch
   int32_t shotsSeen_ = 0;
   int burstLeft_ = 0;
   float burstPause_ = 0.0f;
@@ -162,7 +162,7 @@ class HumanPilot {
   float peekLeft_ = 0.0f;
   // Exploring and searching.
   Vec3 start_{0.0f};
-  Vec3 advance_{0.0f, 0.0f, 1.0f};        // the way into the level: where the view faced at the start
+  Vec3 advance_{0.0f, 0.0f, 1.0f};  // the way into the level: where the view faced at the start
   std::optional<Vec3> goal_;
   float goalAge_ = 0.0f;
   Vec3 stuckFrom_{0.0f};

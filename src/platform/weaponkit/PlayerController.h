@@ -13,10 +13,10 @@ class GameObject;
 
 class PlayerController : public Behaviour {
  public:
-  float walkSpeed = 4.0f;   // units/s at full axis
-  float gravity = 20.0f;    // units/s² while not grounded
-  Ref<GameObject> view;     // whose heading the axes follow; null: this object's
-  float fallSpeed = 0.0f;   // current downward speed, units/s
+  float walkSpeed = 4.0f;  // units/s at full axis
+  float gravity = 20.0f;   // units/s² while not grounded
+  Ref<GameObject> view;    // whose heading the axes follow; null: this object's
+  float fallSpeed = 0.0f;  // current downward speed, units/s
 
   void Update() override;
 };

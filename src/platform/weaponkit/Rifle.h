@@ -23,22 +23,22 @@ class Rifle : public Behaviour {
  public:
   Rifle() : fireSound("FireSound"), reloadSound("ReloadSound") {}
 
-  Ref<GameObject> view;          // the camera the ray starts from; null: this object
-  float fireInterval = 0.15f;    // seconds between shots while the trigger is held
-  int32_t magazineSize = 30;     // rounds per magazine, at least 1
-  int32_t ammo = 30;             // rounds left in the magazine
-  float reloadTime = 1.5f;       // seconds
-  float range = 200.0f;          // units
-  int32_t damage = 25;           // hit points per hit
-  int32_t deadBodyIndex = 0;     // the dead-body entry its killing hits pick; -1: none
+  Ref<GameObject> view;                                        // the camera the ray starts from; null: this object
+  float fireInterval = 0.15f;                                  // seconds between shots while the trigger is held
+  int32_t magazineSize = 30;                                   // rounds per magazine, at least 1
+  int32_t ammo = 30;                                           // rounds left in the magazine
+  float reloadTime = 1.5f;                                     // seconds
+  float range = 200.0f;                                        // units
+  int32_t damage = 25;                                         // hit points per hit
+  int32_t deadBodyIndex = 0;                                   // the dead-body entry its killing hits pick; -1: none
   std::vector<std::string> hitLayers{"World", "EnemyHitBox"};  // what a shot can strike
   AudioClip fireSound;
   AudioClip reloadSound;
-  Ref<GameObject> muzzleFlash;   // shown for `flashTime` after each shot; null: none
+  Ref<GameObject> muzzleFlash;  // shown for `flashTime` after each shot; null: none
   float flashTime = 0.05f;
   bool isReloading = false;
-  int32_t shotsFired = 0;        // shots so far
-  int32_t hitsLanded = 0;        // shots that struck a collider with a receiver
+  int32_t shotsFired = 0;  // shots so far
+  int32_t hitsLanded = 0;  // shots that struck a collider with a receiver
 
   // Fires one shot from the view toward `point`, now (not waiting for the fire interval). False,
   // firing nothing, while reloading, with an empty magazine (which starts a reload), while frozen,
@@ -61,7 +61,7 @@ class Rifle : public Behaviour {
 
  private:
   bool FireAlong(Vec3 origin, Vec3 direction);
-  float cooldown_ = 0.0f;      // seconds until the next trigger shot
+  float cooldown_ = 0.0f;  // seconds until the next trigger shot
   float reloadLeft_ = 0.0f;
   float flashLeft_ = 0.0f;
   const char* refusal_ = "";

@@ -95,7 +95,8 @@ bool GPGManager::IsAppInstalled(const std::string& bundleID) {
   }
   AndroidPackageManager* packageManager = activity->getPackageManager();
   if (!packageManager) {
-    Log::Error(fmt::format("IsAppInstalled({}): the activity has no package manager; taken as not installed", bundleID));
+    Log::Error(
+        fmt::format("IsAppInstalled({}): the activity has no package manager; taken as not installed", bundleID));
     return false;
   }
   Log::Info(" ********LaunchOtherApp ");
@@ -144,8 +145,9 @@ void GPGManager::UnlockAchievment(int number) {
   if (!games.IsAuthenticated()) return;
   // The ids are read only now, after the authentication test.
   if (number < 1 || static_cast<size_t>(number) > AchievementIDs.size()) {
-    Log::Error(fmt::format("UnlockAchievment{:02}: AchievementIDs holds {} ids, none for achievement {}; nothing reported",
-                           number, AchievementIDs.size(), number));
+    Log::Error(
+        fmt::format("UnlockAchievment{:02}: AchievementIDs holds {} ids, none for achievement {}; nothing reported",
+                    number, AchievementIDs.size(), number));
     return;
   }
   const std::string ordinal = Ordinal(number);

@@ -25,8 +25,8 @@ class GPGManager final : public Behaviour {
   static constexpr const char* kPlayGamesStorePage = "market://details?id=com.google.android.play.games";
   static constexpr int kAchievementCount = 23;
 
-  std::string LeaderboardID;                // the leaderboard postScore reports to and ShowLeaderboard shows
-  std::vector<std::string> AchievementIDs;  // element n-1: the achievement of UnlockAchievment n
+  std::string LeaderboardID;                        // the leaderboard postScore reports to and ShowLeaderboard shows
+  std::vector<std::string> AchievementIDs;          // element n-1: the achievement of UnlockAchievment n
   static Ref<GPGManager>& _instance(World& world);  // the registered manager, in its world's platform set
 
   // The registered manager, else the first found in the loaded scenes (then registered and kept

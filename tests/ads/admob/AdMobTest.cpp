@@ -41,11 +41,11 @@ TEST_F(AdMobTest, EveryRequestCarriesTheColourExtraAndNothingElse) {
   adMob.RequestBanner02("b2", AdSize::Banner, AdPosition::Top);
   adMob.RequestBannerRectangle("r", AdSize::MediumRectangle, AdPosition::BottomLeft);
   adMob.RequestInterstitial("i");
-  EXPECT_THAT(calls, ElementsAre("banner b1 320x50 Bottom created", "banner b1 320x50 Bottom LoadAd {color_bg=9B30FF}",
-                                 "banner b2 320x50 Top created", "banner b2 320x50 Top LoadAd {color_bg=9B30FF}",
-                                 "banner r 300x250 BottomLeft created",
-                                 "banner r 300x250 BottomLeft LoadAd {color_bg=9B30FF}", "interstitial i created",
-                                 "interstitial i LoadAd {color_bg=9B30FF}"));
+  EXPECT_THAT(calls,
+              ElementsAre("banner b1 320x50 Bottom created", "banner b1 320x50 Bottom LoadAd {color_bg=9B30FF}",
+                          "banner b2 320x50 Top created", "banner b2 320x50 Top LoadAd {color_bg=9B30FF}",
+                          "banner r 300x250 BottomLeft created", "banner r 300x250 BottomLeft LoadAd {color_bg=9B30FF}",
+                          "interstitial i created", "interstitial i LoadAd {color_bg=9B30FF}"));
 }
 
 TEST_F(AdMobTest, OnlyTheMainBannerLogsItsEvents) {
@@ -92,8 +92,10 @@ TEST_F(AdMobTest, ShowingTwiceShowsOnceUntilTheCloseReloads) {
   FakeInterstitial& shown = Current();
   calls.clear();
   shown.Closed();
-  EXPECT_THAT(Lines(), ElementsAre("HandleInterstitialClosing event received", "HandleInterstitialClosed event received"));
-  EXPECT_THAT(calls, ElementsAre("interstitial i Destroy", "interstitial i created", "interstitial i LoadAd {color_bg=9B30FF}"));
+  EXPECT_THAT(Lines(),
+              ElementsAre("HandleInterstitialClosing event received", "HandleInterstitialClosed event received"));
+  EXPECT_THAT(calls, ElementsAre("interstitial i Destroy", "interstitial i created",
+                                 "interstitial i LoadAd {color_bg=9B30FF}"));
   EXPECT_FALSE(adMob.interstitialShowed);
   EXPECT_FALSE(adMob.ShowInterstitial()) << "the successor has not loaded";
   EXPECT_THAT(Lines(), ElementsAre("Interstitial is not ready yet."));

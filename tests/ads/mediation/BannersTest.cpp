@@ -114,7 +114,8 @@ TEST_F(AdsTest, ARequestOnItsOwnNeitherShowsNorSetsTheFlag) {
   AdManager& m = StartedManager();
   TakeCalls();
   m.initializeAdmobBanner02();
-  EXPECT_THAT(TakeCalls(), ElementsAre("banner banner-2 320x50 Top created", "banner banner-2 320x50 Top LoadAd {color_bg=9B30FF}"));
+  EXPECT_THAT(TakeCalls(),
+              ElementsAre("banner banner-2 320x50 Top created", "banner banner-2 320x50 Top LoadAd {color_bg=9B30FF}"));
   EXPECT_FALSE(m.isShowingBanner02);
 }
 

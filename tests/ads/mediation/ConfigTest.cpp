@@ -49,7 +49,8 @@ TEST_F(Config, SequencesTakeNamesAndNumbersAndKeepTheStartingValuesOfWhatIsLeftO
   ASSERT_EQ(Set("adSequences", Value::List{Sequence({"UNITYADS", 3, 6}), Sequence({"EMPTY"}, 0, false)}), "");
   ASSERT_EQ(manager.adSequences.size(), 2u);
   const AdSequence& first = manager.adSequences[0];
-  EXPECT_THAT(first.adSequence, ElementsAre(AdNetwork::UNITYADS, AdNetwork::FACEBOOKINTERSTITIAL, static_cast<AdNetwork>(6)));
+  EXPECT_THAT(first.adSequence,
+              ElementsAre(AdNetwork::UNITYADS, AdNetwork::FACEBOOKINTERSTITIAL, static_cast<AdNetwork>(6)));
   EXPECT_EQ(first.failOver, AdNetwork::EMPTY);
   EXPECT_TRUE(first.skipFirst);
   EXPECT_TRUE(first.isFirst);
@@ -76,7 +77,8 @@ TEST_P(BadSequences, AreRefusedWithTheirReason) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadSequences,
     ::testing::Values(
-        BadCase{"UnknownName", Value::List{Sequence({"ADMOB"})}, "entry 0: adSequence: entry 0: \"ADMOB\" is not an ad network name"},
+        BadCase{"UnknownName", Value::List{Sequence({"ADMOB"})},
+                "entry 0: adSequence: entry 0: \"ADMOB\" is not an ad network name"},
         BadCase{"UnknownKey", Value::List{Value::Object{{"count", 2}}},
                 "entry 0: unknown key \"count\" (an ad sequence has \"adSequence\", \"failOver\" and \"skipFirst\")"},
         BadCase{"NotAnObject", Value::List{Value(3)}, "entry 0: expected an object, got an integer"},
@@ -88,8 +90,9 @@ TEST_F(Config, FewerSequencesThanTheGameAsksForAreAWarning) {
   manager.Day = 1;
   manager.Month = 1;
   manager.Year = 2030;
-  EXPECT_THAT(Problems(), ElementsAre("warning adSequences: has 0 sequences; the game asks for sequences 0 to 3, and its "
-                                      "requests for sequences 0 to 3 will show nothing"));
+  EXPECT_THAT(Problems(),
+              ElementsAre("warning adSequences: has 0 sequences; the game asks for sequences 0 to 3, and its "
+                          "requests for sequences 0 to 3 will show nothing"));
 }
 
 TEST_F(Config, TheCheckRefusesUnusableSequencesAndWarnsOnTheDate) {
@@ -97,14 +100,15 @@ TEST_F(Config, TheCheckRefusesUnusableSequencesAndWarnsOnTheDate) {
   manager.Month = 2;
   manager.Year = 2031;
   ASSERT_EQ(Set("adSequences", Value::List{Sequence({"UNITYADS", 8}), Sequence({}), Sequence({"EMPTY"}, -2)}), "");
-  EXPECT_THAT(Problems(),
-              ElementsAre("warning Day: Day 29, Month 2, Year 2031 is not a calendar date: the manager will log an error "
-                          "at start-up and hold no banners or icons back",
-                          "warning adSequences: has 3 sequences; the game asks for sequences 0 to 3, and its requests "
-                          "for sequence 3 will show nothing",
-                          "adSequences: sequence 0: adSequence entry 1: 8 is not an ad network (they are -1 to 7)",
-                          "adSequences: sequence 1: adSequence is empty; requests for it would show nothing",
-                          "adSequences: sequence 2: failOver: -2 is not an ad network (they are -1 to 7)"));
+  EXPECT_THAT(
+      Problems(),
+      ElementsAre("warning Day: Day 29, Month 2, Year 2031 is not a calendar date: the manager will log an error "
+                  "at start-up and hold no banners or icons back",
+                  "warning adSequences: has 3 sequences; the game asks for sequences 0 to 3, and its requests "
+                  "for sequence 3 will show nothing",
+                  "adSequences: sequence 0: adSequence entry 1: 8 is not an ad network (they are -1 to 7)",
+                  "adSequences: sequence 1: adSequence is empty; requests for it would show nothing",
+                  "adSequences: sequence 2: failOver: -2 is not an ad network (they are -1 to 7)"));
 }
 
 TEST_F(Config, EveryNetworkNumberFromMinusOneToSevenPassesTheCheck) {

@@ -77,11 +77,14 @@ TEST_P(Panel, ButtonsDriveTheRectangleTheSecondBannerAndSequenceZero) {
 INSTANTIATE_TEST_SUITE_P(
     Buttons, Panel,
     ::testing::Values(
-        PanelCase{"ShowFBBanner", &TestScript::ShowFBBanner,
-                  {"banner rect-1 300x250 BottomLeft created", "banner rect-1 300x250 BottomLeft LoadAd {color_bg=9B30FF}",
-                   "banner rect-1 300x250 BottomLeft Show"}},
+        PanelCase{
+            "ShowFBBanner",
+            &TestScript::ShowFBBanner,
+            {"banner rect-1 300x250 BottomLeft created", "banner rect-1 300x250 BottomLeft LoadAd {color_bg=9B30FF}",
+             "banner rect-1 300x250 BottomLeft Show"}},
         PanelCase{"HideFBBanner", &TestScript::HideFBBanner, {"banner rect-1 300x250 BottomLeft Hide"}},
-        PanelCase{"ShowBanner", &TestScript::ShowBanner,
+        PanelCase{"ShowBanner",
+                  &TestScript::ShowBanner,
                   {"banner banner-2 320x50 Top created", "banner banner-2 320x50 Top LoadAd {color_bg=9B30FF}",
                    "banner banner-2 320x50 Top Show"}},
         PanelCase{"HideBanner", &TestScript::HideBanner, {"banner banner-2 320x50 Top Hide"}},

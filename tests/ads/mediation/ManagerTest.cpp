@@ -71,7 +71,9 @@ TEST_F(AdsTest, TheTimedLoadWaitsWhileTheGameIsFrozen) {
 }
 
 TEST_F(AdsTest, ADuplicateIsRemovedAtCreationAndTakesNoPart) {
-  AdManager& first = StartedManager([](AdManager& a) { a.adSequences = {Seq({AdNetwork::EMPTY, AdNetwork::UNITYADS})}; });
+  AdManager& first = StartedManager([](AdManager& a) {
+    a.adSequences = {Seq({AdNetwork::EMPTY, AdNetwork::UNITYADS})};
+  });
   first.ShowSequence(0);
   first.ShowBanner02();
   TakeLines();
@@ -168,8 +170,8 @@ TEST_P(BadDate, LeavesTheGateOpenWithAnErrorLine) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadDate,
                          ::testing::Values(BadDateCase{30, 2, 2030}, BadDateCase{29, 2, 2031}, BadDateCase{0, 0, 0},
-                                           BadDateCase{1, 13, 2030}, BadDateCase{-1, 3, 2030},
-                                           BadDateCase{1, 1, 10000}, BadDateCase{32, 1, 2030}));
+                                           BadDateCase{1, 13, 2030}, BadDateCase{-1, 3, 2030}, BadDateCase{1, 1, 10000},
+                                           BadDateCase{32, 1, 2030}));
 
 TEST_F(AdsTest, RemovalDisposesTheAudienceInterstitial) {
   StartedManager();

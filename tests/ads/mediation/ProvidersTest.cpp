@@ -131,8 +131,8 @@ TEST_F(FbTest, AFailedLoadIsOnlyLogged) {
   Frames(100);
   EXPECT_THAT(TakeCalls(), IsEmpty()) << "no retry is scheduled";
   EXPECT_FALSE(m.showAdNetwork(N::FACEBOOKINTERSTITIAL));
-  EXPECT_THAT(TakeCalls(), ElementsAre("fb fb-1 Dispose", "fb fb-1 created", "fb fb-1 Register AdManager",
-                                       "fb fb-1 LoadAd"))
+  EXPECT_THAT(TakeCalls(),
+              ElementsAre("fb fb-1 Dispose", "fb fb-1 created", "fb fb-1 Register AdManager", "fb fb-1 LoadAd"))
       << "the next request loads anew, and the failed object is disposed";
 }
 
@@ -213,7 +213,8 @@ TEST_P(ScreenDestroyed, WritesItsLinesOnlyWithoutAClose) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScreenDestroyed,
                          ::testing::Values(ScreenDestroyedCase{"AfterAClose", true, {}},
-                                           ScreenDestroyedCase{"WithoutAClose", false,
+                                           ScreenDestroyedCase{"WithoutAClose",
+                                                               false,
                                                                {"Interstitial activity destroyed without being closed "
                                                                 "first.",
                                                                 "Game should resume."}}),

@@ -47,15 +47,21 @@ TEST_P(Rotation, AsksTheListInTurn) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Rotation,
     ::testing::Values(
-        RotationCase{"SkipFirst", Seq({N::ADMOBINTERSTITIAL, N::UNITYADS, N::FACEBOOKINTERSTITIAL}, N::EMPTY, true), 5,
+        RotationCase{"SkipFirst",
+                     Seq({N::ADMOBINTERSTITIAL, N::UNITYADS, N::FACEBOOKINTERSTITIAL}, N::EMPTY, true),
+                     5,
                      {"1 ADMOBINTERSTITIAL", "2 UNITYADS", "0 FACEBOOKINTERSTITIAL", "1 ADMOBINTERSTITIAL"}},
-        RotationCase{"NoSkip", Seq({N::ADMOBINTERSTITIAL, N::UNITYADS, N::FACEBOOKINTERSTITIAL}), 4,
+        RotationCase{"NoSkip",
+                     Seq({N::ADMOBINTERSTITIAL, N::UNITYADS, N::FACEBOOKINTERSTITIAL}),
+                     4,
                      {"1 ADMOBINTERSTITIAL", "2 UNITYADS", "0 FACEBOOKINTERSTITIAL", "1 ADMOBINTERSTITIAL"}},
         RotationCase{"OneEntry", Seq({N::UNITYADS}), 3, {"0 UNITYADS", "0 UNITYADS", "0 UNITYADS"}},
-        RotationCase{"Repeated", Seq({N::ADMOBINTERSTITIAL, N::ADMOBINTERSTITIAL, N::UNITYADSREWARDEDVIDEO}), 4,
+        RotationCase{"Repeated",
+                     Seq({N::ADMOBINTERSTITIAL, N::ADMOBINTERSTITIAL, N::UNITYADSREWARDEDVIDEO}),
+                     4,
                      {"1 ADMOBINTERSTITIAL", "2 ADMOBINTERSTITIAL", "0 UNITYADSREWARDEDVIDEO", "1 ADMOBINTERSTITIAL"}},
-        RotationCase{"UnnamedValues", Seq({kShowsNothing1, kShowsNothing6, static_cast<N>(42)}), 3,
-                     {"1 1", "2 6", "0 42"}}),
+        RotationCase{
+            "UnnamedValues", Seq({kShowsNothing1, kShowsNothing6, static_cast<N>(42)}), 3, {"1 1", "2 6", "0 42"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdsTest, ARequestPassedOverMovesNothingButTheSequenceNumber) {
@@ -121,11 +127,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FailOver,
     ::testing::Values(FailOverCase{"SameAsTheNetwork", N::UNITYADS, {"video Initialize game-1 live", "video IsReady"}},
                       FailOverCase{"Empty", N::EMPTY, {"video Initialize game-1 live", "video IsReady"}},
-                      FailOverCase{"RewardedVideo", N::UNITYADSREWARDEDVIDEO,
+                      FailOverCase{"RewardedVideo",
+                                   N::UNITYADSREWARDEDVIDEO,
                                    {"video Initialize game-1 live", "video IsReady", "video IsReady rewardedVideo"}},
-                      FailOverCase{"AdMobRewarded", N::ADMOBREWARDEDVIDEO,
-                                   {"video Initialize game-1 live", "video IsReady",
-                                    "rewarded LoadAd {} rewarded-1"}}),
+                      FailOverCase{"AdMobRewarded",
+                                   N::ADMOBREWARDEDVIDEO,
+                                   {"video Initialize game-1 live", "video IsReady", "rewarded LoadAd {} rewarded-1"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdsTest, AFailedRequestStillAdvancesTheRotation) {

@@ -49,7 +49,8 @@ UiRect OnCanvas(UiRect r, UiVector canvas) {
   return r;
 }
 
-const UiVector kScreens[] = {{1280, 720}, {1024, 768}, {800, 600}, {1920, 1080}, {720, 1280}, {2560, 1080}, {1280, 1024}};
+const UiVector kScreens[] = {{1280, 720}, {1024, 768},  {800, 600},  {1920, 1080},
+                             {720, 1280}, {2560, 1080}, {1280, 1024}};
 
 // Which banner a screen shows: the first in play, the second on the menus, the pause screen and
 // both end screens.
@@ -110,7 +111,8 @@ void CollectReadable(const Transform& t, std::vector<const GameObject*>& out) {
   if (const UiLayout* l = o.GetComponent<UiLayout>()) {
     const UiRect r = CanvasRect(*l);
     const bool screenWide = r.width >= kCanvasWidth && r.height >= kCanvasHeight;
-    if (!screenWide && (o.GetComponent<Button>() || o.GetComponent<Text>() || o.GetComponent<Image>())) out.push_back(&o);
+    if (!screenWide && (o.GetComponent<Button>() || o.GetComponent<Text>() || o.GetComponent<Image>()))
+      out.push_back(&o);
   }
   for (const Transform* child : t.children()) CollectReadable(*child, out);
 }

@@ -9,7 +9,9 @@
 namespace rl {
 namespace {
 
-bool Meet(const Box& a, const Box& b) { return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h; }
+bool Meet(const Box& a, const Box& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
 
 const glm::vec2 kWindow{1280, 720};
 
@@ -22,7 +24,8 @@ TEST(PlaceLabels, TheNearestKeepsItsPlaceOthersStackAboveOrAreLeftOut) {
   EXPECT_FLOAT_EQ(boxes[4]->y, 400 - 13) << "the nearest where its object is";
   for (int i = 3; i >= 1; --i) {
     ASSERT_TRUE(boxes[static_cast<size_t>(i)]) << i;
-    EXPECT_FLOAT_EQ(boxes[static_cast<size_t>(i)]->y, 400 - 13 - static_cast<float>(4 - i) * 28) << "stacked by one label and a gap";
+    EXPECT_FLOAT_EQ(boxes[static_cast<size_t>(i)]->y, 400 - 13 - static_cast<float>(4 - i) * 28)
+        << "stacked by one label and a gap";
   }
   EXPECT_FALSE(boxes[0]) << "the farthest finds no room within three steps: left out";
 }
@@ -30,13 +33,13 @@ TEST(PlaceLabels, TheNearestKeepsItsPlaceOthersStackAboveOrAreLeftOut) {
 TEST(PlaceLabels, PanelsAndTheWindowEdgeKeepLabelsOff) {
   const std::vector<Box> keepOut = {{1150, 24, 100, 100}, {0, 0, 300, 80}, {620, 340, 40, 40}};
   const std::vector<LabelSpot> spots = {
-      {{1200, 70}, {120, 26}, 10},   // on the pause button, which reaches the top
-      {{120, 40}, {120, 26}, 10},    // on the health
-      {{640, 300}, {120, 26}, 10},   // free
-      {{20, 300}, {120, 26}, 10},    // off the left edge
-      {{640, 100}, {120, 26}, 10},   // free
-      {{640, -40}, {120, 26}, 10},   // above the window
-      {{640, 360}, {0, 0}, 10},      // no size: behind the eye
+      {{1200, 70}, {120, 26}, 10},  // on the pause button, which reaches the top
+      {{120, 40}, {120, 26}, 10},   // on the health
+      {{640, 300}, {120, 26}, 10},  // free
+      {{20, 300}, {120, 26}, 10},   // off the left edge
+      {{640, 100}, {120, 26}, 10},  // free
+      {{640, -40}, {120, 26}, 10},  // above the window
+      {{640, 360}, {0, 0}, 10},     // no size: behind the eye
   };
   const auto boxes = PlaceLabels(spots, keepOut, kWindow);
   const bool want[] = {false, false, true, false, true, false, false};
@@ -61,8 +64,10 @@ TEST(PlaceLabels, NoTwoPlacedLabelsEverOverlapNorMeetAPanel) {
     ASSERT_FALSE(placed.empty());
     for (size_t i = 0; i < placed.size(); ++i) {
       for (const Box& k : keepOut) EXPECT_FALSE(Meet(placed[i], k));
-      EXPECT_TRUE(placed[i].x >= 0 && placed[i].y >= 0 && placed[i].x + placed[i].w <= kWindow.x && placed[i].y + placed[i].h <= kWindow.y);
-      for (size_t j = i + 1; j < placed.size(); ++j) EXPECT_FALSE(Meet(placed[i], placed[j])) << round << ": " << i << " and " << j;
+      EXPECT_TRUE(placed[i].x >= 0 && placed[i].y >= 0 && placed[i].x + placed[i].w <= kWindow.x &&
+                  placed[i].y + placed[i].h <= kWindow.y);
+      for (size_t j = i + 1; j < placed.size(); ++j)
+        EXPECT_FALSE(Meet(placed[i], placed[j])) << round << ": " << i << " and " << j;
     }
   }
 }

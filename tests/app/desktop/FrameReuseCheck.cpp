@@ -138,8 +138,8 @@ int main() {
   struct Step {
     const char* what;
     Frame frame;
-    size_t kept;     // vertices taken from the kept picture
-    bool base;       // the base came from the kept picture
+    size_t kept;  // vertices taken from the kept picture
+    bool base;    // the base came from the kept picture
   };
   const std::vector<Step> steps = {
       {"the first frame is drawn whole", {0, {0.1f, 0.2f, 0.3f, 1}, kW, kH, menu}, 0, false},
@@ -169,11 +169,13 @@ int main() {
     DrawFrame(fresh, s.frame);
     const std::vector<unsigned char> want = Pixels();
     const auto [most, count] = Difference(got, want);
-    Expect(most <= 1, std::string(s.what) + ": the picture differs from a fresh drawing by up to " + std::to_string(most) +
-                          " in " + std::to_string(count) + " channels");
-    Expect(r.kept == s.kept, std::string(s.what) + ": kept " + std::to_string(r.kept) + " vertices, wanted " + std::to_string(s.kept));
+    Expect(most <= 1, std::string(s.what) + ": the picture differs from a fresh drawing by up to " +
+                          std::to_string(most) + " in " + std::to_string(count) + " channels");
+    Expect(r.kept == s.kept,
+           std::string(s.what) + ": kept " + std::to_string(r.kept) + " vertices, wanted " + std::to_string(s.kept));
     Expect(r.kept + r.drawn == all, std::string(s.what) + ": every vertex is kept or drawn");
-    Expect(r.base == s.base, std::string(s.what) + ": the base " + (r.base ? "was" : "was not") + " taken from the kept picture");
+    Expect(r.base == s.base,
+           std::string(s.what) + ": the base " + (r.base ? "was" : "was not") + " taken from the kept picture");
   }
   glDeleteTextures(1, &narrow);
   glDeleteTextures(1, &wide);

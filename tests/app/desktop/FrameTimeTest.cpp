@@ -12,7 +12,10 @@ namespace rl {
 namespace {
 
 TEST(ClampFrameTime, AStallNeverMakesAFrameLongerThanATenthOfASecond) {
-  struct Case { double real; float game; };
+  struct Case {
+    double real;
+    float game;
+  };
   for (const Case c : {Case{0.016, 0.016f}, Case{0.1, 0.1f}, Case{0.35, 0.1f}, Case{12.0, 0.1f}, Case{0.0, 0.0f},
                        Case{-1.0, 0.0f}, Case{std::nan(""), 0.0f}})
     EXPECT_FLOAT_EQ(ClampFrameTime(c.real), c.game) << c.real;
@@ -24,7 +27,8 @@ TEST(ClampFrameTime, AStallNeverMakesAFrameLongerThanATenthOfASecond) {
 // carried on; a time is never 0.
 TEST(FramePacer, SnapsToTheRefreshAndKeepsUpWithRealTime) {
   FramePacer sixty(60.0);
-  const std::vector<double> jitter = {0.0, 0.00018, -0.00021, 0.00009, -0.00015, 0.0002, -0.00004, -0.00007};  // sums to 0
+  const std::vector<double> jitter = {0.0,      0.00018, -0.00021, 0.00009,
+                                      -0.00015, 0.0002,  -0.00004, -0.00007};  // sums to 0
   double real = 0.0, game = 0.0;
   for (size_t i = 0; i < 240; ++i) {
     const double measured = 1.0 / 60.0 + jitter[i % jitter.size()];
@@ -92,9 +96,13 @@ TEST(FrameStats, MeanAndNearestRankPercentile) {
 }
 
 TEST(CanvasView, CoversTheWindowWithItsCanvasAndMapsBothWays) {
-  struct Case { int w, h; float scale, cw, ch; };
-  for (const Case c : {Case{1280, 720, 1, 1280, 720}, Case{2560, 1440, 2, 1280, 720}, Case{1920, 720, 1, 1920, 720},
-                       Case{1280, 1024, 1, 1280, 1024}, Case{640, 720, 0.5f, 1280, 1440}, Case{1024, 768, 0.8f, 1280, 960}}) {
+  struct Case {
+    int w, h;
+    float scale, cw, ch;
+  };
+  for (const Case c :
+       {Case{1280, 720, 1, 1280, 720}, Case{2560, 1440, 2, 1280, 720}, Case{1920, 720, 1, 1920, 720},
+        Case{1280, 1024, 1, 1280, 1024}, Case{640, 720, 0.5f, 1280, 1440}, Case{1024, 768, 0.8f, 1280, 960}}) {
     SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
     CanvasView v = CanvasView::For(c.w, c.h);
     EXPECT_FLOAT_EQ(v.scale, c.scale);

@@ -51,11 +51,11 @@ TEST_F(Mapper, ThePlayersKeysReachTheGameAsTheKeysItReads) {
     std::optional<KeyCode> game;
   };
   const Case cases[] = {
-      {SDLK_f, KeyCode::R},        {SDLK_r, std::nullopt},  // R reloads no more
-      {SDLK_i, KeyCode::W},        {SDLK_w, std::nullopt},  {SDLK_s, KeyCode::S},
-      {SDLK_p, KeyCode::P},        {SDLK_UP, KeyCode::UpArrow},  // the arrows always move
-      {SDLK_SPACE, KeyCode::Space}, {SDLK_ESCAPE, KeyCode::Escape},
-      {kRightMouse, KeyCode::Mouse0}, {kLeftMouse, std::nullopt},  // fire moved to the right button
+      {SDLK_f, KeyCode::R},         {SDLK_r, std::nullopt},  // R reloads no more
+      {SDLK_i, KeyCode::W},         {SDLK_w, std::nullopt},         {SDLK_s, KeyCode::S},
+      {SDLK_p, KeyCode::P},         {SDLK_UP, KeyCode::UpArrow},  // the arrows always move
+      {SDLK_SPACE, KeyCode::Space}, {SDLK_ESCAPE, KeyCode::Escape}, {kRightMouse, KeyCode::Mouse0},
+      {kLeftMouse, std::nullopt},  // fire moved to the right button
   };
   for (const Case& c : cases) EXPECT_EQ(mapper.GameKeyFor(c.pressed), c.game) << KeyLabel(c.pressed);
 
@@ -97,7 +97,8 @@ TEST_F(Mapper, MouseMotionTurnsThePlayersDegreesAPixel) {
     mapper.Feed(input, 0.02f);
     // What the look control turns: units × its degrees a unit.
     EXPECT_NEAR(input.GetAxis("Mouse X") * c.unitsX, static_cast<float>(c.dx) * c.degreesPerPixel, 1e-4f);
-    EXPECT_NEAR(input.GetAxis("Mouse Y") * c.unitsY, -static_cast<float>(c.dy) * c.degreesPerPixel * (c.invert ? -1.0f : 1.0f), 1e-4f)
+    EXPECT_NEAR(input.GetAxis("Mouse Y") * c.unitsY,
+                -static_cast<float>(c.dy) * c.degreesPerPixel * (c.invert ? -1.0f : 1.0f), 1e-4f)
         << "pointer up looks up unless inverted";
     input.BeginFrame();
   }

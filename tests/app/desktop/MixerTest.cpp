@@ -10,13 +10,17 @@ namespace {
 
 TEST(Spatialise, LouderNearSidesByEarSilentFarAway) {
   const Vec3 at{0, 1, 0}, right{1, 0, 0};
-  struct Case { const char* what; Vec3 source; float gain, left, right; };
+  struct Case {
+    const char* what;
+    Vec3 source;
+    float gain, left, right;
+  };
   const float s = std::sqrt(0.5f) * 1.41421356f;  // straight ahead: both ears full
-  for (const Case c : {Case{"at the listener", {0, 1, 0}, 1, 1, 1}, Case{"ahead, near", {0, 1, 3}, 1, s, s},
-                       Case{"ahead at 8", {0, 1, 8}, 0.5f, s, s}, Case{"right at 4", {4, 1, 0}, 1, 0, 1},
-                       Case{"left at 40", {-40, 1, 0}, 0.1f, 1, 0}, Case{"behind at 4", {0, 1, -4}, 1, s, s},
-                       Case{"fading at 140", {0, 1, 141}, 4.0f / 140.0f * 0.5f, s, s},
-                       Case{"silent at 200", {0, 1, 201}, 0, s, s}}) {
+  for (const Case c :
+       {Case{"at the listener", {0, 1, 0}, 1, 1, 1}, Case{"ahead, near", {0, 1, 3}, 1, s, s},
+        Case{"ahead at 8", {0, 1, 8}, 0.5f, s, s}, Case{"right at 4", {4, 1, 0}, 1, 0, 1},
+        Case{"left at 40", {-40, 1, 0}, 0.1f, 1, 0}, Case{"behind at 4", {0, 1, -4}, 1, s, s},
+        Case{"fading at 140", {0, 1, 141}, 4.0f / 140.0f * 0.5f, s, s}, Case{"silent at 200", {0, 1, 201}, 0, s, s}}) {
     SCOPED_TRACE(c.what);
     const Spatial sp = Spatialise(at, right, c.source);
     EXPECT_NEAR(sp.gain, c.gain, 1e-3f);
@@ -53,7 +57,8 @@ TEST(MixerBackend, PlaysOnTheDummyDeviceAtAnyVolumeAndPlace) {
   empty.name = "Empty";
   mixer->SetListener({0, 0, 0}, {1, 0, 0});
   mixer->SetMaster(0.5f);
-  for (int i = 0; i < 40; ++i) mixer->PlayAt(beep, 0.8f, {static_cast<float>(i - 20), 0, 3});  // more plays than channels
+  for (int i = 0; i < 40; ++i)
+    mixer->PlayAt(beep, 0.8f, {static_cast<float>(i - 20), 0, 3});  // more plays than channels
   mixer->Play(beep, 1.0f);
   mixer->Play(empty, 1.0f);
   mixer->PlayAt(beep, 1.0f, {NAN, 0, 0});

@@ -6,9 +6,9 @@
 // Exit 0 when all hold, 1 with one line per failure, 77 when no window can be opened.
 
 #include <cmath>
-#include <utility>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include <epoxy/gl.h>
 
@@ -39,7 +39,9 @@ glm::vec3 Pixel(int x, int y) {
 
 bool Near(glm::vec3 a, glm::vec3 b, float tolerance) { return glm::length(a - b) < tolerance; }
 
-std::string Text(glm::vec3 c) { return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")"; }
+std::string Text(glm::vec3 c) {
+  return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
 
 MeshInstance Cube(glm::vec3 at, float size, glm::vec4 color) {
   MeshInstance m;
@@ -79,8 +81,8 @@ int main() {
     view.fogStart = 40;
     view.fogEnd = 100;
     view.sky = false;  // the clear colour (the fog's) stays where nothing is drawn
-    view.opaque.push_back(Cube({0, 1, 6}, 2, {0.8f, 0.1f, 0.1f, 1}));       // in front
-    view.opaque.push_back(Cube({0, 1, -6}, 8, {0.1f, 0.9f, 0.1f, 1}));      // behind the camera
+    view.opaque.push_back(Cube({0, 1, 6}, 2, {0.8f, 0.1f, 0.1f, 1}));        // in front
+    view.opaque.push_back(Cube({0, 1, -6}, 8, {0.1f, 0.9f, 0.1f, 1}));       // behind the camera
     view.opaque.push_back(Cube({-60, 30, 200}, 30, {0.1f, 0.1f, 0.9f, 1}));  // far off, up left
     MeshInstance ground = Cube({0, -0.5f, 20}, 1, {0.8f, 0.8f, 0.8f, 1});
     ground.model = glm::scale(glm::translate(glm::mat4(1.0f), {0, -0.5f, 20}), {60, 1, 60});
@@ -95,7 +97,8 @@ int main() {
 
     const glm::vec3 centre = Pixel(160, 90 + 20);
     Expect(centre.r > centre.g + 0.4f && centre.r > centre.b + 0.4f, "the box in front shows red, got " + Text(centre));
-    Expect(renderer.lastDrawCalls() <= 4, "instances of one primitive share a draw call, got " + std::to_string(renderer.lastDrawCalls()));
+    Expect(renderer.lastDrawCalls() <= 4,
+           "instances of one primitive share a draw call, got " + std::to_string(renderer.lastDrawCalls()));
     // The far box: nearly the fog's colour.
     glm::vec3 far(0);
     bool farFound = false;
@@ -115,7 +118,8 @@ int main() {
     Expect(!green, "nothing behind the camera shows");
     // The shadow: darker ground where it lies than beside it. Project its centre to the screen.
     const glm::vec4 clip = view.projection * view.view * glm::vec4(3, 0, 8, 1);
-    const int sx = static_cast<int>((clip.x / clip.w * 0.5f + 0.5f) * 320), sy = static_cast<int>((clip.y / clip.w * 0.5f + 0.5f) * 180);
+    const int sx = static_cast<int>((clip.x / clip.w * 0.5f + 0.5f) * 320),
+              sy = static_cast<int>((clip.y / clip.w * 0.5f + 0.5f) * 180);
     const glm::vec3 under = Pixel(sx, sy), beside = Pixel(sx + 40, sy);
     Expect(under.r + under.g + under.b < (beside.r + beside.g + beside.b) * 0.8f,
            "the blob shadow darkens the ground: " + Text(under) + " under, " + Text(beside) + " beside");
@@ -140,7 +144,8 @@ int main() {
     renderer.Draw(empty);
     glFinish();
     const glm::vec3 high = Pixel(160, 175), low = Pixel(160, 5);
-    Expect(high.b > high.r + 0.2f && low.r > high.r + 0.05f, "the sky is bluer overhead than low down: " + Text(high) + " high, " + Text(low) + " low");
+    Expect(high.b > high.r + 0.2f && low.r > high.r + 0.05f,
+           "the sky is bluer overhead than low down: " + Text(high) + " high, " + Text(low) + " low");
 
     // A soldier 60 units off, in an olive like the ground's, as a 720-pixel-high window at the
     // default 60 degrees shows it (this 180-pixel view narrowed to a quarter of that height): as
@@ -160,7 +165,8 @@ int main() {
         land.model = glm::scale(glm::translate(glm::mat4(1.0f), {0, -0.5f, 60}), {400, 1, 400});
         field.opaque.push_back(land);
         field.view = ViewMatrix({0, 1.7f, 0}, {0, 0, 1}, {0, 1, 0});
-        field.projection = ProjectionMatrix(glm::degrees(2.0f * std::atan(std::tan(glm::radians(30.0f)) / 4.0f)), 320.0f / 180.0f, 0.3f, 500.0f);
+        field.projection = ProjectionMatrix(glm::degrees(2.0f * std::atan(std::tan(glm::radians(30.0f)) / 4.0f)),
+                                            320.0f / 180.0f, 0.3f, 500.0f);
         field.eye = {0, 1.7f, 0};
         MeshInstance body = Cube({0, 0.9f, 60}, 1, {0.33f, 0.40f, 0.24f, 1});
         body.model = glm::scale(glm::translate(glm::mat4(1.0f), {0, 0.9f, 60}), {0.5f, 1.8f, 0.3f});
@@ -185,12 +191,14 @@ int main() {
         return std::pair<int, int>(rows, pixels);
       };
       const auto plain = picture(false), marked = picture(true);
-      Expect(marked.first >= 12, "an enemy at 60 units is at least 12 rows tall at 720, got " + std::to_string(marked.first));
-      Expect(marked.second > plain.second + plain.second / 4, "the enemy's rim and outline set it off from the ground: " +
-                                                   std::to_string(marked.second) + " pixels stand out, " +
-                                                   std::to_string(plain.second) + " without");
+      Expect(marked.first >= 12,
+             "an enemy at 60 units is at least 12 rows tall at 720, got " + std::to_string(marked.first));
+      Expect(marked.second > plain.second + plain.second / 4,
+             "the enemy's rim and outline set it off from the ground: " + std::to_string(marked.second) +
+                 " pixels stand out, " + std::to_string(plain.second) + " without");
       // The outline is drawn with the rest: one more draw call, the part itself unchanged in count.
-      Expect(renderer.lastInstances() == 3, "the outline is one instance more, got " + std::to_string(renderer.lastInstances()));
+      Expect(renderer.lastInstances() == 3,
+             "the outline is one instance more, got " + std::to_string(renderer.lastInstances()));
     }
 
     // The flat drawing: a white rounded square in the top-left corner.

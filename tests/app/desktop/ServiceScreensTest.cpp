@@ -7,7 +7,10 @@ namespace {
 
 TEST(BannerRect, EachPositionOnTheCanvasAtItsSize) {
   const float w = 320 * kCanvasPixelsPerDp, h = 50 * kCanvasPixelsPerDp;
-  struct Case { AdPosition position; float x, y; };
+  struct Case {
+    AdPosition position;
+    float x, y;
+  };
   for (const Case c : {Case{AdPosition::Top, (1280 - w) / 2, 0}, Case{AdPosition::Bottom, (1280 - w) / 2, 720 - h},
                        Case{AdPosition::TopLeft, 0, 0}, Case{AdPosition::TopRight, 1280 - w, 0},
                        Case{AdPosition::BottomLeft, 0, 720 - h}, Case{AdPosition::BottomRight, 1280 - w, 720 - h},
@@ -33,14 +36,20 @@ TEST(BannerRect, SitsAtTheEdgesOfAWindowOfAnyShape) {
   const float w = 320 * kCanvasPixelsPerDp, h = 50 * kCanvasPixelsPerDp;
   for (const UiVector canvas : {UiVector{1280, 960}, UiVector{1280, 2275.5f}, UiVector{1706.5f, 720}}) {
     SCOPED_TRACE(::testing::Message() << canvas.x << "x" << canvas.y);
-    struct Case { AdPosition position; float x, y; };
-    for (const Case c : {Case{AdPosition::Top, (canvas.x - w) / 2, 0}, Case{AdPosition::BottomRight, canvas.x - w, canvas.y - h},
-                         Case{AdPosition::BottomLeft, 0, canvas.y - h}, Case{AdPosition::Center, (canvas.x - w) / 2, (canvas.y - h) / 2}}) {
+    struct Case {
+      AdPosition position;
+      float x, y;
+    };
+    for (const Case c :
+         {Case{AdPosition::Top, (canvas.x - w) / 2, 0}, Case{AdPosition::BottomRight, canvas.x - w, canvas.y - h},
+          Case{AdPosition::BottomLeft, 0, canvas.y - h},
+          Case{AdPosition::Center, (canvas.x - w) / 2, (canvas.y - h) / 2}}) {
       const UiRect r = BannerRect(AdSize::Banner, c.position, canvas);
       EXPECT_FLOAT_EQ(r.x, c.x) << static_cast<int>(c.position);
       EXPECT_FLOAT_EQ(r.y, c.y) << static_cast<int>(c.position);
     }
-    EXPECT_FLOAT_EQ(BannerRect(AdSize::SmartBanner, AdPosition::Top, canvas).width, canvas.x) << "the full width of the window";
+    EXPECT_FLOAT_EQ(BannerRect(AdSize::SmartBanner, AdPosition::Top, canvas).width, canvas.x)
+        << "the full width of the window";
     // The full-screen ad's close button keeps its place at the top-right corner.
     const UiRect close = FullScreenCloseRect(canvas);
     EXPECT_FLOAT_EQ(close.x + close.width, canvas.x - 64);
@@ -83,9 +92,9 @@ TEST(PlayGamesViews, TheLeaderboardAndEveryAchievementGoByName) {
   store->RecordProgress("CgkIelse", 100.0);  // not the game's: listed after its own
   const std::vector<AchievementRow> rows = AchievementRows(catalogue, *store);
   ASSERT_EQ(rows.size(), 6u) << "every configured one, unlocked or not";
-  const std::pair<const char*, const char*> want[] = {{"1st achievement", "Locked"},  {"2nd achievement", "Unlocked"},
-                                                     {"3rd achievement", "40%"},     {"4th achievement", "Locked"},
-                                                     {"5th achievement", "Locked"},  {"Achievement CgkIelse", "Unlocked"}};
+  const std::pair<const char*, const char*> want[] = {
+      {"1st achievement", "Locked"}, {"2nd achievement", "Unlocked"}, {"3rd achievement", "40%"},
+      {"4th achievement", "Locked"}, {"5th achievement", "Locked"},   {"Achievement CgkIelse", "Unlocked"}};
   for (size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(rows[i].name, want[i].first);
     EXPECT_EQ(rows[i].state, want[i].second);

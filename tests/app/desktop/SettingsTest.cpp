@@ -32,8 +32,11 @@ TEST(DesktopSettings, SavedUnderTheirOwnKeysAndReadBack) {
 }
 
 TEST(DesktopSettings, StoredValuesOutOfRangeAreTakenAsTheNearestInRange) {
-  MemoryPrefs store({{"desktop.lookDegreesPerPixel", -50}, {"desktop.fieldOfView", 400}, {"desktop.volume", 900},
-                     {"desktop.invertLook", 7}, {"desktop.fullscreen", 0}});
+  MemoryPrefs store({{"desktop.lookDegreesPerPixel", -50},
+                     {"desktop.fieldOfView", 400},
+                     {"desktop.volume", 900},
+                     {"desktop.invertLook", 7},
+                     {"desktop.fullscreen", 0}});
   const DesktopSettings s = DesktopSettings::Load(store);
   EXPECT_FLOAT_EQ(s.lookDegreesPerPixel, 0.01f);
   EXPECT_FLOAT_EQ(s.fieldOfView, 100.0f);
@@ -103,7 +106,7 @@ TEST(DesktopSettings, TheOldSensitivityMultiplierBecomesTheSameMultipleOfTheDefa
       {{{"desktop.lookSensitivity", 150}}, 0.12f},
       {{{"desktop.lookSensitivity", 20}}, 0.016f},
       {{{"desktop.lookSensitivity", 300}}, 0.24f},
-      {{{"desktop.lookSensitivity", 90000}}, 0.5f},  // held at the top of the range
+      {{{"desktop.lookSensitivity", 90000}}, 0.5f},                                      // held at the top of the range
       {{{"desktop.lookSensitivity", 150}, {"desktop.lookDegreesPerPixel", 40}}, 0.04f},  // the new key wins
       {{}, 0.08f},
   };
@@ -113,7 +116,8 @@ TEST(DesktopSettings, TheOldSensitivityMultiplierBecomesTheSameMultipleOfTheDefa
     const DesktopSettings s = DesktopSettings::Load(store);
     EXPECT_NEAR(s.lookDegreesPerPixel, c.degreesPerPixel, 1e-6f) << (c.stored.empty() ? "nothing" : c.stored[0].first);
     s.Save(store);
-    EXPECT_EQ(store.GetInt("desktop.lookDegreesPerPixel"), std::lround(c.degreesPerPixel * 1000.0f)) << "saved in the new key";
+    EXPECT_EQ(store.GetInt("desktop.lookDegreesPerPixel"), std::lround(c.degreesPerPixel * 1000.0f))
+        << "saved in the new key";
     EXPECT_NEAR(DesktopSettings::Load(store).lookDegreesPerPixel, c.degreesPerPixel, 1e-6f);
   }
 }
@@ -156,9 +160,9 @@ TEST(KeyBindings, ConflictsAndReservedKeysAreRefusedWithTheirReason) {
 
 TEST(KeyBindings, AStoredSetThatIsNotSoundIsTakenAsTheDefaults) {
   const std::vector<std::vector<std::pair<std::string, int32_t>>> bad = {
-      {{"desktop.keyReload", SDLK_w}},        // two actions on W
-      {{"desktop.keyFire", SDLK_ESCAPE}},     // the back key
-      {{"desktop.keyPause", SDLK_UP}},        // an arrow, which always moves
+      {{"desktop.keyReload", SDLK_w}},     // two actions on W
+      {{"desktop.keyFire", SDLK_ESCAPE}},  // the back key
+      {{"desktop.keyPause", SDLK_UP}},     // an arrow, which always moves
   };
   for (const auto& stored : bad) {
     MemoryPrefs store;

@@ -18,8 +18,10 @@ TEST(CampaignSummaryTest, SeedRanges) {
     uint64_t first, last;
   };
   const Case cases[] = {
-      {"1-20", true, 1, 20}, {"7", true, 7, 7},    {"0-0", true, 0, 0},      {"5-2", false, 0, 0},
-      {"", false, 0, 0},     {"a", false, 0, 0},   {"1-", false, 0, 0},      {"-1", false, 0, 0},
+      {"1-20", true, 1, 20},  {"7", true, 7, 7},
+      {"0-0", true, 0, 0},    {"5-2", false, 0, 0},
+      {"", false, 0, 0},      {"a", false, 0, 0},
+      {"1-", false, 0, 0},    {"-1", false, 0, 0},
       {"1-2-3", false, 0, 0}, {"9999999999999999999", false, 0, 0},
   };
   for (const Case& c : cases) {
@@ -45,7 +47,7 @@ TEST(CampaignSummaryTest, QuantilesInterpolateBetweenTheSortedValues) {
 }
 
 LevelResult Played(int32_t level, uint64_t seed, const char* outcome, double seconds, int32_t health, int32_t shots,
-                int32_t hits, bool bullet, bool shell) {
+                   int32_t hits, bool bullet, bool shell) {
   LevelResult r;
   r.level = level;
   r.seed = seed;
@@ -61,7 +63,7 @@ LevelResult Played(int32_t level, uint64_t seed, const char* outcome, double sec
 
 TEST(CampaignSummaryTest, OneRowALevelFromItsRuns) {
   std::vector<LevelResult> runs = {
-      Played(2, 1, "cleared", 30.0, 80, 10, 5, true, false), Played(2, 2, "lost", 12.0, 0, 6, 1, true, true),
+      Played(2, 1, "cleared", 30.0, 80, 10, 5, true, false),  Played(2, 2, "lost", 12.0, 0, 6, 1, true, true),
       Played(2, 3, "cleared", 50.0, 40, 20, 4, false, false), Played(2, 4, "timeout", 600.0, 60, 4, 0, false, false),
       Played(1, 1, "cleared", 20.0, 100, 3, 3, false, false),
   };
@@ -84,8 +86,9 @@ TEST(CampaignSummaryTest, OneRowALevelFromItsRuns) {
   EXPECT_DOUBLE_EQ(s.accuracy, 0.25);
   std::ostringstream out;
   PrintSummary(rows, out);
-  EXPECT_NE(out.str().find("    2     4      50%    35.0    40.0    45.0      60     50%     25%    10.0     2.5       25%"),
-            std::string::npos)
+  EXPECT_NE(
+      out.str().find("    2     4      50%    35.0    40.0    45.0      60     50%     25%    10.0     2.5       25%"),
+      std::string::npos)
       << out.str();
 }
 
@@ -103,7 +106,8 @@ TEST(CampaignSummaryTest, TheChartShowsABarALevelAndTheHealthLine) {
   ASSERT_GT(p.width, 0);
   ASSERT_EQ(p.rgb.size(), static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 3);
   auto colourAt = [&](int x, int y) {
-    const unsigned char* px = &p.rgb[(static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)) * 3];
+    const unsigned char* px =
+        &p.rgb[(static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)) * 3];
     return std::array<int, 3>{px[0], px[1], px[2]};
   };
   // The plot runs from x 80 to width - 40 and y 70 (100) to height - 70 (0); two slots.

@@ -19,9 +19,10 @@ TEST(CampaignTest, LevelRanges) {
     int32_t first, last;
   };
   const Case cases[] = {
-      {"1-10", true, 1, 10}, {"3", true, 3, 3},   {"4-4", true, 4, 4},    {"10", true, 10, 10},
-      {"0-11", false, 0, 0}, {"5-2", false, 0, 0}, {"0", false, 0, 0},     {"11", false, 0, 0},
-      {"", false, 0, 0},     {"a-b", false, 0, 0}, {"1-", false, 0, 0},    {"-3", false, 0, 0},
+      {"1-10", true, 1, 10},   {"3", true, 3, 3},     {"4-4", true, 4, 4},
+      {"10", true, 10, 10},    {"0-11", false, 0, 0}, {"5-2", false, 0, 0},
+      {"0", false, 0, 0},      {"11", false, 0, 0},   {"", false, 0, 0},
+      {"a-b", false, 0, 0},    {"1-", false, 0, 0},   {"-3", false, 0, 0},
       {"1-10-2", false, 0, 0}, {"+1-3", false, 0, 0}, {"99999999999-1", false, 0, 0},
   };
   for (const Case& c : cases) {

@@ -124,8 +124,8 @@ TEST(HumanPilotTest, KnowsOfAnEnemyOnlyOnceItHasBeenInViewAndForgetsItAfterAFewS
     if (hiddenAt > 0 && !known && forgottenAt < 0) forgottenAt = frame;
   };
   ASSERT_EQ(Play(run, 1000), kRunOk);
-  ASSERT_GT(firstKnown, 1);     // outside the view at the start: not known at once
-  EXPECT_FALSE(knewUnseen);     // known only from a frame in which it was in sight
+  ASSERT_GT(firstKnown, 1);  // outside the view at the start: not known at once
+  EXPECT_FALSE(knewUnseen);  // known only from a frame in which it was in sight
   ASSERT_GT(forgottenAt, 0);
   const float remembered = static_cast<float>(forgottenAt - hiddenAt) * kDt;
   EXPECT_NEAR(remembered, human::kMemorySeconds, 2.0f * kDt);

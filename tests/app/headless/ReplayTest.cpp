@@ -42,7 +42,8 @@ class ReplayTest : public testing::Test {
     return dir / name;
   }
   // The header a recording of this build writes, then `lines`.
-  std::string Replay(const std::string& lines, const std::string& first = "#! --scene Splash --seed 1 --now 2026-01-01T10:00:00 --dt 0.02") {
+  std::string Replay(const std::string& lines,
+                     const std::string& first = "#! --scene Splash --seed 1 --now 2026-01-01T10:00:00 --dt 0.02") {
     return first + "\n# ridgeline replay " + std::to_string(kReplayFormat) + "\n# build " + BuildId() + "\n" + lines;
   }
 
@@ -104,7 +105,8 @@ TEST_F(ReplayTest, TheWrittenKeyLinesGiveTheGameWhatItSaw) {
     Input replayed;
     size_t next = 0;
     for (size_t f = 0; f < c.frames.size(); ++f) {
-      for (; next < parse.script.lines.size() && parse.script.lines[next].frame == static_cast<int64_t>(f) + 1; ++next) {
+      for (; next < parse.script.lines.size() && parse.script.lines[next].frame == static_cast<int64_t>(f) + 1;
+           ++next) {
         const ScriptLine& l = parse.script.lines[next];
         ASSERT_EQ(KeyFromName(l.name), key) << l.text;
         if (l.command == ScriptCommand::KeyDown) replayed.PressKey(key);
@@ -166,7 +168,8 @@ TEST_F(ReplayTest, AReplayedRunWritesTheTraceOfTheRecordedOne) {
   std::vector<std::string> lines = {"1 dt 0.016 20", "30 dt 0.031", "40 dt 0.0125 on"};
   std::istringstream demo(o.scriptText);
   for (std::string l; std::getline(demo, l);) lines.push_back(l);
-  std::stable_sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) { return std::stoi(a) < std::stoi(b); });
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const std::string& a, const std::string& b) { return std::stoi(a) < std::stoi(b); });
   o.scriptText.clear();
   for (const std::string& l : lines) o.scriptText += l + "\n";
   o.record = dir / "demo.replay";
@@ -189,7 +192,8 @@ TEST_F(ReplayTest, AReplayedRunWritesTheTraceOfTheRecordedOne) {
   const std::string text = Read(*o.record);
   EXPECT_THAT(text, testing::HasSubstr("\n0 set pref:LevelDescription 1\n"));
   // A frame time is written where it changes, and holds on until the next one.
-  for (const char* line : {"\n1 dt 0.016 on\n", "\n21 dt 0.02 on\n", "\n30 dt 0.031 on\n", "\n31 dt 0.02 on\n", "\n40 dt 0.0125 on\n"})
+  for (const char* line :
+       {"\n1 dt 0.016 on\n", "\n21 dt 0.02 on\n", "\n30 dt 0.031 on\n", "\n31 dt 0.02 on\n", "\n40 dt 0.0125 on\n"})
     EXPECT_THAT(text, testing::HasSubstr(line));
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 27);
 }
@@ -237,7 +241,8 @@ TEST_F(ReplayTest, ThePlayGamesStoreComesBackAsItWas) {
   ASSERT_EQ(copy->Pending().size(), 2u);
   EXPECT_EQ(copy->Pending()[0].id, "ach2");
   EXPECT_TRUE(PlayGamesStoreValue(*PlayGamesStore::Open({})).isNull());
-  for (const char* bad : {R"([])", R"({"scores":{"b":1.5}})", R"({"pending":[{"kind":"score","id":"b"}]})", R"({"other":1})"})
+  for (const char* bad :
+       {R"([])", R"({"scores":{"b":1.5}})", R"({"pending":[{"kind":"score","id":"b"}]})", R"({"other":1})"})
     EXPECT_FALSE(CheckPlayGamesValue(*ParseJson(bad), error)) << bad;
 }
 
@@ -256,7 +261,8 @@ TEST_F(ReplayTest, AReplayThatCannotPlayTheSameIsRefusedWithTheReason) {
        "recorded by build 0.1.0-000000000000, this is build " + BuildId() +
            "; a replay plays the same only on the build that recorded it"},
       {"no options line", "# ridgeline replay 1\n# build " + BuildId() + "\n", "not the first line of a replay"},
-      {"an unknown option", Replay("", "#! --scene Splash --fast 1"), "not the first line of a replay: unknown option --fast"},
+      {"an unknown option", Replay("", "#! --scene Splash --fast 1"),
+       "not the first line of a replay: unknown option --fast"},
       {"no scene", Replay("", "#! --seed 3"), "not the first line of a replay: it names no scene, or two"},
       {"its scene file gone", Replay("", "#! --scene-file /nonexistent/level.json"),
        "the scene file it was recorded on, /nonexistent/level.json, is not there"},

@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "app/DemoRun.h"
-#include "app/headless/HeadlessRunner.h"
 #include "app/RunPrefs.h"
+#include "app/headless/HeadlessRunner.h"
 #include "platform/services/DeviceProfile.h"
 
 namespace rl {
@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class RunnerTest : public testing::Test {
-  public:  // the option table below reaches the helpers
+ public:  // the option table below reaches the helpers
   void SetUp() override {
     dir = fs::path(testing::TempDir()) / ("runner-" + std::to_string(::getpid()));
     fs::create_directories(dir / "assets" / "scenes");
@@ -69,11 +69,16 @@ TEST_F(RunnerTest, BadOptionsStopBeforeAnyFrameWithOneLineEach) {
        "--assets DIR/nothing: no such folder"},
       {"endless", [](RunOptions& o, RunnerTest&) { o.frames.reset(); },
        "without --frames the run needs a script with a quit line, or it would never end"},
-      {"screenshot headless", [](RunOptions& o, RunnerTest& t) { o.script = t.Write("w", "1 pointer 5 5\n2 screenshot a.png\n"); },
+      {"screenshot headless",
+       [](RunOptions& o, RunnerTest& t) { o.script = t.Write("w", "1 pointer 5 5\n2 screenshot a.png\n"); },
        "DIR/w:2: click and screenshot lines need a window: use ridgeline play"},
       {"click headless", [](RunOptions& o, RunnerTest& t) { o.script = t.Write("c", "1 click Canvas/Play\n"); },
        "DIR/c:1: click and screenshot lines need a window: use ridgeline play"},
-      {"endless script", [](RunOptions& o, RunnerTest& t) { o.frames.reset(); o.script = t.Write("s", "1 print scene:name\n"); },
+      {"endless script",
+       [](RunOptions& o, RunnerTest& t) {
+         o.frames.reset();
+         o.script = t.Write("s", "1 print scene:name\n");
+       },
        "without --frames the run needs a script with a quit line, or it would never end"},
   };
   for (const BadOption& c : cases) {
@@ -92,8 +97,8 @@ TEST_F(RunnerTest, BadOptionsStopBeforeAnyFrameWithOneLineEach) {
 
 struct BadProfile {
   const char* name;
-  std::string text;      // the profile's content
-  std::string problem;   // after "DIR/device.json:"
+  std::string text;     // the profile's content
+  std::string problem;  // after "DIR/device.json:"
 };
 
 // A broken device profile is one line per problem, placed in its file as scene data's problems
@@ -138,7 +143,8 @@ TEST_F(RunnerTest, DeviceProfileThatIsNoFileOrEndlessIsRefusedWithoutReadingItAl
 
 TEST_F(RunnerTest, DevicePatchThatWouldBreakTheProfileIsRefusedBeforeAnyFrame) {
   RunOptions o = Valid();
-  o.script = Write("patch.scenario", "1 device {\"network\": {\"online\": false}}\n3 device {\"network\": {\"online\": \"no\"}}\n");
+  o.script = Write("patch.scenario",
+                   "1 device {\"network\": {\"online\": false}}\n3 device {\"network\": {\"online\": \"no\"}}\n");
   EXPECT_EQ(Run(o), kRunBadInput);
   EXPECT_EQ(err.str(), o.script->string() + ":2: device: /network/online: expected true or false, got a string\n");
   EXPECT_EQ(out.str(), "");
@@ -178,7 +184,8 @@ TEST_F(RunnerTest, WithoutDeviceOptionTheAssetsProfileIsRead) {
   fs::create_directories(o.assets / "config");
   Write("assets/config/device.json", "{\"network\": 3}");
   EXPECT_EQ(Run(o), kRunBadInput);
-  EXPECT_EQ(err.str(), (o.assets / "config" / "device.json").string() + ":1: /network: expected an object, got an integer\n");
+  EXPECT_EQ(err.str(),
+            (o.assets / "config" / "device.json").string() + ":1: /network: expected an object, got an integer\n");
 }
 
 TEST_F(RunnerTest, ScriptThatCannotBeParsedListsEveryBadLineAndRunsNothing) {
@@ -187,7 +194,9 @@ TEST_F(RunnerTest, ScriptThatCannotBeParsedListsEveryBadLineAndRunsNothing) {
   EXPECT_EQ(Run(o), kRunBadInput);
   std::string file = o.script->string();
   EXPECT_EQ(err.str(), file + ":2: bad frame number \"five\" (expected a whole number from 0)\n" + file +
-                           ":3: unknown command \"fly\" (expected press, tap, key, axis, set, print, device, dialog, quit, pointer, click, screenshot, shoot, dt, keydown, keyup, take, canvas, button, look, pref, answer, adclose, viewclose, playgames or ads)\n");
+                           ":3: unknown command \"fly\" (expected press, tap, key, axis, set, print, device, dialog, "
+                           "quit, pointer, click, screenshot, shoot, dt, keydown, keyup, take, canvas, button, look, "
+                           "pref, answer, adclose, viewclose, playgames or ads)\n");
   EXPECT_EQ(out.str(), "");
 }
 
@@ -212,7 +221,8 @@ TEST_F(RunnerTest, TheLogFileHoldsEveryLineOfTheRunAsTheTraceShowsIt) {
   std::ifstream file(*o.logFile);
   for (std::string line; std::getline(file, line);) logged.push_back(line);
   ASSERT_FALSE(traced.empty());
-  EXPECT_EQ(traced.front(), "[info] prefs: saving to '" + o.prefs->string() + "'") << "said before the platform set exists";
+  EXPECT_EQ(traced.front(), "[info] prefs: saving to '" + o.prefs->string() + "'")
+      << "said before the platform set exists";
   EXPECT_TRUE(inAFrame) << "lines of the world's frames too";
   EXPECT_EQ(logged, traced);
 }

@@ -38,26 +38,26 @@ TEST_P(ScriptLineParse, ReadsEveryPart) {
 using C = ScriptCommand;
 INSTANTIATE_TEST_SUITE_P(
     Table, ScriptLineParse,
-    testing::Values(
-        GoodLine{"5 press \"Canvas/Pause Button:Button.Press\"", 5, C::Press, "Canvas/Pause Button:Button.Press", "", 0, ""},
-        GoodLine{"1 key Escape", 1, C::Key, "", "Escape", 0, ""},
-        GoodLine{"3 axis \"Mouse X\" -0.5", 3, C::Axis, "", "Mouse X", -0.5f, ""},
-        GoodLine{"3\taxis\tHorizontal\t1", 3, C::Axis, "", "Horizontal", 1.0f, ""},
-        GoodLine{"2 set Player:Mover.speed 2.5", 2, C::Set, "Player:Mover.speed", "", 0, "2.5"},
-        GoodLine{"2 set \"Canvas/Label:Text.text\" \"a # b\"  # the comment", 2, C::Set, "Canvas/Label:Text.text", "", 0,
-                 "\"a # b\""},
-        GoodLine{"2 set A:C.list [1, 2, 3]", 2, C::Set, "A:C.list", "", 0, "[1,2,3]"},
-        GoodLine{"2 set A:C.ref null", 2, C::Set, "A:C.ref", "", 0, "null"},
-        GoodLine{"4 set \"Say \\\"hi\\\":C.f\" 1", 4, C::Set, "Say \"hi\":C.f", "", 0, "1"},
-        GoodLine{"0 set pref:LevelDescription 4", 0, C::Set, "pref:LevelDescription", "", 0, "4"},
-        GoodLine{"0 set pref:Score 3.0", 0, C::Set, "pref:Score", "", 0, "3"},
-        GoodLine{"1 set Door:active false", 1, C::Set, "Door:active", "", 0, "false"},
-        GoodLine{"1 set Player:position [1, 2.5, -3]", 1, C::Set, "Player:position", "", 0, "[1,2.5,-3]"},
-        GoodLine{"1 set time:scale 0", 1, C::Set, "time:scale", "", 0, "0"},
-        GoodLine{"1 set audio:volume 0.5", 1, C::Set, "audio:volume", "", 0, "0.5"},
-        GoodLine{"7 print tag:Enemy", 7, C::Print, "tag:Enemy", "", 0, ""},
-        GoodLine{"6 tap 640 360", 6, C::Tap, "", "", 0, ""},
-        GoodLine{"  9 quit   # done\r", 9, C::Quit, "", "", 0, ""}));
+    testing::Values(GoodLine{"5 press \"Canvas/Pause Button:Button.Press\"", 5, C::Press,
+                             "Canvas/Pause Button:Button.Press", "", 0, ""},
+                    GoodLine{"1 key Escape", 1, C::Key, "", "Escape", 0, ""},
+                    GoodLine{"3 axis \"Mouse X\" -0.5", 3, C::Axis, "", "Mouse X", -0.5f, ""},
+                    GoodLine{"3\taxis\tHorizontal\t1", 3, C::Axis, "", "Horizontal", 1.0f, ""},
+                    GoodLine{"2 set Player:Mover.speed 2.5", 2, C::Set, "Player:Mover.speed", "", 0, "2.5"},
+                    GoodLine{"2 set \"Canvas/Label:Text.text\" \"a # b\"  # the comment", 2, C::Set,
+                             "Canvas/Label:Text.text", "", 0, "\"a # b\""},
+                    GoodLine{"2 set A:C.list [1, 2, 3]", 2, C::Set, "A:C.list", "", 0, "[1,2,3]"},
+                    GoodLine{"2 set A:C.ref null", 2, C::Set, "A:C.ref", "", 0, "null"},
+                    GoodLine{"4 set \"Say \\\"hi\\\":C.f\" 1", 4, C::Set, "Say \"hi\":C.f", "", 0, "1"},
+                    GoodLine{"0 set pref:LevelDescription 4", 0, C::Set, "pref:LevelDescription", "", 0, "4"},
+                    GoodLine{"0 set pref:Score 3.0", 0, C::Set, "pref:Score", "", 0, "3"},
+                    GoodLine{"1 set Door:active false", 1, C::Set, "Door:active", "", 0, "false"},
+                    GoodLine{"1 set Player:position [1, 2.5, -3]", 1, C::Set, "Player:position", "", 0, "[1,2.5,-3]"},
+                    GoodLine{"1 set time:scale 0", 1, C::Set, "time:scale", "", 0, "0"},
+                    GoodLine{"1 set audio:volume 0.5", 1, C::Set, "audio:volume", "", 0, "0.5"},
+                    GoodLine{"7 print tag:Enemy", 7, C::Print, "tag:Enemy", "", 0, ""},
+                    GoodLine{"6 tap 640 360", 6, C::Tap, "", "", 0, ""},
+                    GoodLine{"  9 quit   # done\r", 9, C::Quit, "", "", 0, ""}));
 
 struct BadLine {
   const char* text;
@@ -87,10 +87,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"-1 quit", "bad frame number \"-1\" (expected a whole number from 0)", false},
         BadLine{"+1 quit", "bad frame number \"+1\" (expected a whole number from 0)", false},
         BadLine{"1.5 quit", "bad frame number \"1.5\" (expected a whole number from 0)", false},
-        BadLine{"99999999999999999999 quit", "bad frame number \"99999999999999999999\" (expected a whole number from 0)",
-                false},
+        BadLine{"99999999999999999999 quit",
+                "bad frame number \"99999999999999999999\" (expected a whole number from 0)", false},
         BadLine{"5", "expected a command after the frame number", false},
-        BadLine{"5 jump", "unknown command \"jump\" (expected press, tap, key, axis, set, print, device, dialog, quit, pointer, click, screenshot, shoot, dt, keydown, keyup, take, canvas, button, look, pref, answer, adclose, viewclose, playgames or ads)", false},
+        BadLine{"5 jump",
+                "unknown command \"jump\" (expected press, tap, key, axis, set, print, device, dialog, quit, pointer, "
+                "click, screenshot, shoot, dt, keydown, keyup, take, canvas, button, look, pref, answer, adclose, "
+                "viewclose, playgames or ads)",
+                false},
         BadLine{"5 press", "press needs a target", false},
         BadLine{"5 press a:active", "press needs <path>:<Component>.<Operation>, got \"a:active\"", false},
         BadLine{"5 press Player", "\"Player\" is not a target", true},
@@ -101,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"5 key", "key needs a key name", false},
         BadLine{"5 key Escape Space", "unexpected \"Space\" after key", false},
         BadLine{"5 axis Horizontal", "axis needs a value after the axis name", false},
-        BadLine{"5 axis Horizontal fast", "bad axis value \"fast\" (expected a decimal number that fits a float)", false},
+        BadLine{"5 axis Horizontal fast", "bad axis value \"fast\" (expected a decimal number that fits a float)",
+                false},
         BadLine{"5 axis Horizontal inf", "bad axis value \"inf\" (expected a decimal number that fits a float)", false},
         BadLine{"5 tap 10", "expected y of the tap", false},
         BadLine{"5 tap left 10", "bad x of the tap \"left\" (expected a decimal number that fits a float)", false},
@@ -109,8 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"5 tap 1e39 0", "bad x of the tap \"1e39\" (expected a decimal number that fits a float)", false},
         BadLine{"5 tap 0x10 0", "bad x of the tap \"0x10\" (expected a decimal number that fits a float)", false},
         BadLine{"5 tap 1e 0", "bad x of the tap \"1e\" (expected a decimal number that fits a float)", false},
-        BadLine{"5 pointer 3 -1e39", "bad y of the pointer \"-1e39\" (expected a decimal number that fits a float)", false},
-        BadLine{"5 pointer 0x10 1", "bad x of the pointer \"0x10\" (expected a decimal number that fits a float)", false},
+        BadLine{"5 pointer 3 -1e39", "bad y of the pointer \"-1e39\" (expected a decimal number that fits a float)",
+                false},
+        BadLine{"5 pointer 0x10 1", "bad x of the pointer \"0x10\" (expected a decimal number that fits a float)",
+                false},
         BadLine{"5 tap 10 20 30", "unexpected \"30\" after tap", false},
         BadLine{"5 set a:C.f", "set needs a JSON value after the target", false},
         BadLine{"5 set a:C.f   # only a comment", "set needs a JSON value after the target", false},
@@ -129,11 +136,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"5 set time:scale -1", "time:scale takes a number from 0 to 100", false},
         BadLine{"5 set time:scale 3e38", "time:scale takes a number from 0 to 100", false},
         BadLine{"5 set audio:volume 2", "audio:volume takes a number from 0 to 1", false},
-        BadLine{"0 print tag:Enemy", kFrameZero, false},
-        BadLine{"0 set a:active true", kFrameZero, false},
-        BadLine{"0 quit", kFrameZero, false},
-        BadLine{"5 pointer 10", "expected y of the pointer", false},
-        BadLine{"5 pointer left 3", "bad x of the pointer \"left\" (expected a decimal number that fits a float)", false},
+        BadLine{"0 print tag:Enemy", kFrameZero, false}, BadLine{"0 set a:active true", kFrameZero, false},
+        BadLine{"0 quit", kFrameZero, false}, BadLine{"5 pointer 10", "expected y of the pointer", false},
+        BadLine{"5 pointer left 3", "bad x of the pointer \"left\" (expected a decimal number that fits a float)",
+                false},
         BadLine{"5 pointer 1 nan", "bad y of the pointer \"nan\" (expected a decimal number that fits a float)", false},
         BadLine{"5 pointer 1 2 3", "unexpected \"3\" after pointer", false},
         BadLine{"5 click", "click needs an object path", false},
@@ -161,8 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"5 dt 0.02 onward", "bad frame count \"onward\" of dt (expected a whole number from 1, or on)", false},
         BadLine{"5 keydown", "keydown needs a key name", false},
         BadLine{"5 keyup A B", "unexpected \"B\" after keyup", false},
-        BadLine{"5 take", "take needs a key name", false},
-        BadLine{"5 button", "button needs an object path", false},
+        BadLine{"5 take", "take needs a key name", false}, BadLine{"5 button", "button needs an object path", false},
         BadLine{"5 canvas 1280", "expected height of the canvas", false},
         BadLine{"5 canvas 0 720", "canvas takes a width and a height of at least 1", false},
         BadLine{"5 look 1.5", "expected Mouse Y of look", false},
@@ -170,31 +175,34 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"5 pref", "pref needs a saved key's name", false},
         BadLine{"5 pref L1", "pref needs an integer after the key", false},
         BadLine{"5 pref L1 1.5", "bad value \"1.5\" of pref (expected an integer that fits 32 bits)", false},
-        BadLine{"5 pref L1 4294967296", "bad value \"4294967296\" of pref (expected an integer that fits 32 bits)", false},
+        BadLine{"5 pref L1 4294967296", "bad value \"4294967296\" of pref (expected an integer that fits 32 bits)",
+                false},
         BadLine{"5 answer maybe", "answer takes yes, no or cancel (the answer to the dialog on screen)", false},
         BadLine{"5 adclose now", "unexpected \"now\" after adclose", false},
         BadLine{"5 viewclose 1", "unexpected \"1\" after viewclose", false},
         BadLine{"0 ads go", "ads takes stay (full-screen ads stay up until an adclose line)", false},
         BadLine{"5 ads stay", "ads is a line of frame 0 (the start of the run)", false},
         BadLine{"5 playgames {}", "playgames is a line of frame 0 (the start of the run)", false},
-        BadLine{"0 playgames [1]", "playgames takes {\"scores\": {id: score}, \"achievements\": {id: percent}, \"pending\": [...]}: got a list", false},
-        BadLine{"0 playgames {", "bad JSON value \"{\": ", true},
-        BadLine{"0 keydown A", kFrameZero, false},
+        BadLine{"0 playgames [1]",
+                "playgames takes {\"scores\": {id: score}, \"achievements\": {id: percent}, \"pending\": [...]}: got a "
+                "list",
+                false},
+        BadLine{"0 playgames {", "bad JSON value \"{\": ", true}, BadLine{"0 keydown A", kFrameZero, false},
         BadLine{"0 answer yes", kFrameZero, false}));
 
 // Which frame a script's dt lines give which time: a run of frames, a line that ends an
 // earlier one's run, and frames no line covers.
 TEST(ScriptFrameTimes, GivesEachFrameItsLinesTime) {
-  ScriptParse parse = ParseScript("2 dt 0.5\n4 dt 0.25 3\n5 dt 0.125 2\n10 dt 0.0166667 1\n12 dt 0.03 on\n15 dt 0.04\n",
-                                  "s.scenario");
+  ScriptParse parse =
+      ParseScript("2 dt 0.5\n4 dt 0.25 3\n5 dt 0.125 2\n10 dt 0.0166667 1\n12 dt 0.03 on\n15 dt 0.04\n", "s.scenario");
   ASSERT_TRUE(parse.ok()) << parse.errors[0];
   ScriptFrameTimes times(parse.script);
   // "on" holds to the next dt line.
-  const std::vector<std::optional<float>> expected = {std::nullopt, 0.5f,   std::nullopt, 0.25f,        0.125f,
-                                                      0.125f,       std::nullopt, std::nullopt, std::nullopt, 0.0166667f,
-                                                      std::nullopt, 0.03f,  0.03f,        0.03f,        0.04f,
-                                                      std::nullopt};
-  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(times.For(static_cast<int64_t>(i) + 1), expected[i]) << "frame " << i + 1;
+  const std::vector<std::optional<float>> expected = {
+      std::nullopt, 0.5f,       std::nullopt, 0.25f, 0.125f, 0.125f, std::nullopt, std::nullopt,
+      std::nullopt, 0.0166667f, std::nullopt, 0.03f, 0.03f,  0.03f,  0.04f,        std::nullopt};
+  for (size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(times.For(static_cast<int64_t>(i) + 1), expected[i]) << "frame " << i + 1;
 }
 
 TEST(ScriptParse, DeviceLinesKeepTheirPatchAndMayComeBeforeTheSceneLoads) {
@@ -235,10 +243,13 @@ TEST(ScriptParse, SkipsCommentsAndBlankLinesAndKeepsLineNumbers) {
 
 TEST(ScriptParse, ReportsEveryBadLineAtOnce) {
   ScriptParse parse = ParseScript("1 print scene:name\n3 print tag:A\n2 quit\nnope\n4 fly\n4 quit\n", "run.scenario");
-  EXPECT_THAT(parse.errors, testing::ElementsAre("run.scenario:3: frame 2 comes after frame 3: lines must be in frame order",
-                                                 "run.scenario:4: bad frame number \"nope\" (expected a whole number from 0)",
-                                                 "run.scenario:5: unknown command \"fly\" (expected press, tap, key, axis, "
-                                                 "set, print, device, dialog, quit, pointer, click, screenshot, shoot, dt, keydown, keyup, take, canvas, button, look, pref, answer, adclose, viewclose, playgames or ads)"));
+  EXPECT_THAT(
+      parse.errors,
+      testing::ElementsAre("run.scenario:3: frame 2 comes after frame 3: lines must be in frame order",
+                           "run.scenario:4: bad frame number \"nope\" (expected a whole number from 0)",
+                           "run.scenario:5: unknown command \"fly\" (expected press, tap, key, axis, "
+                           "set, print, device, dialog, quit, pointer, click, screenshot, shoot, dt, keydown, keyup, "
+                           "take, canvas, button, look, pref, answer, adclose, viewclose, playgames or ads)"));
 }
 
 TEST(ScriptParse, ATapKeepsItsPointOnTheCanvas) {

@@ -35,7 +35,8 @@ class Probe : public Behaviour {
     if (in.GetKeyDown(KeyCode::Escape)) keys += " down";
     if (in.GetKey(KeyCode::Escape)) keys += " held";
     if (in.GetKeyUp(KeyCode::Escape)) keys += " up";
-    seen.push_back(fmt::format("update {} speed={} axis={}{}", world().time().frameCount, speed, in.GetAxis("Mouse X"), keys));
+    seen.push_back(
+        fmt::format("update {} speed={} axis={}{}", world().time().frameCount, speed, in.GetAxis("Mouse X"), keys));
   }
 };
 
@@ -101,8 +102,8 @@ TEST_F(ScriptPlayerTest, KeyGoesDownForItsFrameAndUpAtTheNext) {
 
 TEST_F(ScriptPlayerTest, KeyOnConsecutiveFramesGoesDownEachTime) {
   Play("1 key Escape\n2 key Escape\n", 2);
-  EXPECT_THAT(probe->seen, testing::ElementsAre("update 1 speed=1.5 axis=0 down held",
-                                                "update 2 speed=1.5 axis=0 down held up"));
+  EXPECT_THAT(probe->seen,
+              testing::ElementsAre("update 1 speed=1.5 axis=0 down held", "update 2 speed=1.5 axis=0 down held up"));
 }
 
 TEST_F(ScriptPlayerTest, AxisHoldsForItsFrameOnly) {
@@ -216,14 +217,15 @@ INSTANTIATE_TEST_SUITE_P(
         UnknownName{"1 press Probe:Probe.Jump", "Probe has no operation \"Jump\" (operations: Ping)"},
         UnknownName{"1 set Probe:Probe.colour 1",
                     "Probe has no field \"colour\" (fields: updates, speed, label, target, marks)"},
-        UnknownName{"1 print Probe:Probe.Ping", "Probe has no field \"Ping\" (fields: updates, speed, label, target, marks)"},
+        UnknownName{"1 print Probe:Probe.Ping",
+                    "Probe has no field \"Ping\" (fields: updates, speed, label, target, marks)"},
         UnknownName{"1 set Probe:Probe.speed \"fast\"", "cannot set Probe.speed: expected a number, got a string"},
         UnknownName{"1 set Probe:Probe.target \"Nowhere\"", "cannot set Probe.target: no object at path \"Nowhere\""},
-        UnknownName{"1 set Probe:Probe.marks [1, \"x\"]", "cannot set Probe.marks: entry 1: expected an integer, got a string"},
+        UnknownName{"1 set Probe:Probe.marks [1, \"x\"]",
+                    "cannot set Probe.marks: entry 1: expected an integer, got a string"},
         UnknownName{"1 key Hyper", "unknown key \"Hyper\""},
         UnknownName{"1 set Nobody:active true", "no object at path \"Nobody\""},
         UnknownName{"1 print Group/Nobody:position", "no object at path \"Group/Nobody\""}));
-
 
 // --- A write the checks refuse leaves the field exactly as it was -------------------------------
 
@@ -257,8 +259,28 @@ std::vector<Value> Changes(const Value& v, const std::string& typeName, int dept
         out.emplace_back(changed);
       }
   if (depth > 0) return out;
-  for (const char* json : {"true", "false", "0", "1", "2", "7", "-1", "0.5", "2.5", "\"\"", "\"x\"", "\"Holder\"", "[]",
-                           "[0,0,0]", "[1,2,3]", "[1]", "[true]", "[\"Holder\"]", "[[1,2,3]]", "[{}]", "{}", "null",
+  for (const char* json : {"true",
+                           "false",
+                           "0",
+                           "1",
+                           "2",
+                           "7",
+                           "-1",
+                           "0.5",
+                           "2.5",
+                           "\"\"",
+                           "\"x\"",
+                           "\"Holder\"",
+                           "[]",
+                           "[0,0,0]",
+                           "[1,2,3]",
+                           "[1]",
+                           "[true]",
+                           "[\"Holder\"]",
+                           "[[1,2,3]]",
+                           "[{}]",
+                           "{}",
+                           "null",
                            "\"2030-01-02T03:04:05\""})
     out.push_back(*ParseJson(json));
   // The quoted names of an enumeration or a network ("one of \"Top\", \"Bottom\"").
@@ -315,7 +337,8 @@ TEST(FieldKeep, EveryGameFieldComesBackExactlyAfterAWrite) {
     const size_t dot = name.find('.');
     const FieldInfo* f = types.Find(name.substr(0, dot))->Field(name.substr(dot + 1));
     const bool unreachable = f->typeName.find("read only") != std::string::npos ||
-                             f->typeName.starts_with("path of an object with ") || f->typeName.find('{') != std::string::npos;
+                             f->typeName.starts_with("path of an object with ") ||
+                             f->typeName.find('{') != std::string::npos;
     EXPECT_TRUE(unreachable) << name << " (" << f->typeName << ") took no value";
   }
 }

@@ -36,7 +36,8 @@ TEST(TraceWriter, ControlCharactersAreEscapedAsJsonWritesThem) {
   std::ostringstream out;
   TraceWriter trace(out);
   // C0, DEL, C1 (U+0085), bidi overrides (U+202E, U+2066, U+061C); other text as it is.
-  trace.WriteLog(1, LogLevel::Info, std::string("a\x1b[31m\x7f|\xc2\x85|\xe2\x80\xae|\xe2\x81\xa6|\xd8\x9c|\xc3\xa9\xe2\x82\xac"));
+  trace.WriteLog(1, LogLevel::Info,
+                 std::string("a\x1b[31m\x7f|\xc2\x85|\xe2\x80\xae|\xe2\x81\xa6|\xd8\x9c|\xc3\xa9\xe2\x82\xac"));
   EXPECT_EQ(out.str(), "LOG 1 a\\u001b[31m\\u007f|\\u0085|\\u202e|\\u2066|\\u061c|\xc3\xa9\xe2\x82\xac\n");
 }
 

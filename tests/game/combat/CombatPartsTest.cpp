@@ -35,19 +35,21 @@ TEST_F(CombatPartsTest, TheSteeringStepTurnsPartWayAndMovesByFacingPlusBias) {
   struct Case {
     float yawToTarget;  // degrees from the enemy's forward
     float accelerate;
-    float speed;        // units/s along the (turned) forward axis in a short step
+    float speed;  // units/s along the (turned) forward axis in a short step
   };
   // A step of 1 ms turns 0.3 % of the way: the speed is about cos(angle) + accelerate.
   const Case cases[] = {{0, 0.5f, 1.5f}, {180, 0.5f, -0.5f}, {90, 0.5f, 0.5f}, {0, 1.5f, 2.5f},
-                        {0, 3.0f, 4.0f}, {0, 1.0f, 2.0f}, {180, 1.0f, 0.0f}};
+                        {0, 3.0f, 4.0f}, {0, 1.0f, 2.0f},    {180, 1.0f, 0.0f}};
   for (const Case& c : cases) {
     world.BeginBuild();
     GameObject* enemy = world.CreateObject("Enemy");
     world.EndBuild();
-    const Vec3 target = Vec3(std::sin(glm::radians(c.yawToTarget)), 0.0f, std::cos(glm::radians(c.yawToTarget))) * 10.0f;
+    const Vec3 target =
+        Vec3(std::sin(glm::radians(c.yawToTarget)), 0.0f, std::cos(glm::radians(c.yawToTarget))) * 10.0f;
     SteerToward(enemy->transform(), target, 3.0f, c.accelerate, 0.001f);
     const Vec3 moved = enemy->transform().position();
-    EXPECT_NEAR(glm::dot(moved, enemy->transform().forward()) / 0.001f, c.speed, 0.01f) << c.yawToTarget << " " << c.accelerate;
+    EXPECT_NEAR(glm::dot(moved, enemy->transform().forward()) / 0.001f, c.speed, 0.01f)
+        << c.yawToTarget << " " << c.accelerate;
     // The turn is dt × rotationSpeed of the way toward the target.
     const float turned = glm::degrees(glm::angle(enemy->transform().rotation()));
     if (c.yawToTarget < 179.0f) {

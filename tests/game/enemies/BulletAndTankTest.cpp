@@ -92,8 +92,9 @@ TEST_F(BulletAndTankTest, EachHitFindsTheGameMasterThereIsAtThatMoment) {
   holder->SetName("Resting");
   hitPlayer();
   EXPECT_EQ(Health(), before) << "nothing is named \"GameMaster\"";
-  EXPECT_EQ(ErrorLines(), (std::vector<std::string>{
-                              "a hit on the player found no GameMaster on an object named \"GameMaster\"; no health lost"}));
+  EXPECT_EQ(ErrorLines(),
+            (std::vector<std::string>{
+                "a hit on the player found no GameMaster on an object named \"GameMaster\"; no health lost"}));
   holder->SetName("GameMaster");
   hitPlayer();
   EXPECT_LT(Health(), before);
@@ -354,7 +355,8 @@ TEST_F(BulletAndTankTest, AShotInTheTanksLastFifthOfASecondStrikesItsHullNotTheW
   const Collider* plain = wreck->gameObject().GetComponentInChildren<Collider>();
   ASSERT_TRUE(plain);
   EXPECT_TRUE(plain->enabled()) << "on again once the tank is gone";
-  const Vec3 at = plain->gameObject().transform().position() + plain->gameObject().transform().rotation() * plain->Size().center;
+  const Vec3 at =
+      plain->gameObject().transform().position() + plain->gameObject().transform().rotation() * plain->Size().center;
   RaycastHit later;
   ASSERT_TRUE(physics::Raycast(*world, from, at - from, 100.0f, later));
   ASSERT_TRUE(later.gameObject);

@@ -37,8 +37,8 @@ const TypeRegistry& AllTypes() {
 
 std::vector<ClipHandle> SoldierClips() {
   std::vector<ClipHandle> clips;
-  for (const char* name : {"@-walk_03", "@-run_03", "@-firing_01_standing", "@-reload_rifle", "@-death_03",
-                           "@-walk_02", "@-death_01"}) {
+  for (const char* name :
+       {"@-walk_03", "@-run_03", "@-firing_01_standing", "@-reload_rifle", "@-death_03", "@-walk_02", "@-death_01"}) {
     auto clip = std::make_shared<AnimationClip>();
     clip->name = name;
     clip->length = 1.0f;

@@ -142,8 +142,9 @@ TEST_F(PatrolAndHitTest, AHeadShotAndAToeShotEachKillAndAddExactlyOneEvenOnTheAl
       const int32_t score = Score();
       Hit(*bone);
       GameObject* root = Ancestor(*bone, BodyHitRowOf(tag)->levels);
-      const int32_t isDead = std::string_view(kind) == "AlertSoldier" ? root->GetComponent<EnemyAINavMeshAlert1>()->isDead
-                                                                      : root->GetComponent<EnemyAINavMesh>()->isDead;
+      const int32_t isDead = std::string_view(kind) == "AlertSoldier"
+                                 ? root->GetComponent<EnemyAINavMeshAlert1>()->isDead
+                                 : root->GetComponent<EnemyAINavMesh>()->isDead;
       EXPECT_EQ(isDead, 1) << kind << " " << tag;
       EXPECT_EQ(Score(), score + 1) << kind << " " << tag;
       // A second hit during the four seconds before removal still scores.
@@ -178,13 +179,14 @@ TEST_F(PatrolAndHitTest, ABoneOrHullWithoutItsEnemySkipsTheRuleWithOneErrorLine)
   Hit(*crate);
   Hit(*hull);
   EXPECT_EQ(Score(), 0);
-  EXPECT_EQ(ErrorLines(),
-            (std::vector<std::string>{
-                "\"Stray/Head\": a \"Head\" collider needs its soldier 7 levels up; the tree is not that deep; the hit "
-                "kills no one and scores nothing",
-                "\"Hull\": a collider tagged \"Enemy\" needs a TankScript on its own object; the hit damages nothing and "
-                "scores nothing",
-            }));
+  EXPECT_EQ(
+      ErrorLines(),
+      (std::vector<std::string>{
+          "\"Stray/Head\": a \"Head\" collider needs its soldier 7 levels up; the tree is not that deep; the hit "
+          "kills no one and scores nothing",
+          "\"Hull\": a collider tagged \"Enemy\" needs a TankScript on its own object; the hit damages nothing and "
+          "scores nothing",
+      }));
   // The kit's own handling still follows: the hit sound plays for each.
   EXPECT_EQ(sound->playCount("HitSound"), 3u);
 }

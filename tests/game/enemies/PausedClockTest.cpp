@@ -75,7 +75,7 @@ TEST_F(PausedClockTest, NothingAdvancesWhilePausedAndRemovalsCountGameTime) {
        [](PausedClockTest& t) {
          SoldierRig rig = t.MakeSoldier<EnemyAINavMesh>({0, 0, 0}, kTriangle, {0, 0, 0});
          auto* s = rig.root->GetComponent<EnemyAINavMesh>();
-         t.Frames(3, kDt);  // arrived, firing
+         t.Frames(3, kDt);     // arrived, firing
          s->totaltime = 0.1f;  // a shot would leave in the next frame of play
          return Subject{rig.root, [&t, s] {
                           return std::vector<float>{s->timeForFiring, s->totaltime, static_cast<float>(s->hideseekInt),
@@ -163,7 +163,8 @@ TEST_F(PausedClockTest, NothingAdvancesWhilePausedAndRemovalsCountGameTime) {
     Frames(100, kDt);
     const std::vector<float> after = s.state();
     ASSERT_EQ(after.size(), before.size());
-    for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i], before[i]) << "entry " << i << " changed while paused";
+    for (size_t i = 0; i < before.size(); ++i)
+      EXPECT_EQ(after[i], before[i]) << "entry " << i << " changed while paused";
     ASSERT_TRUE(s.object) << "removed while paused";
     EXPECT_EQ(world->time().time, requested);
     world->SetTimeScale(1.0f);

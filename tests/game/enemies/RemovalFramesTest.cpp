@@ -28,7 +28,9 @@ TEST_F(RemovalFramesTest, EachRemovalEndsInTheFrameItsDelayAddsUpTo) {
   };
   const Case cases[] = {
       {"soldier's bullet, 4.0 s",
-       [](RemovalFramesTest& t) { return t.Place("Bullet", {0.0f, 2.0f, 20.0f}, LookRotation({0, 1, 0}, kForward)); },
+       [](RemovalFramesTest& t) {
+         return t.Place("Bullet", {0.0f, 2.0f, 20.0f}, LookRotation({0, 1, 0}, kForward));
+       },
        200},
       {"tank shell, 5.0 s",
        [](RemovalFramesTest& t) {
@@ -52,8 +54,16 @@ TEST_F(RemovalFramesTest, EachRemovalEndsInTheFrameItsDelayAddsUpTo) {
          return rig.root;
        },
        150},
-      {"explosion, 2.0 s", [](RemovalFramesTest& t) { return t.Place("Explosion", {0.0f, 0.0f, 30.0f}); }, 100},
-      {"ragdoll, 10.0 s", [](RemovalFramesTest& t) { return t.Place("HumanRagdoll", {0.0f, 0.0f, 30.0f}); }, 500},
+      {"explosion, 2.0 s",
+       [](RemovalFramesTest& t) {
+         return t.Place("Explosion", {0.0f, 0.0f, 30.0f});
+       },
+       100},
+      {"ragdoll, 10.0 s",
+       [](RemovalFramesTest& t) {
+         return t.Place("HumanRagdoll", {0.0f, 0.0f, 30.0f});
+       },
+       500},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

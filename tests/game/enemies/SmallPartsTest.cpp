@@ -30,8 +30,9 @@ TEST_F(SmallPartsTest, AWaypointCopiesItsWorldPositionAndFollowsAMoveOfItsParent
 
 TEST_F(SmallPartsTest, EnemyCheckingScriptRevealsItsTargetOnceEitherSoldierIsDead) {
   for (bool alerted : {false, true}) {
-    SoldierRig rig = alerted ? MakeSoldier<EnemyAINavMeshAlert1>({0, 0, 0}, {{0, 0, 5}, {5, 0, 5}, {5, 0, 0}}, {9, 0, 9})
-                             : MakeSoldier<EnemyAINavMesh>({0, 0, 0}, {{0, 0, 5}, {5, 0, 5}, {5, 0, 0}}, {9, 0, 9});
+    SoldierRig rig = alerted
+                         ? MakeSoldier<EnemyAINavMeshAlert1>({0, 0, 0}, {{0, 0, 5}, {5, 0, 5}, {5, 0, 0}}, {9, 0, 9})
+                         : MakeSoldier<EnemyAINavMesh>({0, 0, 0}, {{0, 0, 5}, {5, 0, 5}, {5, 0, 0}}, {9, 0, 9});
     world->BeginBuild();
     GameObject* reward = world->CreateObject("Reward");
     reward->SetActive(false);

@@ -93,7 +93,8 @@ TEST_F(SoldierTest, TheFirstShotComesAbout141SecondsIntoFiringThenOneAbout08Seco
     std::vector<float> shots = ShotTimes(*this, rig, dt, 20.0f, &flashInReload);
     ASSERT_GE(shots.size(), 10u) << dt;
     EXPECT_NEAR(shots[0], 1.41f, dt + 1e-3f) << dt;
-    for (size_t i = 1; i < shots.size(); ++i) EXPECT_NEAR(shots[i] - shots[i - 1], 0.8f, dt + 1e-3f) << dt << " shot " << i;
+    for (size_t i = 1; i < shots.size(); ++i)
+      EXPECT_NEAR(shots[i] - shots[i - 1], 0.8f, dt + 1e-3f) << dt << " shot " << i;
     // Every shot plays the fire sound once.
     EXPECT_EQ(sound->playCount("FireSound") - plays, shots.size()) << dt;
     for (bool shown : flashInReload) EXPECT_FALSE(shown) << "the standard soldier hides its flash in reload frames";
@@ -270,9 +271,7 @@ TEST_F(SoldierTest, TheAlertedSoldierAlwaysDrawsItsDelayRunsAtFourAndKeepsItsFla
 
 TEST_F(SoldierTest, ShortListsAreSkippedStepsWithOneErrorLine) {
   // As a script or code could leave them: two patrol points, no firing position.
-  SoldierRig rig = MakeSoldier<Nav>({0, 0, 0}, {{0, 0, 5}, {5, 0, 5}}, {0, 0, 0}, [](Nav& s) {
-    s.randomTime = 2.0f;
-  });
+  SoldierRig rig = MakeSoldier<Nav>({0, 0, 0}, {{0, 0, 5}, {5, 0, 5}}, {0, 0, 0}, [](Nav& s) { s.randomTime = 2.0f; });
   auto* s = rig.root->GetComponent<Nav>();
   s->FiringPositionWayPoint.clear();
   s->currentWayPoint = 2;

@@ -46,7 +46,8 @@ bool AnyContains(const std::vector<std::string>& lines, const std::string& text)
 TEST(TemplateCheck, TheShippedEnemyTemplatesAreSound) {
   for (const char* name : {"HumanBody", "NavMeshSoldier", "AlertSoldier", "PatrolSoldier", "TankBody", "TankWreck",
                            "Tank", "Bullet", "TankBullet", "Explosion", "HumanRagdoll"})
-    EXPECT_EQ(CheckFile(kResources / (std::string(name) + ".json"), RIDGELINE_ASSETS, AllTypes()), std::vector<std::string>{})
+    EXPECT_EQ(CheckFile(kResources / (std::string(name) + ".json"), RIDGELINE_ASSETS, AllTypes()),
+              std::vector<std::string>{})
         << name;
 }
 
@@ -64,7 +65,7 @@ TEST(TemplateCheck, TheHumanBodysBoneTagsLieAtTheirTableDepths) {
   };
   walk(*body, 0);
   const std::map<std::string, std::set<int>> expected = {
-      {"Pelvis", {3}}, {"Spine", {4}}, {"Thigh", {5}}, {"Calf", {6}},
+      {"Pelvis", {3}}, {"Spine", {4}}, {"Thigh", {5}},    {"Calf", {6}},
       {"Toe", {8}},    {"Head", {7}},  {"UpperArm", {8}}, {"Forearm", {9}},
   };
   EXPECT_EQ(depths, expected);
@@ -76,8 +77,9 @@ TEST(TemplateCheck, ABodyWithABoneTagAtAnotherDepthIsRejected) {
   assets.Replace("HumanBody.json", "\"tag\": \"Calf\"", "\"tag\": \"Toe\"");
   std::vector<std::string> problems = assets.Problems("HumanBody.json");
   ASSERT_EQ(problems.size(), 1u) << ::testing::PrintToString(problems);
-  EXPECT_TRUE(AnyContains(problems, "/object/components/1: bone \"Model/Armature/Pelvis/Hip_L/Thigh_L/Calf_L\" tagged "
-                                    "\"Toe\" is 6 levels below the body's root; the hit rule looks 8 levels up"))
+  EXPECT_TRUE(AnyContains(problems,
+                          "/object/components/1: bone \"Model/Armature/Pelvis/Hip_L/Thigh_L/Calf_L\" tagged "
+                          "\"Toe\" is 6 levels below the body's root; the hit rule looks 8 levels up"))
       << problems[0];
   // Every soldier built on it says so at its instance.
   EXPECT_TRUE(AnyContains(assets.Problems("NavMeshSoldier.json"), "template \"HumanBody\" has 1 problem"));
@@ -94,8 +96,9 @@ TEST(TemplateCheck, ABoneAtAnotherDepthIsNamedByAPathThatFindsIt) {
   second->SetTag("Pelvis");  // 2 levels below the root, where the rule looks 3 up
   std::vector<std::string> problems;
   BoneTagCheck::Check(*body, problems);
-  EXPECT_TRUE(AnyContains(problems, "bone \"Model/Part[1]\" tagged \"Pelvis\" is 2 levels below the body's root; "
-                                    "the hit rule looks 3 levels up"))
+  EXPECT_TRUE(AnyContains(problems,
+                          "bone \"Model/Part[1]\" tagged \"Pelvis\" is 2 levels below the body's root; "
+                          "the hit rule looks 3 levels up"))
       << ::testing::PrintToString(problems);
   EXPECT_EQ(body->transform().Find("Model/Part[1]"), &second->transform());
 }
@@ -106,7 +109,8 @@ TEST(TemplateCheck, ShortListsAndMissingPartsOfEnemiesAreReported) {
        "\"waypoints\": [\"Waypoints/Point[0]\", \"Waypoints/Point[1]\"]"},
       {"\"FiringPositionWayPoint\": [\"FiringPoint\"]", "\"FiringPositionWayPoint\": []"},
   };
-  const char* soldierProblems[] = {"waypoints: needs at least 3 entries, has 2", "FiringPositionWayPoint: needs at least 1 entry, has 0"};
+  const char* soldierProblems[] = {"waypoints: needs at least 3 entries, has 2",
+                                   "FiringPositionWayPoint: needs at least 1 entry, has 0"};
   for (const char* file : {"NavMeshSoldier.json", "AlertSoldier.json"})
     for (size_t i = 0; i < 2; ++i) {
       CopiedAssets assets;
@@ -124,7 +128,10 @@ TEST(TemplateCheck, ShortListsAndMissingPartsOfEnemiesAreReported) {
     // The hull's Hit_Body without its TankScript.
     CopiedAssets assets;
     assets.Replace("Tank.json", "\"type\": \"TankScript\"", "\"type\": \"AutoDestroy\"");
-    assets.Replace("Tank.json", "\"fields\": {\n              \"waypoints\": [\"FiringPoint\"],\n              \"fireObject\": \"Tank/Fire\",\n              \"destroyedTank\": \"FiringPoint/Wreck\"\n            }", "\"fields\": {}");
+    assets.Replace("Tank.json",
+                   "\"fields\": {\n              \"waypoints\": [\"FiringPoint\"],\n              \"fireObject\": "
+                   "\"Tank/Fire\",\n              \"destroyedTank\": \"FiringPoint/Wreck\"\n            }",
+                   "\"fields\": {}");
     std::vector<std::string> problems = assets.Problems("Tank.json");
     EXPECT_TRUE(AnyContains(problems, "a collider tagged \"Enemy\" needs a TankScript on its own object"))
         << ::testing::PrintToString(problems);
@@ -134,20 +141,22 @@ TEST(TemplateCheck, ShortListsAndMissingPartsOfEnemiesAreReported) {
     CopiedAssets assets;
     assets.Replace("AlertSoldier.json", "\"type\": \"EnemyAINavMeshAlert1\"", "\"type\": \"Patrolling\"");
     std::vector<std::string> problems = assets.Problems("AlertSoldier.json");
-    EXPECT_TRUE(AnyContains(problems, "a \"Head\" collider needs its soldier 7 levels up, but \"Soldier\" there has no "
-                                      "EnemyAINavMesh or EnemyAINavMeshAlert1"))
+    EXPECT_TRUE(AnyContains(problems,
+                            "a \"Head\" collider needs its soldier 7 levels up, but \"Soldier\" there has no "
+                            "EnemyAINavMesh or EnemyAINavMeshAlert1"))
         << ::testing::PrintToString(problems);
   }
   // A soldier's bullet and a tank's shell without the Rigidbody they fly by.
   for (const auto& [file, mass] : {std::pair{"Bullet.json", "1"}, std::pair{"TankBullet.json", "5"}}) {
     CopiedAssets assets;
     assets.Replace(file,
-                   std::string("{\n        \"type\": \"Rigidbody\",\n        \"fields\": {\n          \"mass\": ") + mass +
-                       ",\n          \"useGravity\": false\n        }\n      },\n      ",
+                   std::string("{\n        \"type\": \"Rigidbody\",\n        \"fields\": {\n          \"mass\": ") +
+                       mass + ",\n          \"useGravity\": false\n        }\n      },\n      ",
                    "");
     std::vector<std::string> problems = assets.Problems(file);
     EXPECT_EQ(problems.size(), 1u) << file << ::testing::PrintToString(problems);
-    EXPECT_TRUE(AnyContains(problems, "needs a Rigidbody on its object to fly")) << file << ::testing::PrintToString(problems);
+    EXPECT_TRUE(AnyContains(problems, "needs a Rigidbody on its object to fly"))
+        << file << ::testing::PrintToString(problems);
   }
 }
 

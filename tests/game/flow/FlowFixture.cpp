@@ -86,7 +86,8 @@ void BuildGameScene(World& world) {
   auto* levels = levelsObject->AddComponent<LevelManager>();
   for (int i = 1; i <= 10; ++i) {
     GameObject* group = Child(world, ("Level" + std::to_string(i)).c_str(), levelsObject, false);
-    for (int e = 1; e <= kEnemiesPerLevel; ++e) Child(world, ("Enemy " + std::to_string(e)).c_str(), group)->SetTag("Enemy");
+    for (int e = 1; e <= kEnemiesPerLevel; ++e)
+      Child(world, ("Enemy " + std::to_string(e)).c_str(), group)->SetTag("Enemy");
     levels->Level(i)->push_back(group);
   }
   for (int i = 1; i <= 10; ++i) {

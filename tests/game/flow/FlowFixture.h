@@ -22,11 +22,10 @@
 #include "platform/services/ScreenCalls.h"
 #include "platform/ui/Text.h"
 #include "support/Logs.h"
-#include "support/SceneSources.h"
 #include "support/RecordingScreenCalls.h"
+#include "support/SceneSources.h"
 
 namespace rl::test {
-
 
 // The game scene's parts, found by path in the loaded world.
 struct GameScene {

@@ -52,8 +52,7 @@ TEST_P(Choices, OnlyTheChosenLevelsGroupAndStartPointBecomeActive) {
 
 INSTANTIATE_TEST_SUITE_P(LevelDescription, Choices,
                          ::testing::Values(ChoiceCase{std::nullopt, 0}, ChoiceCase{0, 0}, ChoiceCase{1, 1},
-                                           ChoiceCase{3, 3}, ChoiceCase{10, 10}, ChoiceCase{11, 0},
-                                           ChoiceCase{-1, 0}));
+                                           ChoiceCase{3, 3}, ChoiceCase{10, 10}, ChoiceCase{11, 0}, ChoiceCase{-1, 0}));
 
 TEST_F(LevelSetUp, OnLevelsOneToNineThePlayerKeepsTheStartPointsLocalRotation) {
   LoadGame(3);
@@ -113,8 +112,8 @@ TEST_F(LevelSetUp, WithoutThePlayerTheLevelIsStillActivated) {
   scene.levels->player = nullptr;
   Frames(2);
   EXPECT_EQ(ActiveGroups(), std::vector<int>{2});
-  EXPECT_EQ(ErrorLines(), std::vector<std::string>{
-                              "LevelManager on \"Levels\": player is not set; it stays where the scene put it"});
+  EXPECT_EQ(ErrorLines(),
+            std::vector<std::string>{"LevelManager on \"Levels\": player is not set; it stays where the scene put it"});
 }
 
 TEST_F(LevelSetUp, EveryLevelListNeedsAGroup) {
@@ -165,9 +164,9 @@ TEST_F(LevelSetUp, ValidationOfTheMissionStateAndPanelNamesTheirUnsetReferences)
   test::FlowTestTypes().Of(*scene.panel)->validate(*scene.panel, problems);
   std::vector<std::string> lines;
   for (const FieldProblem& p : problems) lines.push_back(p.field + ": " + p.message);
-  EXPECT_EQ(lines, (std::vector<std::string>{"functionScript: is not set: no outcome could be declared",
-                                             "next: is not set",
-                                             "TimeLabel: object \"ActionCamera\" has no Text label"}));
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"functionScript: is not set: no outcome could be declared", "next: is not set",
+                                      "TimeLabel: object \"ActionCamera\" has no Text label"}));
 }
 
 }  // namespace

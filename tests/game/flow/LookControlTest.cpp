@@ -27,22 +27,17 @@ TEST_P(ClampAngleTest, TakesTheSignedRemainderThenLimits) {
       << "ClampAngle(" << c.angle << ", " << c.min << ", " << c.max << ")";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Angles, ClampAngleTest,
-    ::testing::Values(ClampCase{-370, -360, 360, -10},  // the remainder keeps the angle's sign
-                      ClampCase{725, -360, 360, 5},
-                      ClampCase{-725, -360, 360, -5},
-                      ClampCase{720, -360, 360, 0},
-                      ClampCase{360, -360, 360, 0},
-                      ClampCase{359, -360, 360, 359},
-                      ClampCase{361, -60, 60, 1},    // the remainder comes before the limit
-                      ClampCase{-361, -60, 60, -1},
-                      ClampCase{59, -60, 60, 59},
-                      ClampCase{61, -60, 60, 60},
-                      ClampCase{300, -60, 60, 60},   // not wrapped to -60
-                      ClampCase{-75, -60, 60, -60},
-                      ClampCase{0, -60, 60, 0},
-                      ClampCase{10, 20, 0, 20}));    // crossed limits: the lower one is tested first
+INSTANTIATE_TEST_SUITE_P(Angles, ClampAngleTest,
+                         ::testing::Values(ClampCase{-370, -360, 360, -10},  // the remainder keeps the angle's sign
+                                           ClampCase{725, -360, 360, 5}, ClampCase{-725, -360, 360, -5},
+                                           ClampCase{720, -360, 360, 0}, ClampCase{360, -360, 360, 0},
+                                           ClampCase{359, -360, 360, 359},
+                                           ClampCase{361, -60, 60, 1},  // the remainder comes before the limit
+                                           ClampCase{-361, -60, 60, -1}, ClampCase{59, -60, 60, 59},
+                                           ClampCase{61, -60, 60, 60},
+                                           ClampCase{300, -60, 60, 60},  // not wrapped to -60
+                                           ClampCase{-75, -60, 60, -60}, ClampCase{0, -60, 60, 0},
+                                           ClampCase{10, 20, 0, 20}));  // crossed limits: the lower one is tested first
 
 struct WindowCase {
   float frameCounter;
@@ -62,22 +57,15 @@ TEST_P(SmoothingWindowTest, KeepsTheNewestEntriesOfTheWindow) {
     EXPECT_EQ(list[i], static_cast<float>(c.pushes - static_cast<int>(list.size()) + 1 + static_cast<int>(i)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Windows, SmoothingWindowTest,
-    ::testing::Values(WindowCase{20, 1, 1},     // the first frame's list holds one entry
-                      WindowCase{20, 18, 18},
-                      WindowCase{20, 19, 19},
-                      WindowCase{20, 20, 19},   // the default window averages 19 frames, not 20
-                      WindowCase{20, 100, 19},
-                      WindowCase{20.5f, 50, 20},
-                      WindowCase{3, 10, 2},
-                      WindowCase{2, 10, 1},
-                      // No window to speak of: the newest entry alone, never an empty list.
-                      WindowCase{1, 10, 1},
-                      WindowCase{0, 10, 1},
-                      WindowCase{-5, 10, 1},
-                      WindowCase{kNaN, 10, 1},
-                      WindowCase{kInf, 10, 1}));
+INSTANTIATE_TEST_SUITE_P(Windows, SmoothingWindowTest,
+                         ::testing::Values(WindowCase{20, 1, 1},  // the first frame's list holds one entry
+                                           WindowCase{20, 18, 18}, WindowCase{20, 19, 19},
+                                           WindowCase{20, 20, 19},  // the default window averages 19 frames, not 20
+                                           WindowCase{20, 100, 19}, WindowCase{20.5f, 50, 20}, WindowCase{3, 10, 2},
+                                           WindowCase{2, 10, 1},
+                                           // No window to speak of: the newest entry alone, never an empty list.
+                                           WindowCase{1, 10, 1}, WindowCase{0, 10, 1}, WindowCase{-5, 10, 1},
+                                           WindowCase{kNaN, 10, 1}, WindowCase{kInf, 10, 1}));
 
 TEST(SmoothingAverage, IsTheMeanOfTheEntries) {
   EXPECT_FLOAT_EQ(SmoothMouseLook::Average({}), 0.0f);
@@ -112,8 +100,8 @@ class LookTest : public ::testing::Test {
 
 void ExpectSameRotation(const Quat& actual, const Quat& expected) {
   // q and -q are the same rotation.
-  EXPECT_NEAR(std::abs(glm::dot(actual, expected)), 1.0f, 1e-5f) << "got " << actual.w << " " << actual.x << " "
-                                                                  << actual.y << " " << actual.z;
+  EXPECT_NEAR(std::abs(glm::dot(actual, expected)), 1.0f, 1e-5f)
+      << "got " << actual.w << " " << actual.x << " " << actual.y << " " << actual.z;
 }
 
 TEST_F(LookTest, StartFreezesTheRotationOfABodyOnItsObject) {
@@ -177,8 +165,8 @@ TEST_F(LookTest, AViewAtItsLimitStaysUntilTheWholeExcessIsUndone) {
     float rotationY;
     float shown;
   };
-  const Step steps[] = {{6, 90, 60}, {-1, 75, 60}, {-1, 60, 60}, {-1, 45, 45}, {-8, -75, -60}, {1, -60, -60},
-                        {1, -45, -45}};
+  const Step steps[] = {{6, 90, 60},    {-1, 75, 60},  {-1, 60, 60}, {-1, 45, 45},
+                        {-8, -75, -60}, {1, -60, -60}, {1, -45, -45}};
   for (const Step& s : steps) {
     Frame(0.0f, s.mouseY);
     EXPECT_FLOAT_EQ(look->rotationY, s.rotationY) << "the accumulated angle is never limited";
@@ -207,8 +195,9 @@ TEST_F(LookTest, AWindowOfOneOrLessFollowsThePointerUnsmoothedAndSaysSo) {
   Frame(1.0f, 0.0f);
   EXPECT_EQ(look->rotArrayX.size(), 1u);
   EXPECT_FLOAT_EQ(look->rotAverageX, 30.0f);
-  EXPECT_TRUE(log.Contains("SmoothMouseLook on \"View\": frameCounter 1 is not above 1; the view follows the pointer "
-                           "unsmoothed"));
+  EXPECT_TRUE(
+      log.Contains("SmoothMouseLook on \"View\": frameCounter 1 is not above 1; the view follows the pointer "
+                   "unsmoothed"));
 }
 
 TEST_F(LookTest, AWindowSetDuringPlayCountsFromTheNextFrame) {

@@ -134,7 +134,8 @@ TEST_F(BareLevelSelection, ALevelWithoutADescriptionShowsNoneAndSaysSo) {
   world.RunFrame(0.02f);
   EXPECT_TRUE(log.Contains("LevelSelection on \"Screen\": LevelScreen is not set"));
   EXPECT_TRUE(log.Contains("LevelSelection on \"Screen\": level10Upper is not set"));
-  EXPECT_TRUE(log.Contains("LevelSelection on \"Screen\": descriptions has 3 entries, not 10; a level without one shows none"));
+  EXPECT_TRUE(
+      log.Contains("LevelSelection on \"Screen\": descriptions has 3 entries, not 10; a level without one shows none"));
   screen->Level2();
   EXPECT_TRUE(screen->descriptions[1]->activeSelf());
   screen->Level5();

@@ -73,17 +73,16 @@ TEST_P(Decisions, StartTheWaitTheCountAndHealthCallFor) {
   EXPECT_EQ(Won(), c.levelCompleteWait);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CountAndHealth, Decisions,
-    ::testing::Values(DecisionCase{"EnemiesAndHealthLeft", false, 50, false, false},
-                      DecisionCase{"EnemiesAndNoHealth", false, 0, true, false},
-                      DecisionCase{"EnemiesAndHealthBelowZero", false, -7, true, false},
-                      DecisionCase{"NoEnemiesAndOneHealth", true, 1, false, true},
-                      // The last enemy left in the frame the health ran out: the level is lost
-                      // rather than left on the playing screen for ever.
-                      DecisionCase{"BothRunOutInOneFrame", true, 0, true, false},
-                      DecisionCase{"BothRunOutHealthBelowZero", true, -3, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(CountAndHealth, Decisions,
+                         ::testing::Values(DecisionCase{"EnemiesAndHealthLeft", false, 50, false, false},
+                                           DecisionCase{"EnemiesAndNoHealth", false, 0, true, false},
+                                           DecisionCase{"EnemiesAndHealthBelowZero", false, -7, true, false},
+                                           DecisionCase{"NoEnemiesAndOneHealth", true, 1, false, true},
+                                           // The last enemy left in the frame the health ran out: the level is lost
+                                           // rather than left on the playing screen for ever.
+                                           DecisionCase{"BothRunOutInOneFrame", true, 0, true, false},
+                                           DecisionCase{"BothRunOutHealthBelowZero", true, -3, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MissionState, AStartedLevelCompleteWaitWinsEvenIfTheHealthThenRunsOut) {
   LoadGame(2);

@@ -62,15 +62,12 @@ TEST_P(DisplayStates, TheFlagsChooseOneStateByPrecedence) {
   EXPECT_EQ(platform.volume().volume(), shown == "game" ? 1.0f : 0.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Flags, DisplayStates,
-                         ::testing::Values(DisplayCase{false, false, false, "game"},
-                                           DisplayCase{false, false, true, "pause"},
-                                           DisplayCase{false, true, false, "complete"},
-                                           DisplayCase{false, true, true, "complete"},
-                                           DisplayCase{true, false, false, "fail"},
-                                           DisplayCase{true, false, true, "fail"},
-                                           DisplayCase{true, true, false, "fail"},
-                                           DisplayCase{true, true, true, "fail"}));
+INSTANTIATE_TEST_SUITE_P(
+    Flags, DisplayStates,
+    ::testing::Values(DisplayCase{false, false, false, "game"}, DisplayCase{false, false, true, "pause"},
+                      DisplayCase{false, true, false, "complete"}, DisplayCase{false, true, true, "complete"},
+                      DisplayCase{true, false, false, "fail"}, DisplayCase{true, false, true, "fail"},
+                      DisplayCase{true, true, false, "fail"}, DisplayCase{true, true, true, "fail"}));
 
 TEST_F(Panel, TheLabelShowsTheHealthAsADecimalNumber) {
   Play(2);

@@ -40,10 +40,8 @@ TEST_P(KeyReading, ReadsEachKeyByItsOwnRule) {
 
 INSTANTIATE_TEST_SUITE_P(Values, KeyReading,
                          ::testing::Values(ReadingCase{std::nullopt, false, false, false},
-                                           ReadingCase{0, false, false, false},
-                                           ReadingCase{1, true, true, true},
-                                           ReadingCase{2, false, true, false},
-                                           ReadingCase{5, false, true, false}));
+                                           ReadingCase{0, false, false, false}, ReadingCase{1, true, true, true},
+                                           ReadingCase{2, false, true, false}, ReadingCase{5, false, true, false}));
 
 TEST(LevelKeys, OnlyLevelsOneToNineHaveAKey) {
   EXPECT_EQ(LevelKey(1), "L1");

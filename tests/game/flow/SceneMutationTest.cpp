@@ -30,14 +30,16 @@ namespace fs = std::filesystem;
 // One kind of damage per call: a byte changed, a run deleted, a run repeated, or a JSON token
 // swapped for another, so that some copies stay well-formed JSON with wrong content.
 std::string Damage(std::string text, Random& random) {
-  static const char* const kTokens[] = {"0", "-1", "1e9", "null", "true", "\"\"", "[]", "{}", "\"Nowhere/At/All\"",
-                                        "[1, 2]", "2147483648", "\"level1\""};
+  static const char* const kTokens[] = {
+      "0", "-1", "1e9", "null", "true", "\"\"", "[]", "{}", "\"Nowhere/At/All\"", "[1, 2]", "2147483648", "\"level1\""};
   const int at = random.Range(0, static_cast<int>(text.size()));
   const int length = random.Range(1, 40);
   switch (random.Range(0, 4)) {
     case 0: text[static_cast<size_t>(at)] = static_cast<char>(random.Range(32, 127)); break;
     case 1: text.erase(static_cast<size_t>(at), static_cast<size_t>(length)); break;
-    case 2: text.insert(static_cast<size_t>(at), text.substr(static_cast<size_t>(at), static_cast<size_t>(length))); break;
+    case 2:
+      text.insert(static_cast<size_t>(at), text.substr(static_cast<size_t>(at), static_cast<size_t>(length)));
+      break;
     default: {
       // Replace the value after the next ':' with another token.
       size_t colon = text.find(':', static_cast<size_t>(at));
@@ -97,7 +99,8 @@ void ExpectProblems(const PatchedGameScene& scene, const std::vector<std::string
   ASSERT_EQ(problems.size(), expected.size()) << ::testing::PrintToString(problems);
   for (size_t i = 0; i < expected.size(); ++i) {
     const std::string at = fmt::format("MainGameScene.json:{}: ", scene.LineOf(expected[i].marker));
-    EXPECT_NE(problems[i].find(at), std::string::npos) << problems[i] << "\nshould point at line of " << expected[i].marker;
+    EXPECT_NE(problems[i].find(at), std::string::npos)
+        << problems[i] << "\nshould point at line of " << expected[i].marker;
     EXPECT_TRUE(problems[i].ends_with(expected[i].ending)) << problems[i] << "\nshould end with " << expected[i].ending;
   }
 }
@@ -106,8 +109,10 @@ TEST(GameSceneSetUpMistakes, AreEachNamedAtTheirPlace) {
   PatchedGameScene scene;
   scene.Patch(R"("next": "Canvas/CompletePanel/Next",)", R"("next": null,)");
   scene.Patch(R"({ "text": "100", "fontSize": 36 })", R"({ "text": "100", "fontSize": 0 })");
-  scene.Patch(R"("component": "FunctionScript", "action": "Resume" })", R"("component": "FunctionScript", "action": "Unpause" })");
-  scene.Patch(R"({"template": "Level5", "name": "Level5", "active": false,)", R"({"template": "Level5", "name": "Level5",)");
+  scene.Patch(R"("component": "FunctionScript", "action": "Resume" })",
+              R"("component": "FunctionScript", "action": "Unpause" })");
+  scene.Patch(R"({"template": "Level5", "name": "Level5", "active": false,)",
+              R"({"template": "Level5", "name": "Level5",)");
   scene.Patch("\"StartPoints/Start9\",\n              \"StartPoints/Start10\"", "\"StartPoints/Start9\"");
   ExpectProblems(scene, scene.Check(),
                  {{R"("next": null)", "/components/1/fields/next: is not set"},

@@ -55,18 +55,25 @@ INSTANTIATE_TEST_SUITE_P(
     Moments, ScreenMomentCalls,
     ::testing::Values(
         MomentCase{"MainMenuStarted", moments::MainMenuStarted, kMenuBannerClosed, kMenuBannerOpen, {}},
-        MomentCase{"LeaderboardPressed", moments::LeaderboardPressed, {"ShowLeaderboard"}, {"ShowLeaderboard"},
+        MomentCase{"LeaderboardPressed",
+                   moments::LeaderboardPressed,
+                   {"ShowLeaderboard"},
+                   {"ShowLeaderboard"},
                    {"ShowLeaderboard"}},
         MomentCase{"LevelSelectionStarted", moments::LevelSelectionStarted, kMenuBannerClosed, kMenuBannerOpen, {}},
         MomentCase{"DescriptionShown", moments::DescriptionShown, {"ShowSequence(1)"}, {"ShowSequence(1)"}, {}},
-        MomentCase{"PanelStarted", moments::PanelStarted,
+        MomentCase{"PanelStarted",
+                   moments::PanelStarted,
                    {"HideBanner02", "HideAdmobBannerRectangle", "ShowAdsForTimeCheck"},
                    {"HideBanner02", "HideAdmobBannerRectangle", "ShowAdsForTimeCheck", "ShowBanner"},
                    {}},
         MomentCase{"PausePressed", moments::PausePressed, kEndStepClosed, kEndStepOpen, {}},
         MomentCase{"GameOverShown", moments::GameOverShown, kEndStepClosed, kEndStepOpen, {}},
-        MomentCase{"LevelCompleteShown", moments::LevelCompleteShown, With({"postScore(42)"}, kEndStepClosed),
-                   With({"postScore(42)"}, kEndStepOpen), {"postScore(42)"}},
+        MomentCase{"LevelCompleteShown",
+                   moments::LevelCompleteShown,
+                   With({"postScore(42)"}, kEndStepClosed),
+                   With({"postScore(42)"}, kEndStepOpen),
+                   {"postScore(42)"}},
         MomentCase{"MenuPressed", moments::MenuPressed, {"ShowSequence(3)"}, {"ShowSequence(3)"}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -87,10 +94,9 @@ TEST(ScreenCallsOf, AWorldWithoutManagersGetsItsOwnCallsThatDoNothing) {
   EXPECT_FALSE(calls.ShowAdsForTimeCheck()) << "no release-date gate: banners stay hidden";
   CaptureLogSink sink;
   ScopedLogSink scope(&sink);
-  for (void (*moment)(World&) :
-       {moments::MainMenuStarted, moments::LeaderboardPressed, moments::LevelSelectionStarted, moments::DescriptionShown,
-        moments::PanelStarted, moments::PausePressed, moments::GameOverShown, moments::LevelCompleteShown,
-        moments::MenuPressed})
+  for (void (*moment)(World&) : {moments::MainMenuStarted, moments::LeaderboardPressed, moments::LevelSelectionStarted,
+                                 moments::DescriptionShown, moments::PanelStarted, moments::PausePressed,
+                                 moments::GameOverShown, moments::LevelCompleteShown, moments::MenuPressed})
     moment(world);
   EXPECT_TRUE(sink.lines.empty()) << "every moment runs quietly: " << sink.lines.front().text;
   EXPECT_EQ(prefs.GetInt("Score"), 42) << "and leaves the saved keys as they were";

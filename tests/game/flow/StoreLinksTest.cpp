@@ -18,14 +18,15 @@ struct LinkCase {
 
 class LinkProblemTest : public ::testing::TestWithParam<LinkCase> {};
 
-TEST_P(LinkProblemTest, OnlyPlainHttpsAddressesMayBeOpened) { EXPECT_EQ(LinkProblem(GetParam().url), GetParam().problem); }
+TEST_P(LinkProblemTest, OnlyPlainHttpsAddressesMayBeOpened) {
+  EXPECT_EQ(LinkProblem(GetParam().url), GetParam().problem);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Links, LinkProblemTest,
     ::testing::Values(LinkCase{"https://play.google.com/store/apps/details?id=com.ridgeline.game", ""},
                       LinkCase{"https://example.com/a;b&c=$(d)'e'", ""},  // handed on as data: nothing is special
-                      LinkCase{"", "is empty"},
-                      LinkCase{"https://", "\"https://\" is not an https:// address"},
+                      LinkCase{"", "is empty"}, LinkCase{"https://", "\"https://\" is not an https:// address"},
                       LinkCase{"http://example.com", "\"http://example.com\" is not an https:// address"},
                       LinkCase{"file:///etc/passwd", "\"file:///etc/passwd\" is not an https:// address"},
                       LinkCase{"-https://x", "\"-https://x\" is not an https:// address"},

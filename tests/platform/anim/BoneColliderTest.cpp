@@ -19,7 +19,8 @@ TEST(BoneCollider, FollowsItsAnimatedBoneInTheSameFrame) {
   // A ray along -X through z = -0.5: where the arm will be once the hips have turned.
   auto hitsArm = [&] {
     RaycastHit hit;
-    return physics::Raycast(rig.world, {5.0f, 0.0f, -0.5f}, {-1.0f, 0.0f, 0.0f}, 10.0f, hit) && hit.gameObject == rig.arm;
+    return physics::Raycast(rig.world, {5.0f, 0.0f, -0.5f}, {-1.0f, 0.0f, 0.0f}, 10.0f, hit) &&
+           hit.gameObject == rig.arm;
   };
   EXPECT_FALSE(hitsArm());
   rig.animation->Play("turn");

@@ -2,9 +2,9 @@
 // the clip list's place, and the file does not load.
 #include <gtest/gtest.h>
 
-#include "support/TempFolders.h"
 #include "platform/anim/AnimTypes.h"
 #include "platform/data/Assets.h"
+#include "support/TempFolders.h"
 
 namespace rl::test {
 namespace {

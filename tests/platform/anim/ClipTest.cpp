@@ -62,7 +62,8 @@ TEST(ClipRead, LengthDefaultsToTheLastKeyAndTheRecordWritesBack) {
   NoObjects context;
   std::string error;
   ClipHandle again;
-  ASSERT_TRUE(FieldTraits<ClipHandle>::Set(again, FieldTraits<ClipHandle>::Get(clip, context), context, error)) << error;
+  ASSERT_TRUE(FieldTraits<ClipHandle>::Set(again, FieldTraits<ClipHandle>::Get(clip, context), context, error))
+      << error;
   EXPECT_EQ(again->length, clip->length);
   EXPECT_EQ(again->tracks.size(), 2u);
   EXPECT_EQ(ClipFromJson(ToJson(anim::WriteClip(*clip))).get(), ClipFromJson(ToJson(anim::WriteClip(*clip))).get());
@@ -77,8 +78,8 @@ TEST(ClipSample, BetweenKeysBeforeAndAfter) {
   uint32_t hint = 0;
   // Rotation: halfway by angle; position: linear, held before the first and after the last key.
   const std::tuple<float, float, float> cases[] = {
-      {0.0f, 0.0f, 0.0f}, {0.5f, 45.0f, 0.0f}, {1.0f, 90.0f, 1.0f}, {1.5f, 90.0f, 2.0f}, {3.0f, 90.0f, 2.0f},
-      {0.25f, 22.5f, 0.0f},  // backwards after a later time: the hint starts over
+      {0.0f, 0.0f, 0.0f},  {0.5f, 45.0f, 0.0f},  {1.0f, 90.0f, 1.0f}, {1.5f, 90.0f, 2.0f},
+      {3.0f, 90.0f, 2.0f}, {0.25f, 22.5f, 0.0f},  // backwards after a later time: the hint starts over
   };
   for (auto [time, yaw, x] : cases) {
     EXPECT_NEAR(YawDegrees(SampleRotation(t.rotation, time, hint)), yaw, 1e-3f) << time;
@@ -88,7 +89,7 @@ TEST(ClipSample, BetweenKeysBeforeAndAfter) {
 
 TEST(ClipSample, WrapModesAtAndPastTheEnd) {
   const std::tuple<const char*, float, float> cases[] = {
-      {"Loop", 0.25f, 0.25f}, {"Loop", 1.25f, 0.25f}, {"Loop", 2.0f, 0.0f},
+      {"Loop", 0.25f, 0.25f}, {"Loop", 1.25f, 0.25f},        {"Loop", 2.0f, 0.0f},
       {"Once", 1.25f, 1.0f},  {"ClampForever", 1.25f, 1.0f}, {"ClampForever", 7.0f, 1.0f},
   };
   for (auto [wrap, time, want] : cases) {

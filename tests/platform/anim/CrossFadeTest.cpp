@@ -13,9 +13,7 @@ namespace {
 
 // Two clips holding "Hips" at a yaw of 0 and of 90 degrees.
 struct TwoClips : Rig {
-  TwoClips() {
-    animation->clips = {TurnClip("zero", "Hips", 0, 0, 1.0f), TurnClip("ninety", "Hips", 90, 90, 1.0f)};
-  }
+  TwoClips() { animation->clips = {TurnClip("zero", "Hips", 0, 0, 1.0f), TurnClip("ninety", "Hips", 90, 90, 1.0f)}; }
   float Weight(const char* name) { return animation->State(name)->weight; }
   float Yaw() { return YawDegrees(hips->transform().localRotation()); }
 };

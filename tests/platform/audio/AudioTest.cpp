@@ -77,7 +77,7 @@ TEST_F(AudioWorld, EveryPlayGoesOutAtTheGlobalVolumeAndOverlaps) {
   source->PlayOneShot(AudioClip("FireSound"));  // muted plays are still plays
   volume.SetVolume(1.0f);
   source->PlayOneShot(AudioClip("HitSound"), 4.0f);  // never louder than full
-  source->PlayOneShot(AudioClip());                 // no clip: nothing
+  source->PlayOneShot(AudioClip());                  // no clip: nothing
   ASSERT_EQ(backend.plays.size(), 4u);
   EXPECT_FLOAT_EQ(backend.plays[0].volume, 0.5f);
   EXPECT_FLOAT_EQ(backend.plays[2].volume, 0.0f);

@@ -18,15 +18,16 @@ std::string ChainScene(int count) {
   std::string objects;
   for (int i = 0; i < count; ++i) {
     std::string target = i ? fmt::format("\"Object {}\"", i - 1) : "null";
-    objects += fmt::format(R"({}{{ "name": "Object {}", "components": [ {{ "type": "Probe", "fields": {{ "count": {}, "target": {} }} }} ] }})",
-                           i ? ",\n" : "", i, i, target);
+    objects += fmt::format(
+        R"({}{{ "name": "Object {}", "components": [ {{ "type": "Probe", "fields": {{ "count": {}, "target": {} }} }} ] }})",
+        i ? ",\n" : "", i, i, target);
   }
   return "{ \"objects\": [\n" + objects + "\n] }";
 }
 
 class BackgroundLoadTest : public testing::Test {
  protected:
-    TempAssets assets_;
+  TempAssets assets_;
   CaptureLogSink log_;
   ScopedLogSink scoped_{&log_};
 };
@@ -173,7 +174,8 @@ TEST_F(BackgroundLoadTest, ABrokenSceneFailsWithItsProblemsAndMakesNothing) {
   EXPECT_EQ(world.scenes().sceneName(), "");
   ASSERT_EQ(log_.lines.size(), 1u);
   EXPECT_EQ(log_.lines[0].text,
-            assets_.Expand("{root}/scenes/Bad.json:9: /objects/7/components/0/fields/count: expected an integer, got a string"));
+            assets_.Expand(
+                "{root}/scenes/Bad.json:9: /objects/7/components/0/fields/count: expected an integer, got a string"));
 }
 
 }  // namespace

@@ -38,11 +38,13 @@ TEST(CheckAssets, ListsEveryFilesOwnProblemsInPathOrder) {
 TEST(CheckAssets, CheckingOneFileListsTheProblemsOfTheTemplatesItUses) {
   TempAssets assets;
   auto scene = assets.Write("scenes/A.json", R"({ "objects": [ { "template": "Crate", "name": "c" } ] })");
-  assets.Write("resources/Crate.json", R"({ "object": { "name": "Crate", "children": [ { "template": "Lid", "name": "l" } ] } })");
+  assets.Write("resources/Crate.json",
+               R"({ "object": { "name": "Crate", "children": [ { "template": "Lid", "name": "l" } ] } })");
   assets.Write("resources/Lid.json", R"({ "object": { "name": "Lid", "tag": false } })");
   std::vector<std::string> expected = {
       "{root}/scenes/A.json:1: /objects/0/template: template \"Crate\" has 1 problem ({root}/resources/Crate.json)",
-      "{root}/resources/Crate.json:1: /object/children/0/template: template \"Lid\" has 1 problem ({root}/resources/Lid.json)",
+      "{root}/resources/Crate.json:1: /object/children/0/template: template \"Lid\" has 1 problem "
+      "({root}/resources/Lid.json)",
       "{root}/resources/Lid.json:1: /object/tag: expected a string, got a boolean",
   };
   for (std::string& line : expected) line = assets.Expand(line);
@@ -76,8 +78,10 @@ TEST(CheckAssets, WarningsAreListedApartAndTheFileStillLoads) {
   });
   TempAssets assets;
   assets.Write("scenes/High.json",
-               "{ \"objects\": [\n  { \"name\": \"g\", \"components\": [{ \"type\": \"Gauge\", \"fields\": { \"level\": 9 } }] }\n] }");
-  assets.Write("resources/Low.json", R"({ "object": { "name": "Low", "components": [{ "type": "Gauge", "fields": { "level": -1 } }] } })");
+               "{ \"objects\": [\n  { \"name\": \"g\", \"components\": [{ \"type\": \"Gauge\", \"fields\": { "
+               "\"level\": 9 } }] }\n] }");
+  assets.Write("resources/Low.json",
+               R"({ "object": { "name": "Low", "components": [{ "type": "Gauge", "fields": { "level": -1 } }] } })");
   std::vector<std::string> warnings;
   EXPECT_EQ(CheckAssets(assets.root(), registry, &warnings),
             std::vector<std::string>{assets.Expand("{root}/resources/Low.json:1: /object/components/0/fields/level: "

@@ -13,8 +13,7 @@
 namespace rl::test {
 
 // The checked-in fixture assets (tests/platform/data/fixtures/assets).
-inline const std::filesystem::path kFixtures =
-    std::filesystem::path(RIDGELINE_TEST_DATA) / "fixtures" / "assets";
+inline const std::filesystem::path kFixtures = std::filesystem::path(RIDGELINE_TEST_DATA) / "fixtures" / "assets";
 
 // Each coordinate within `tolerance`.
 inline void ExpectVec(Vec3 got, Vec3 want, float tolerance) {

@@ -13,8 +13,8 @@ namespace rl {
 namespace {
 
 struct RoundTrip {
-  const char* text;      // what is parsed
-  const char* written;   // what ToJson writes back
+  const char* text;     // what is parsed
+  const char* written;  // what ToJson writes back
 };
 
 class JsonRoundTripTest : public testing::TestWithParam<RoundTrip> {};
@@ -30,17 +30,15 @@ TEST_P(JsonRoundTripTest, WritesBackCompactlyInKeyOrder) {
   EXPECT_EQ(*again, *v);
 }
 
-INSTANTIATE_TEST_SUITE_P(Json, JsonRoundTripTest,
-                         testing::Values(RoundTrip{"null", "null"}, RoundTrip{" true ", "true"},
-                                         RoundTrip{"-12", "-12"}, RoundTrip{"2.5", "2.5"},
-                                         RoundTrip{"0.1", "0.1"}, RoundTrip{"1e300", "1e+300"},
-                                         RoundTrip{"9223372036854775807", "9223372036854775807"},
-                                         RoundTrip{"[1, 2.5, \"a\", [], {}]", "[1,2.5,\"a\",[],{}]"},
-                                         RoundTrip{"{\"z\": 1, \"a\": {\"m\": [true, null]}}",
-                                                   "{\"z\":1,\"a\":{\"m\":[true,null]}}"},
-                                         RoundTrip{"\"quote \\\" slash \\\\ tab \\t nl \\n\"",
-                                                   "\"quote \\\" slash \\\\ tab \\t nl \\n\""},
-                                         RoundTrip{"\"\\u0001 and \\u00e9\"", "\"\\u0001 and \xc3\xa9\""}));
+INSTANTIATE_TEST_SUITE_P(
+    Json, JsonRoundTripTest,
+    testing::Values(RoundTrip{"null", "null"}, RoundTrip{" true ", "true"}, RoundTrip{"-12", "-12"},
+                    RoundTrip{"2.5", "2.5"}, RoundTrip{"0.1", "0.1"}, RoundTrip{"1e300", "1e+300"},
+                    RoundTrip{"9223372036854775807", "9223372036854775807"},
+                    RoundTrip{"[1, 2.5, \"a\", [], {}]", "[1,2.5,\"a\",[],{}]"},
+                    RoundTrip{"{\"z\": 1, \"a\": {\"m\": [true, null]}}", "{\"z\":1,\"a\":{\"m\":[true,null]}}"},
+                    RoundTrip{"\"quote \\\" slash \\\\ tab \\t nl \\n\"", "\"quote \\\" slash \\\\ tab \\t nl \\n\""},
+                    RoundTrip{"\"\\u0001 and \\u00e9\"", "\"\\u0001 and \xc3\xa9\""}));
 
 TEST(JsonParse, KeepsIntegersAsIntegersAndOtherNumbersAsDoubles) {
   std::optional<Value> v = ParseJson("[3, 3.0, -4, 18446744073709551615]");
@@ -83,8 +81,12 @@ TEST(JsonWrite, FloatsAndDoublesPrintInTheirShortestForm) {
 }
 
 TEST(JsonWrite, InvalidUtf8IsReplacedNotThrown) {
-  std::string bad = "a\xff" "b";
-  EXPECT_EQ(ToJson(Value(bad)), "\"a\xef\xbf\xbd" "b\"");
+  std::string bad =
+      "a\xff"
+      "b";
+  EXPECT_EQ(ToJson(Value(bad)),
+            "\"a\xef\xbf\xbd"
+            "b\"");
 }
 
 // --- Located parse -------------------------------------------------------------------------------
@@ -146,10 +148,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         SyntaxCase{"{\n  \"objects\": [\n    {\"name\": \"A\"}\n    {\"name\": \"B\"}\n  ]\n}", 4, "/objects/1",
                    "syntax error while parsing array - unexpected '{'; expected ']'"},
-        SyntaxCase{"{\"a\": {\"b\": tru}}", 1, "/a/b", "syntax error while parsing value - invalid literal; last read: '\"b\": tru}'"},
+        SyntaxCase{"{\"a\": {\"b\": tru}}", 1, "/a/b",
+                   "syntax error while parsing value - invalid literal; last read: '\"b\": tru}'"},
         SyntaxCase{"{\"a/b\": [1, 2,\n]}", 2, "/a~1b/2",
                    "syntax error while parsing value - unexpected ']'; expected '[', '{', or a literal"},
-        SyntaxCase{"", 1, "", "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"}));
+        SyntaxCase{"", 1, "",
+                   "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"}));
 
 // Nesting up to the limit reads; one level more is refused with its place, as is a NUL byte
 // anywhere in the text.

@@ -147,7 +147,8 @@ TEST_F(SceneLoadTest, AProblemOnlyATypesCheckFindsLoadsNothing) {
   ASSERT_TRUE(world.scenes().LoadSceneNow("Good"));
   GameObject* here = world.FindPath("Here");
   ASSERT_EQ(Waker::awakened, 1);
-  const std::string problem = assets.Expand("{root}/scenes/Bad.json:4: /objects/1/components/1/fields/limit: must not be negative");
+  const std::string problem =
+      assets.Expand("{root}/scenes/Bad.json:4: /objects/1/components/1/fields/limit: must not be negative");
 
   EXPECT_FALSE(world.scenes().LoadSceneNow("Bad"));
   ASSERT_EQ(log_.lines.size(), 1u);

@@ -32,7 +32,10 @@ const std::vector<BrokenCase>& Cases() {
        "scenes/S.json",
        {"{root}/scenes/S.json:4: /objects/1: syntax error while parsing array - unexpected '{'; expected ']'"}},
 
-      {"NotAnObject", {{"scenes/S.json", "[1, 2]"}}, "scenes/S.json", {"{root}/scenes/S.json:1: /: expected an object, got a list"}},
+      {"NotAnObject",
+       {{"scenes/S.json", "[1, 2]"}},
+       "scenes/S.json",
+       {"{root}/scenes/S.json:1: /: expected an object, got a list"}},
 
       {"UnknownKey",
        {{"scenes/S.json", R"({
@@ -85,7 +88,8 @@ const std::vector<BrokenCase>& Cases() {
        {"{root}/scenes/S.json:3: /objects/0/position: expected [x, y, z], got a list of 2",
         "{root}/scenes/S.json:6: /objects/0/components/0/fields/count: expected an integer, got a string",
         "{root}/scenes/S.json:7: /objects/0/components/0/fields/offset: expected [x, y, z], got a list of 2",
-        "{root}/scenes/S.json:8: /objects/0/components/0/fields/mode: expected one of \"Slow\", \"Fast\", got \"Sideways\"",
+        "{root}/scenes/S.json:8: /objects/0/components/0/fields/mode: expected one of \"Slow\", \"Fast\", got "
+        "\"Sideways\"",
         "{root}/scenes/S.json:9: /objects/0/components/0/fields/names: entry 1: expected a string, got an integer",
         "{root}/scenes/S.json:10: /objects/0/components/1/fields/mode: expected one of \"Slow\", \"Fast\", got 2"}},
 
@@ -231,7 +235,8 @@ const std::vector<BrokenCase>& Cases() {
         "{root}/scenes/S.json:7: /objects/1/overrides/Guard/components/0/fields/limit: must not be negative"}},
 
       {"InstanceMistakes",
-       {{"resources/Gun.json", R"({ "template": "Gun", "object": { "name": "Gun", "children": [ { "name": "Muzzle" } ] } })"},
+       {{"resources/Gun.json",
+         R"({ "template": "Gun", "object": { "name": "Gun", "children": [ { "name": "Muzzle" } ] } })"},
         {"scenes/S.json", R"({
   "objects": [
     { "template": "Gun", "name": "g",

@@ -6,8 +6,8 @@
 #include "TestTypes.h"
 #include "platform/data/Assets.h"
 #include "platform/engine/Log.h"
-#include "support/Logs.h"
 #include "platform/engine/World.h"
+#include "support/Logs.h"
 
 namespace rl::test {
 namespace {
@@ -22,9 +22,7 @@ std::vector<std::string> ChildNames(const GameObject& o) {
 
 class TemplateTest : public testing::Test {
  protected:
-  void SetUp() override {
-    world_.scenes().SetSceneSource(&library_);
-  }
+  void SetUp() override { world_.scenes().SetSceneSource(&library_); }
   GameObject& At(std::string_view path) {
     GameObject* o = world_.FindPath(path);
     if (!o) throw std::runtime_error("missing object " + std::string(path));
@@ -148,7 +146,8 @@ TEST_F(TemplateTest, AnInstanceMadeWhileAnotherWakesIsCompleteToo) {
   EXPECT_EQ(Waker::awakened, 2);
   for (GameObject* root : {outer, inner}) {
     const Probe& p = *root->GetComponent<Probe>();
-    EXPECT_EQ(p.target.get(), &root->transform().Find("Body/Gun/Muzzle")->gameObject()) << root->transform().position().z;
+    EXPECT_EQ(p.target.get(), &root->transform().Find("Body/Gun/Muzzle")->gameObject())
+        << root->transform().position().z;
     EXPECT_EQ(p.partner.get(), &p);
     ASSERT_EQ(p.targets.size(), 2u);
     EXPECT_EQ(p.targets[1].get(), &root->transform().GetChild(2)->gameObject());  // the second "Point"
@@ -176,14 +175,16 @@ TEST_F(TemplateTest, NestedTemplatesWithPathsOfTheirOwn) {
   const Probe& second = *t.Find("Second")->gameObject().GetComponent<Probe>();
   EXPECT_EQ(second.target.get(), &t.Find("Lead")->gameObject());
   EXPECT_EQ(second.partner.get(), &second);
-  EXPECT_EQ(t.Find("Lead")->gameObject().GetComponent<Probe>()->target.get(), &t.Find("Lead/Body/Gun/Muzzle")->gameObject());
+  EXPECT_EQ(t.Find("Lead")->gameObject().GetComponent<Probe>()->target.get(),
+            &t.Find("Lead/Body/Gun/Muzzle")->gameObject());
 }
 
 TEST_F(TemplateTest, AMissingTemplateIsOneErrorAndNothingMade) {
   size_t before = world_.objectCount();
   EXPECT_EQ(world_.Instantiate("Ghost", {0, 0, 0}, IdentityQuat()), nullptr);
   EXPECT_EQ(world_.objectCount(), before);
-  EXPECT_EQ(Errors(), (std::vector<std::string>{"template \"Ghost\" not found in " + (kFixtures / "resources").string()}));
+  EXPECT_EQ(Errors(),
+            (std::vector<std::string>{"template \"Ghost\" not found in " + (kFixtures / "resources").string()}));
   // Files that aren't JSON are no templates.
   log_.lines.clear();
   EXPECT_EQ(world_.Instantiate("FireSound", {0, 0, 0}, IdentityQuat()), nullptr);

@@ -1,8 +1,8 @@
 #pragma once
 // Small component types for the data tests, and a registry of them.
 
-#include <string>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/data/Registry.h"

@@ -345,8 +345,7 @@ TEST(TreeDestruction, HooksOfADyingTreeCannotReviveRetagOrExtendIt) {
   world.Destroy(&root->gameObject());
   world.RunFrame(0.02f);
   EXPECT_EQ(log, (HookLog{"root.Start", "child.Start", "root.Update", "child.Update", "root.OnDisable",
-                          "child.OnDisable", "root.OnDestroy",
-                          "child.OnDestroy"}))
+                          "child.OnDisable", "root.OnDestroy", "child.OnDestroy"}))
       << "no hook of the dying tree runs twice and the latecomer never wakes";
   EXPECT_EQ(world.CountWithTag("Enemy"), 0u);
   EXPECT_EQ(world.CountWithTag("Player"), 0u);

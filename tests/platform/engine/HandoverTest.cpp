@@ -109,8 +109,8 @@ TEST_F(Handover, NothingWakesBeforeTheOutermostEndBuildAndEveryHookRunsOnce) {
   log_.clear();
   world_.RunFrame(0.02f);
   world_.RunFrame(0.02f);
-  EXPECT_EQ(log_, (HookLog{"crate.Start", "keeper.Start", "crate.Update", "keeper.Update", "crate.Update",
-                           "keeper.Update"}));
+  EXPECT_EQ(log_,
+            (HookLog{"crate.Start", "keeper.Start", "crate.Update", "keeper.Update", "crate.Update", "keeper.Update"}));
   log_.clear();
   world_.FindPath("Post/Lamp")->SetActive(true);
   EXPECT_EQ(log_, (HookLog{"lamp.Awake", "lamp.OnEnable"}));

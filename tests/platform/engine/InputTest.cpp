@@ -23,16 +23,16 @@ TEST(KeyNames, EveryNamedCodeRoundTripsAndNamesAreUnique) {
     EXPECT_EQ(KeyFromName(name), KeyCode(code)) << name;
   }
   EXPECT_EQ(named, 13 + 26 + 10) << "13 named keys and buttons, A to Z, Alpha0 to Alpha9";
-  for (const char* name : {"Escape", "Space", "Return", "A", "Z", "Alpha0", "Alpha1", "Alpha9", "UpArrow", "Mouse0",
-                           "Mouse1"})
+  for (const char* name :
+       {"Escape", "Space", "Return", "A", "Z", "Alpha0", "Alpha1", "Alpha9", "UpArrow", "Mouse0", "Mouse1"})
     EXPECT_EQ(KeyName(*KeyFromName(name)), name);
   EXPECT_EQ(KeyName(KeyCode::Escape), "Escape");
   EXPECT_EQ(static_cast<int>(*KeyFromName("Escape")), 27);
 }
 
 TEST(KeyNames, UnknownNamesAreEmpty) {
-  for (const char* name : {"", "a", "esc", "escape", "Escape ", " A", "A ", "AA", "Alpha", "Alpha10", "AlphaX", "Alpha-",
-                           "F1", "Mouse2", "Mouse9", "UpArrow2", "[", "None"})
+  for (const char* name : {"", "a", "esc", "escape", "Escape ", " A", "A ", "AA", "Alpha", "Alpha10", "AlphaX",
+                           "Alpha-", "F1", "Mouse2", "Mouse9", "UpArrow2", "[", "None"})
     EXPECT_EQ(KeyFromName(name), std::nullopt) << '"' << name << '"';
   EXPECT_EQ(KeyName(KeyCode(5)), "None");
   EXPECT_EQ(KeyName(KeyCode(-3)), "None");
@@ -66,7 +66,7 @@ TEST_P(KeyEdges, DownAndUpOnlyInTheFrameOfTheChange) {
   HookLog log;
   World world;
   FeedingHooks hooks(GetParam(), [](Input& in, int64_t frame) {
-    if (frame == 2 || frame == 3) in.PressKey(KeyCode::Space);  // the second press finds it held: no new edge
+    if (frame == 2 || frame == 3) in.PressKey(KeyCode::Space);    // the second press finds it held: no new edge
     if (frame == 5 || frame == 6) in.ReleaseKey(KeyCode::Space);  // the second release finds it up: no new edge
     if (frame == 6) in.SetAxis("Mouse X", 2.5f);
   });
@@ -133,11 +133,16 @@ TEST(KeyEdges, APressTheUiTookIsNotSeenByTheGameUntilItIsReleased) {
   seen.push_back(frame(release, false));
   seen.push_back(frame(press, false));
   seen.push_back(frame(release, false));
-  seen.push_back(frame([&] { press(); release(); }, true));  // a quick click within one frame
-  seen.push_back(frame(nothing, true));                      // nothing held: nothing to take later
+  seen.push_back(frame(
+      [&] {
+        press();
+        release();
+      },
+      true));                            // a quick click within one frame
+  seen.push_back(frame(nothing, true));  // nothing held: nothing to take later
   seen.push_back(frame(press, false));
-  EXPECT_EQ(seen, (std::vector<std::string>{"---/DH-", "---/-H-", "---/-H-", "---/--U", "DH-/DH-", "--U/--U",
-                                             "---/D-U", "---/---", "DH-/DH-"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"---/DH-", "---/-H-", "---/-H-", "---/--U", "DH-/DH-", "--U/--U", "---/D-U",
+                                            "---/---", "DH-/DH-"}));
 
   // Taking the press of one key leaves the others to the game.
   in.TakeKey(KeyCode::Mouse0);
@@ -192,14 +197,15 @@ TEST_P(MoveAxes, ComeFromTheHeldArrowAndLetterKeys) {
 }
 
 using K = KeyCode;
-INSTANTIATE_TEST_SUITE_P(
-    Held, MoveAxes,
-    ::testing::Values(HeldCase{{}, 0, 0}, HeldCase{{K::A}, -1, 0}, HeldCase{{K::D}, 1, 0},
-                      HeldCase{{K::LeftArrow}, -1, 0}, HeldCase{{K::RightArrow}, 1, 0}, HeldCase{{K::A, K::D}, 0, 0},
-                      HeldCase{{K::A, K::LeftArrow}, -1, 0}, HeldCase{{K::W}, 0, 1}, HeldCase{{K::UpArrow}, 0, 1},
-                      HeldCase{{K::UpArrow, K::W}, 0, 1}, HeldCase{{K::S}, 0, -1}, HeldCase{{K::DownArrow, K::S}, 0, -1},
-                      HeldCase{{K::W, K::D}, 1, 1}, HeldCase{{K::DownArrow, K::RightArrow}, 1, -1},
-                      HeldCase{{K::Space, K::Q}, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(Held, MoveAxes,
+                         ::testing::Values(HeldCase{{}, 0, 0}, HeldCase{{K::A}, -1, 0}, HeldCase{{K::D}, 1, 0},
+                                           HeldCase{{K::LeftArrow}, -1, 0}, HeldCase{{K::RightArrow}, 1, 0},
+                                           HeldCase{{K::A, K::D}, 0, 0}, HeldCase{{K::A, K::LeftArrow}, -1, 0},
+                                           HeldCase{{K::W}, 0, 1}, HeldCase{{K::UpArrow}, 0, 1},
+                                           HeldCase{{K::UpArrow, K::W}, 0, 1}, HeldCase{{K::S}, 0, -1},
+                                           HeldCase{{K::DownArrow, K::S}, 0, -1}, HeldCase{{K::W, K::D}, 1, 1},
+                                           HeldCase{{K::DownArrow, K::RightArrow}, 1, -1},
+                                           HeldCase{{K::Space, K::Q}, 0, 0}));
 
 TEST(Axes, ASetValueWinsOverTheKeysForItsFrameOnly) {
   HookLog log;

@@ -76,61 +76,59 @@ TEST_P(Toggles, OnEnableAndOnDisableComeInPairs) {
 
 GameObject& O(Recorder* r) { return r->gameObject(); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Toggles,
-    ::testing::Values(
-        ToggleCase{"DeactivateThenActivate",
-                   [](Pair& x) {
-                     O(x.c).SetActive(false);
-                     O(x.c).SetActive(true);
-                   },
-                   {"c.OnDisable", "c.OnEnable"}},
-        ToggleCase{"DisableThenEnableTheBehaviour",
-                   [](Pair& x) {
-                     x.c->SetEnabled(false);
-                     x.c->SetEnabled(true);
-                   },
-                   {"c.OnDisable", "c.OnEnable"}},
-        ToggleCase{"RepeatedCallsChangeNothing",
-                   [](Pair& x) {
-                     O(x.c).SetActive(false);
-                     O(x.c).SetActive(false);
-                     x.c->SetEnabled(false);
-                     O(x.c).SetActive(true);
-                     x.c->SetEnabled(true);
-                     x.c->SetEnabled(true);
-                   },
-                   {"c.OnDisable", "c.OnEnable"}},
-        ToggleCase{"ParentDeactivationReachesTheChild",
-                   [](Pair& x) {
-                     O(x.p).SetActive(false);
-                     O(x.p).SetActive(true);
-                   },
-                   {"p.OnDisable", "c.OnDisable", "p.OnEnable", "c.OnEnable"}},
-        ToggleCase{"InactiveChildStaysQuietUnderAnActivatedParent",
-                   [](Pair& x) {
-                     O(x.c).SetActive(false);
-                     O(x.p).SetActive(false);
-                     O(x.p).SetActive(true);
-                   },
-                   {"c.OnDisable", "p.OnDisable", "p.OnEnable"}},
-        ToggleCase{"DisabledBehaviourOnAReactivatedObject",
-                   [](Pair& x) {
-                     x.c->SetEnabled(false);
-                     O(x.c).SetActive(false);
-                     O(x.c).SetActive(true);
-                     x.c->SetEnabled(true);
-                   },
-                   {"c.OnDisable", "c.OnEnable"}},
-        ToggleCase{"ReparentedUnderAnInactiveObject",
-                   [](Pair& x) {
-                     GameObject* shelf = x.world.CreateObject("shelf");
-                     shelf->SetActive(false);
-                     O(x.c).transform().SetParent(&shelf->transform());
-                     O(x.c).transform().SetParent(&O(x.p).transform());
-                   },
-                   {"c.OnDisable", "c.OnEnable"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Toggles,
+                         ::testing::Values(ToggleCase{"DeactivateThenActivate",
+                                                      [](Pair& x) {
+                                                        O(x.c).SetActive(false);
+                                                        O(x.c).SetActive(true);
+                                                      },
+                                                      {"c.OnDisable", "c.OnEnable"}},
+                                           ToggleCase{"DisableThenEnableTheBehaviour",
+                                                      [](Pair& x) {
+                                                        x.c->SetEnabled(false);
+                                                        x.c->SetEnabled(true);
+                                                      },
+                                                      {"c.OnDisable", "c.OnEnable"}},
+                                           ToggleCase{"RepeatedCallsChangeNothing",
+                                                      [](Pair& x) {
+                                                        O(x.c).SetActive(false);
+                                                        O(x.c).SetActive(false);
+                                                        x.c->SetEnabled(false);
+                                                        O(x.c).SetActive(true);
+                                                        x.c->SetEnabled(true);
+                                                        x.c->SetEnabled(true);
+                                                      },
+                                                      {"c.OnDisable", "c.OnEnable"}},
+                                           ToggleCase{"ParentDeactivationReachesTheChild",
+                                                      [](Pair& x) {
+                                                        O(x.p).SetActive(false);
+                                                        O(x.p).SetActive(true);
+                                                      },
+                                                      {"p.OnDisable", "c.OnDisable", "p.OnEnable", "c.OnEnable"}},
+                                           ToggleCase{"InactiveChildStaysQuietUnderAnActivatedParent",
+                                                      [](Pair& x) {
+                                                        O(x.c).SetActive(false);
+                                                        O(x.p).SetActive(false);
+                                                        O(x.p).SetActive(true);
+                                                      },
+                                                      {"c.OnDisable", "p.OnDisable", "p.OnEnable"}},
+                                           ToggleCase{"DisabledBehaviourOnAReactivatedObject",
+                                                      [](Pair& x) {
+                                                        x.c->SetEnabled(false);
+                                                        O(x.c).SetActive(false);
+                                                        O(x.c).SetActive(true);
+                                                        x.c->SetEnabled(true);
+                                                      },
+                                                      {"c.OnDisable", "c.OnEnable"}},
+                                           ToggleCase{"ReparentedUnderAnInactiveObject",
+                                                      [](Pair& x) {
+                                                        GameObject* shelf = x.world.CreateObject("shelf");
+                                                        shelf->SetActive(false);
+                                                        O(x.c).transform().SetParent(&shelf->transform());
+                                                        O(x.c).transform().SetParent(&O(x.p).transform());
+                                                      },
+                                                      {"c.OnDisable", "c.OnEnable"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Lifecycle, AwakeRunsForADisabledBehaviourButOnEnableAndStartWaitForEnabling) {
   HookLog log;
@@ -176,8 +174,8 @@ TEST(Lifecycle, ObjectCreatedDuringUpdateWakesAtOnceAndUpdatesFromTheNextFrame) 
   log.clear();
 
   world.RunFrame(kFrame);
-  EXPECT_EQ(log, (HookLog{"spawner.Start", "after.Start", "spawner.Update", "late.Awake", "late.OnEnable",
-                          "after.Update"}));
+  EXPECT_EQ(log,
+            (HookLog{"spawner.Start", "after.Start", "spawner.Update", "late.Awake", "late.OnEnable", "after.Update"}));
   log.clear();
   world.RunFrame(kFrame);
   EXPECT_EQ(log, (HookLog{"late.Start", "spawner.Update", "after.Update", "late.Update"}));
@@ -189,8 +187,7 @@ TEST(Lifecycle, ObjectCreatedDuringStartStartsInTheSamePass) {
   AddRecorded(world, log, "first")->Once("Start", [&](Recorder& r) { AddRecorded(r.world(), log, "born"); });
   log.clear();
   world.RunFrame(kFrame);
-  EXPECT_EQ(log, (HookLog{"first.Start", "born.Awake", "born.OnEnable", "born.Start", "first.Update",
-                          "born.Update"}));
+  EXPECT_EQ(log, (HookLog{"first.Start", "born.Awake", "born.OnEnable", "born.Start", "first.Update", "born.Update"}));
 }
 
 TEST(Lifecycle, UpdateRunsInSceneOrderForEnabledBehavioursOfActiveObjects) {
@@ -459,8 +456,8 @@ const OrderCase kOrderCases[] = {
         s.Add("c", "p");
       },
       Frames(1), [](Stage& s) { s.Object("p").SetActive(true); }, Frames(1)},
-     {"p.Awake", "p.OnEnable", "p.OnDisable", "#1", "p.OnEnable", "c.Awake", "c.OnEnable", "#2", "p.Start",
-      "c.Start", "p.Update", "c.Update"}},
+     {"p.Awake", "p.OnEnable", "p.OnDisable", "#1", "p.OnEnable", "c.Awake", "c.OnEnable", "#2", "p.Start", "c.Start",
+      "p.Update", "c.Update"}},
 
     {"SetActivePairsOnDisableWithOnEnable",
      {[](Stage& s) { s.Add("a"); }, Frames(1),
@@ -484,8 +481,7 @@ const OrderCase kOrderCases[] = {
      {"a.Awake", "a.OnEnable", "#1", "a.Start", "a.Update", "a.OnDisable", "a.OnEnable", "#2", "a.Update"}},
 
     {"BehaviourDisabledBeforeItsFirstFrameStartsWhenEnabledAgain",
-     {[](Stage& s) { s.Add("a").SetEnabled(false); }, Frames(1), [](Stage& s) { s["a"].SetEnabled(true); },
-      Frames(1)},
+     {[](Stage& s) { s.Add("a").SetEnabled(false); }, Frames(1), [](Stage& s) { s["a"].SetEnabled(true); }, Frames(1)},
      {"a.Awake", "a.OnEnable", "a.OnDisable", "#1", "a.OnEnable", "#2", "a.Start", "a.Update"}},
 
     {"ParentDeactivationReachesTheChildrenParentFirst",
@@ -514,8 +510,8 @@ const OrderCase kOrderCases[] = {
       },
       Frames(1)},
      {"inner build ended", "root.Awake", "root.OnEnable", "child.Awake", "child.OnEnable", "y.Awake", "y.OnEnable",
-      "x.Awake", "x.OnEnable", "#1", "root.Start", "child.Start", "y.Start", "x.Start", "root.Update",
-      "child.Update", "x.Update", "y.Update"}},
+      "x.Awake", "x.OnEnable", "#1", "root.Start", "child.Start", "y.Start", "x.Start", "root.Update", "child.Update",
+      "x.Update", "y.Update"}},
 
     {"BehaviourEnabledDuringABuildWakesWithTheBuild",
      {[](Stage& s) { s.Add("a").SetEnabled(false); },
@@ -530,16 +526,16 @@ const OrderCase kOrderCases[] = {
 
     {"AwakeThatDeactivatesItsObjectHoldsBackTheOtherBehaviours",
      {[](Stage& s) {
-        GameObject* o = s.world.CreateObject("o");
-        o->SetActive(false);
-        o->AddComponent<Recorder>(s.log, "first")->On("Awake", [](Recorder& r) { r.gameObject().SetActive(false); });
-        o->AddComponent<Recorder>(s.log, "second");
-        o->SetActive(true);
-        s.log.push_back("again");
-        o->SetActive(true);
-        o->SetActive(false);
-        o->SetActive(true);
-      }},
+       GameObject* o = s.world.CreateObject("o");
+       o->SetActive(false);
+       o->AddComponent<Recorder>(s.log, "first")->On("Awake", [](Recorder& r) { r.gameObject().SetActive(false); });
+       o->AddComponent<Recorder>(s.log, "second");
+       o->SetActive(true);
+       s.log.push_back("again");
+       o->SetActive(true);
+       o->SetActive(false);
+       o->SetActive(true);
+     }},
      {"first.Awake", "again", "first.OnEnable", "second.Awake", "second.OnEnable", "first.OnDisable",
       "second.OnDisable", "first.OnEnable", "second.OnEnable"}},
 
@@ -599,8 +595,7 @@ const OrderCase kOrderCases[] = {
         s.Add("a").On("Awake", [](Recorder& r) { r.SetEnabled(false); });
         s.world.EndBuild();
       },
-      Frames(1),
-      [](Stage& s) { s["a"].SetEnabled(true); }, Frames(1)},
+      Frames(1), [](Stage& s) { s["a"].SetEnabled(true); }, Frames(1)},
      {"a.Awake", "#1", "a.OnEnable", "#2", "a.Start", "a.Update"}},
 };
 
@@ -651,13 +646,13 @@ TEST(FramePhases, RunInTheirNumberedOrderWithTheScaledFrameTimeAndALoadFirst) {
   world.SetTimeScale(0.5f);
   world.RunFrame(0.5f, &hooks);
   world.RunFrame(0.5f, &hooks);
-  EXPECT_EQ(log, (HookLog{// frame 1
-                          "input", "old.Start", "physics.Step(0.25)", "old.Update", "timer", "animation.Step(0.25)",
-                          "end",
-                          // frame 2: the load asked for in frame 1 comes first
-                          "old.OnDisable", "old.OnDestroy", "physics.Gone(old)", "animation.Gone(old)",
-                          "fresh.Awake", "fresh.OnEnable", "input", "fresh.Start", "physics.Step(0.25)",
-                          "fresh.Update", "animation.Step(0.25)", "end"}));
+  EXPECT_EQ(log,
+            (HookLog{// frame 1
+                     "input", "old.Start", "physics.Step(0.25)", "old.Update", "timer", "animation.Step(0.25)", "end",
+                     // frame 2: the load asked for in frame 1 comes first
+                     "old.OnDisable", "old.OnDestroy", "physics.Gone(old)", "animation.Gone(old)", "fresh.Awake",
+                     "fresh.OnEnable", "input", "fresh.Start", "physics.Step(0.25)", "fresh.Update",
+                     "animation.Step(0.25)", "end"}));
 }
 
 // Reports, during its step, the contacts a test queued in it, as the physics system would.

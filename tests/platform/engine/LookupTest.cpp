@@ -93,20 +93,17 @@ TEST_P(FindPathCases, NamesTheRightObject) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, FindPathCases,
-    ::testing::Values(std::pair{"Canvas", "canvas0"}, std::pair{"Canvas[0]", "canvas0"},
-                      std::pair{"Canvas[1]", "canvas1"}, std::pair{"Canvas[1]/Extra", "extra"},
-                      std::pair{"Canvas/Extra", ""}, std::pair{"Canvas/Panel", "panel0"},
-                      std::pair{"Canvas/Panel/Label", "p0.label"}, std::pair{"Canvas/Panel[1]", "panel1"},
-                      std::pair{"Canvas/Panel[1]/Button[1]", "p1.button1"},
-                      std::pair{"Canvas/Panel[1]/Button", "p1.button0"}, std::pair{"Canvas/Panel[2]", ""},
-                      std::pair{"Canvas/Panel[1]/Button[2]", ""}, std::pair{"Canvas[2]", ""},
-                      std::pair{"Canvas[7]", ""}, std::pair{"Canvas/gun[2]", "literal gun"},
-                      std::pair{"Canvas/gun", ""}, std::pair{"Levels/Level1", "level1"},
-                      std::pair{"Levels/Level1/Deep", "deep"}, std::pair{"Canvas/Panel[x]", ""},
-                      std::pair{"Canvas/Panel[-1]", ""}, std::pair{"Canvas/Panel[]", ""},
-                      std::pair{"Canvas/Panel[99999999999999999999999]", ""}, std::pair{"Canvas/", ""},
-                      std::pair{"/Canvas", ""}, std::pair{"Canvas//Panel", ""}, std::pair{"", ""},
-                      std::pair{"Panel", ""}, std::pair{"Nobody/Panel", ""}));
+    ::testing::Values(
+        std::pair{"Canvas", "canvas0"}, std::pair{"Canvas[0]", "canvas0"}, std::pair{"Canvas[1]", "canvas1"},
+        std::pair{"Canvas[1]/Extra", "extra"}, std::pair{"Canvas/Extra", ""}, std::pair{"Canvas/Panel", "panel0"},
+        std::pair{"Canvas/Panel/Label", "p0.label"}, std::pair{"Canvas/Panel[1]", "panel1"},
+        std::pair{"Canvas/Panel[1]/Button[1]", "p1.button1"}, std::pair{"Canvas/Panel[1]/Button", "p1.button0"},
+        std::pair{"Canvas/Panel[2]", ""}, std::pair{"Canvas/Panel[1]/Button[2]", ""}, std::pair{"Canvas[2]", ""},
+        std::pair{"Canvas[7]", ""}, std::pair{"Canvas/gun[2]", "literal gun"}, std::pair{"Canvas/gun", ""},
+        std::pair{"Levels/Level1", "level1"}, std::pair{"Levels/Level1/Deep", "deep"}, std::pair{"Canvas/Panel[x]", ""},
+        std::pair{"Canvas/Panel[-1]", ""}, std::pair{"Canvas/Panel[]", ""},
+        std::pair{"Canvas/Panel[99999999999999999999999]", ""}, std::pair{"Canvas/", ""}, std::pair{"/Canvas", ""},
+        std::pair{"Canvas//Panel", ""}, std::pair{"", ""}, std::pair{"Panel", ""}, std::pair{"Nobody/Panel", ""}));
 
 // FindKept gives Find's answer after every kind of change that could move it. Each step changes
 // the world with the answer kept from the step before. The scene "Level" holds one "twin";

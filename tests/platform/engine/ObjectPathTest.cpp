@@ -59,11 +59,12 @@ TEST(PickNamed, TheIthNamesakeThenTheLiteralName) {
     int expected;
   };
   const Case cases[] = {
-      {"gun", 0},        {"gun[0]", 0},  {"gun[1]", 2},   {"gun[2]", 4},  // an index before the literal name
-      {"gun[3]", -1},    {"Door", 3},    {"Door[1]", 5},  {"Door[2]", -1}, {"Door[7]", -1},
-      {"gun[2][0]", 1},  // the literal "gun[2]", as the writer spells it
-      {"gun[2][1]", -1}, {"Nobody", -1}, {"Nobody[0]", -1}, {"", -1},     {"gu", -1},
-      {"gun[99999999999999999999999]", -1},
+      {"gun", 0},        {"gun[0]", 0},   {"gun[1]", 2},
+      {"gun[2]", 4},  // an index before the literal name
+      {"gun[3]", -1},    {"Door", 3},     {"Door[1]", 5},
+      {"Door[2]", -1},   {"Door[7]", -1}, {"gun[2][0]", 1},  // the literal "gun[2]", as the writer spells it
+      {"gun[2][1]", -1}, {"Nobody", -1},  {"Nobody[0]", -1},
+      {"", -1},          {"gu", -1},      {"gun[99999999999999999999999]", -1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PickNamed(siblings, c.part, nameOf, -1), c.expected) << c.part;
@@ -85,9 +86,14 @@ TEST(WriteStep, IndexesRepeatedNamesAndNamesThatLookIndexed) {
     const char* written;
   };
   const Case cases[] = {
-      {"a", 0, "a"},          {"a", 1, "a[1]"},        {"Soldier 2", 12, "Soldier 2[12]"},
-      {"gun[2]", 0, "gun[2][0]"}, {"gun[2]", 1, "gun[2][1]"}, {"a[]", 0, "a[]"},
-      {"[3]", 0, "[3]"},      {"a[x]", 0, "a[x]"},
+      {"a", 0, "a"},
+      {"a", 1, "a[1]"},
+      {"Soldier 2", 12, "Soldier 2[12]"},
+      {"gun[2]", 0, "gun[2][0]"},
+      {"gun[2]", 1, "gun[2][1]"},
+      {"a[]", 0, "a[]"},
+      {"[3]", 0, "[3]"},
+      {"a[x]", 0, "a[x]"},
   };
   for (const Case& c : cases) EXPECT_EQ(WriteStep(c.name, c.before), c.written) << c.name;
 }
@@ -139,8 +145,8 @@ TEST_F(WorldPaths, PathsIndexOnlyWhereNeeded) {
   for (GameObject* o : all) paths.push_back(o->path());
   EXPECT_EQ(paths, (std::vector<std::string>{"Group", "Group/Door", "Other", "Group[1]", "Group[1]/Door",
                                              "Group[1]/Door[1]", "Group[1]/Door[1]/Handle", "Group[1]/gun",
-                                             "Group[1]/gun[2][0]", "Group[1]/gun[1]", "Group[1]/gun[2]",
-                                             "Group[2]", "Group[2]/Group", "Group[2]/Group/Group"}));
+                                             "Group[1]/gun[2][0]", "Group[1]/gun[1]", "Group[1]/gun[2]", "Group[2]",
+                                             "Group[2]/Group", "Group[2]/Group/Group"}));
 }
 
 TEST_F(WorldPaths, TransformFindPicksTheIthNamesake) {
@@ -150,10 +156,10 @@ TEST_F(WorldPaths, TransformFindPicksTheIthNamesake) {
     GameObject* expected;
   };
   const Case cases[] = {
-      {"Door", all[4]},        {"Door[0]", all[4]},       {"Door[1]", all[5]},  {"Door[1]/Handle", all[6]},
-      {"Door[2]", nullptr},    {"Door/Handle", nullptr},  {"gun[2]", all[10]},  {"gun[2][0]", all[8]},
-      {"gun[3]", nullptr},     {"Door[1]/", nullptr},     {"/Door", nullptr},   {"", nullptr},
-      {"Door[x]", nullptr},    {"Handle", nullptr},
+      {"Door", all[4]},     {"Door[0]", all[4]},      {"Door[1]", all[5]}, {"Door[1]/Handle", all[6]},
+      {"Door[2]", nullptr}, {"Door/Handle", nullptr}, {"gun[2]", all[10]}, {"gun[2][0]", all[8]},
+      {"gun[3]", nullptr},  {"Door[1]/", nullptr},    {"/Door", nullptr},  {"", nullptr},
+      {"Door[x]", nullptr}, {"Handle", nullptr},
   };
   for (const Case& c : cases) {
     Transform* found = g1.Find(c.path);

@@ -20,9 +20,8 @@ TEST(SaturatingAdd, StopsAtTheEndsOfA32BitCounter) {
   constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
   constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
   const Sum<int32_t> cases[] = {
-      {0, 1, 1},           {41, 1, 42},         {kMax - 1, 1, kMax}, {kMax, 1, kMax},
-      {kMax, kMax, kMax},  {-5, 1, -4},         {kMin, 1, kMin + 1}, {3, -5, -2},
-      {kMin + 2, -5, kMin}, {kMin, -1, kMin},   {kMin, kMax, -1},    {kMax, kMin, -1},
+      {0, 1, 1},           {41, 1, 42}, {kMax - 1, 1, kMax},  {kMax, 1, kMax},  {kMax, kMax, kMax}, {-5, 1, -4},
+      {kMin, 1, kMin + 1}, {3, -5, -2}, {kMin + 2, -5, kMin}, {kMin, -1, kMin}, {kMin, kMax, -1},   {kMax, kMin, -1},
   };
   for (const auto& c : cases) EXPECT_EQ(SaturatingAdd(c.value, c.step), c.expected) << c.value << " + " << c.step;
 }

@@ -18,7 +18,8 @@ class Scenes : public ::testing::Test {
       AddRecorded(w, log_, "a2");
     });
     scenes_.Add("B", [this](World& w) { AddRecorded(w, log_, "b1"); });
-    scenes_.Add("Slow", [this](World& w) { AddRecorded(w, log_, "slow1"); }, 4);
+    scenes_.Add(
+        "Slow", [this](World& w) { AddRecorded(w, log_, "slow1"); }, 4);
     scenes_.AddBroken("Broken", nullptr);
     world_.scenes().SetSceneSource(&scenes_);
     world_.scenes().SetSceneLoadedListener([this](const std::string& name) { log_.push_back("loaded " + name); });
@@ -83,8 +84,8 @@ TEST_F(Scenes, PersistentObjectsAndTheirChildrenSurviveLoads) {
   EXPECT_EQ(world_.Find("otherChild"), nullptr);
   EXPECT_EQ(world_.Find("b1"), nullptr);
   const HookLog destroyed = Only(log_, "OnDestroy");
-  EXPECT_EQ(destroyed, (HookLog{"a1.OnDestroy", "a2.OnDestroy", "other.OnDestroy", "otherChild.OnDestroy",
-                                "b1.OnDestroy"}));
+  EXPECT_EQ(destroyed,
+            (HookLog{"a1.OnDestroy", "a2.OnDestroy", "other.OnDestroy", "otherChild.OnDestroy", "b1.OnDestroy"}));
   EXPECT_EQ(Count(log_, "keeper.Update"), 2) << "once in each scene";
   EXPECT_EQ(Count(log_, "kept.Update"), 2);
   EXPECT_EQ(Only(log_, "Awake"), (HookLog{"b1.Awake", "a1.Awake", "a2.Awake"})) << "survivors do not wake again";

@@ -8,9 +8,9 @@
 
 #include <fmt/format.h>
 
+#include "platform/engine/World.h"
 #include "support/Logs.h"
 #include "support/Recording.h"
-#include "platform/engine/World.h"
 
 namespace rl {
 namespace {
@@ -46,7 +46,8 @@ TEST(Systems, AWorldTakesThirtyTwoSystemsAtATime) {
   for (int i = 0; i < 33; ++i) systems.push_back(std::make_unique<RecordingSystem>(log, fmt::format("s{}", i)));
   World world;
   for (auto& s : systems) world.AddSystem(SystemPhase::Render, s.get());
-  EXPECT_EQ(captured.errorLines(), (std::vector<std::string>{"a world takes at most 32 systems; one more is not added"}));
+  EXPECT_EQ(captured.errorLines(),
+            (std::vector<std::string>{"a world takes at most 32 systems; one more is not added"}));
   world.RunFrame(0.02f);
   EXPECT_EQ(log.size(), 32u);
   EXPECT_EQ(std::count(log.begin(), log.end(), "s32.Step"), 0);
@@ -86,7 +87,9 @@ class BodySystem : public ComponentSystem<Body> {
   void OnEnabled(Body& b) override { Write("enabled", b); }
   void OnDisabled(Body& b) override { Write("disabled", b); }
   void OnRemoved(Body& b) override { Write("removed", b); }
-  void Write(const char* event, Body& b) { log_.push_back(fmt::format("{}({},{})", event, b.gameObject().name(), b.mass)); }
+  void Write(const char* event, Body& b) {
+    log_.push_back(fmt::format("{}({},{})", event, b.gameObject().name(), b.mass));
+  }
 
   HookLog& log_;
 };
@@ -102,7 +105,8 @@ TEST(ComponentSystems, HearOfTheirOwnKindAddedEnabledDisabledAndRemoved) {
   GameObject* tank = world.CreateObject("tank");
   tank->AddComponent<HeavyBody>()->mass = 2.0f;
   world.RunFrame(0.02f);
-  EXPECT_EQ(log, (HookLog{"added(crate,1)", "enabled(crate,1)", "added(tank,1)", "enabled(tank,1)", "step crate,tank"}));
+  EXPECT_EQ(log,
+            (HookLog{"added(crate,1)", "enabled(crate,1)", "added(tank,1)", "enabled(tank,1)", "step crate,tank"}));
 
   log.clear();
   crate->GetComponent<Body>()->SetEnabled(false);
@@ -239,8 +243,8 @@ TEST(Contacts, BothObjectsHearOfEachContactInSceneOrderOfThePairs) {
   world.RunFrame(0.02f);
   EXPECT_EQ(log, (HookLog{"step (locked)", "step done",
                           // (a, b) first, its two contacts in the order reported
-                          "b hit by a n=(1,0,0) v=1", "a hit by b n=(-1,-0,-0) v=-1",
-                          "a hit by b n=(0,0,1) v=2", "b hit by a n=(-0,-0,-1) v=-2",
+                          "b hit by a n=(1,0,0) v=1", "a hit by b n=(-1,-0,-0) v=-1", "a hit by b n=(0,0,1) v=2",
+                          "b hit by a n=(-0,-0,-1) v=-2",
                           // then (b, c)
                           "c hit by b n=(0,1,0) v=3", "b hit by c n=(-0,-1,-0) v=-3"}));
 }

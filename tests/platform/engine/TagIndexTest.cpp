@@ -190,9 +190,7 @@ TEST_P(TagIndexUnderRandomChanges, MatchesAScanAfterEveryStep) {
       case 6:
         if (target) world.DontDestroyOnLoad(target);
         break;
-      default:
-        world.RunFrame(0.02f);
-        break;
+      default: world.RunFrame(0.02f); break;
     }
     ExpectIndexMatchesScan(world);
     ExpectActiveMatchesParents(world);
@@ -227,8 +225,9 @@ TEST(Tags, FindWithTagGivesAnActiveTaggedObjectOrNothing) {
 // differently (empty, 1 to 3 bytes, 4 to 8 in overlapping words, longer in steps), names that differ
 // in one byte only or by a byte's place, and a list's address kept through every growth.
 TEST(TagTable, FindsEveryTagItWasGivenAndNothingElse) {
-  std::vector<std::string> names = {"", "a", "b", "ab", "ba", "abc", "acb", "Enemy", "Enemz", "Player",
-                                    "Untagged", "Untagged1", "ScriptObject", "ScriptObjecT"};
+  std::vector<std::string> names = {
+      "",      "a",     "b",      "ab",       "ba",        "abc",          "acb",
+      "Enemy", "Enemz", "Player", "Untagged", "Untagged1", "ScriptObject", "ScriptObjecT"};
   for (int i = 0; i < 300; ++i) names.push_back(std::string(static_cast<size_t>(i % 40), 'x') + std::to_string(i));
   TagTable table;
   std::vector<TagTable::Bucket*> lists;

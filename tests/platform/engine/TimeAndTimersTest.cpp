@@ -165,8 +165,8 @@ struct LongWaitCase {
   const char* name;
   float frame;
   double frameLength;  // the frame time as meant: 0.02f stands for 0.02 s
-  int framesBefore;     // frames run before the waits start
-  int pausedFrames;     // frames at time scale 0 just after the first frame of the waits
+  int framesBefore;    // frames run before the waits start
+  int pausedFrames;    // frames at time scale 0 just after the first frame of the waits
 };
 
 void PrintTo(const LongWaitCase& c, std::ostream* os) { *os << c.name; }
@@ -248,8 +248,8 @@ TEST(Timers, FireInDueOrderAndStartOrderWithDelayedRemovalsAmongThem) {
   world.StartTimer(owner, 0.0f, note("0.00"));
 
   world.RunFrame(0.5f);
-  EXPECT_EQ(log, (HookLog{"owner.Start", "owner.Update", "0.00", "0.10 first", "0.10 second", "0.20 sees removal",
-                          "0.30"}));
+  EXPECT_EQ(log,
+            (HookLog{"owner.Start", "owner.Update", "0.00", "0.10 first", "0.10 second", "0.20 sees removal", "0.30"}));
 }
 
 TEST(Timers, RunAfterUpdateInTheFrameTheyAreDue) {

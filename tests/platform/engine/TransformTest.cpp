@@ -48,7 +48,9 @@ class Transforms : public ::testing::Test {
     p.SetLocalScale(Vec3(2));
     return p;
   }
-  Transform& Make(const char* name, Transform* parent = nullptr) { return world_.CreateObject(name, parent)->transform(); }
+  Transform& Make(const char* name, Transform* parent = nullptr) {
+    return world_.CreateObject(name, parent)->transform();
+  }
   World world_;
 };
 
@@ -126,9 +128,9 @@ TEST_F(Transforms, CachedWorldValuesFollowEveryChangeAboveThem) {
   leaf.SetLocalPosition(Vec3(1, 0, 0));
   EXPECT_TRUE(Near(leaf.position(), Vec3(1, 0, 1)));
 
-  mid.SetLocalPosition(Vec3(0, 0, 2));  // leaf stale below a stale mid
+  mid.SetLocalPosition(Vec3(0, 0, 2));               // leaf stale below a stale mid
   EXPECT_TRUE(Near(mid.position(), Vec3(0, 0, 2)));  // mid fresh again, leaf still stale
-  root.SetLocalRotation(Yaw(90));  // the walk from root must still reach leaf's cache
+  root.SetLocalRotation(Yaw(90));                    // the walk from root must still reach leaf's cache
   EXPECT_TRUE(Near(leaf.position(), Vec3(2, 0, -1)));
   EXPECT_TRUE(SameRotation(leaf.rotation(), Yaw(90)));
 
@@ -251,8 +253,8 @@ TEST_P(LookAtTargets, ForwardPointsAtTheTarget) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, LookAtTargets,
-                         ::testing::Values(Vec3(1, 1, 6), Vec3(6, 1, 1), Vec3(-3, 4, 2), Vec3(1, 1, -5),
-                                           Vec3(-2, 1, 1), Vec3(1, 9, 1), Vec3(1, -5, 1), Vec3(1.001f, 9, 1)));
+                         ::testing::Values(Vec3(1, 1, 6), Vec3(6, 1, 1), Vec3(-3, 4, 2), Vec3(1, 1, -5), Vec3(-2, 1, 1),
+                                           Vec3(1, 9, 1), Vec3(1, -5, 1), Vec3(1.001f, 9, 1)));
 
 TEST_F(Transforms, LookAtItsOwnPositionOrWithNoUpChangesNothingBroken) {
   Transform& o = Make("o");
@@ -296,9 +298,9 @@ TEST_P(EulerRoundTrip, GivesTheSameAnglesBack) {
 
 INSTANTIATE_TEST_SUITE_P(Angles, EulerRoundTrip,
                          ::testing::Values(Vec3(0, 0, 0), Vec3(30, 0, 0), Vec3(0, 45, 0), Vec3(0, 0, 60),
-                                           Vec3(10, 20, 30), Vec3(350, 200, 100), Vec3(300, 10, 359),
-                                           Vec3(89, 10, 20), Vec3(89.5f, 10, 20), Vec3(271, 180, 5), Vec3(45, 315, 135),
-                                           Vec3(0, 180, 0), Vec3(0, 0, 180)));
+                                           Vec3(10, 20, 30), Vec3(350, 200, 100), Vec3(300, 10, 359), Vec3(89, 10, 20),
+                                           Vec3(89.5f, 10, 20), Vec3(271, 180, 5), Vec3(45, 315, 135), Vec3(0, 180, 0),
+                                           Vec3(0, 0, 180)));
 
 class EulerSameRotation : public ::testing::TestWithParam<Vec3> {};
 
@@ -351,7 +353,6 @@ TEST(LookRotation, PointsForwardAlongTheDirection) {
   EXPECT_TRUE(Finite(upAlong));
   EXPECT_TRUE(Near(upAlong * kForward, kForward));
 }
-
 
 // --- World values along chains of parents ----------------------------------------------------
 
@@ -409,11 +410,7 @@ const ChainCase kChains[] = {
     {"PitchedParentTurnsForwardDown", {{{0, 5, 0}, {90, 0, 0}}, {{0, 0, 2}}}, {0, 3, 0}, {0, -1, 0}, {0, 0, 1}},
     {"RolledParentTurnsRightUp", {{{0, 0, 0}, {0, 0, 90}}, {{1, 0, 0}}}, {0, 1, 0}, {0, 0, 1}, {-1, 0, 0}},
     {"ScaledParentStretchesOffsets", {{{0, 0, 0}, {0, 0, 0}, {2, 2, 2}}, {{1, 1, 1}}}, {2, 2, 2}, {0, 0, 1}, {0, 1, 0}},
-    {"NonUniformScaleThenYaw",
-     {{{0, 0, 0}, {0, 90, 0}, {2, 1, 1}}, {{1, 0, 0}}},
-     {0, 0, -2},
-     {1, 0, 0},
-     {0, 1, 0}},
+    {"NonUniformScaleThenYaw", {{{0, 0, 0}, {0, 90, 0}, {2, 1, 1}}, {{1, 0, 0}}}, {0, 0, -2}, {1, 0, 0}, {0, 1, 0}},
     {"ThreeLinks",
      {{{1, 0, 0}, {0, 90, 0}}, {{0, 0, 1}, {0, 90, 0}, {3, 3, 3}}, {{0, 0, 1}, {0, 0, 0}}},
      {2, 0, -3},
@@ -428,7 +425,7 @@ INSTANTIATE_TEST_SUITE_P(Chains, TransformChain, ::testing::ValuesIn(kChains),
 
 struct EulerCase {
   Vec3 in;
-  Vec3 out;                  // the angles read back, each in [0, 360)
+  Vec3 out;                 // the angles read back, each in [0, 360)
   float tolerance = 2e-3f;  // degrees; near a pitch of 90 a float rotation holds yaw and roll loosely
 };
 
@@ -448,15 +445,17 @@ TEST_P(EulerReadBack, ReadsBackTheAnglesOfTheSameRotation) {
   EXPECT_TRUE(Near(back, GetParam().out, GetParam().tolerance));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Angles, EulerReadBack,
-    ::testing::Values(EulerCase{{0, 0, 0}, {0, 0, 0}}, EulerCase{{10, 20, 30}, {10, 20, 30}},
-                      EulerCase{{-45, -30, -60}, {315, 330, 300}}, EulerCase{{0, 180, 0}, {0, 180, 0}},
-                      EulerCase{{359, 1, 180}, {359, 1, 180}}, EulerCase{{45, 400, 0}, {45, 40, 0}},
-                      EulerCase{{89.5f, 30, 20}, {89.5f, 30, 20}}, EulerCase{{-89.9f, 200, 45}, {270.1f, 200, 45}, 1e-2f},
-                      EulerCase{{89.99f, 10, 5}, {89.99f, 10, 5}, 0.1f}, EulerCase{{90, 30, 0}, {90, 30, 0}},
-                      EulerCase{{270, 45, 0}, {270, 45, 0}}, EulerCase{{180, 0, 0}, {0, 180, 180}},
-                      EulerCase{{0, 0, -0.000001f}, {0, 0, 0}}));
+INSTANTIATE_TEST_SUITE_P(Angles, EulerReadBack,
+                         ::testing::Values(EulerCase{{0, 0, 0}, {0, 0, 0}}, EulerCase{{10, 20, 30}, {10, 20, 30}},
+                                           EulerCase{{-45, -30, -60}, {315, 330, 300}},
+                                           EulerCase{{0, 180, 0}, {0, 180, 0}}, EulerCase{{359, 1, 180}, {359, 1, 180}},
+                                           EulerCase{{45, 400, 0}, {45, 40, 0}},
+                                           EulerCase{{89.5f, 30, 20}, {89.5f, 30, 20}},
+                                           EulerCase{{-89.9f, 200, 45}, {270.1f, 200, 45}, 1e-2f},
+                                           EulerCase{{89.99f, 10, 5}, {89.99f, 10, 5}, 0.1f},
+                                           EulerCase{{90, 30, 0}, {90, 30, 0}}, EulerCase{{270, 45, 0}, {270, 45, 0}},
+                                           EulerCase{{180, 0, 0}, {0, 180, 180}},
+                                           EulerCase{{0, 0, -0.000001f}, {0, 0, 0}}));
 
 TEST(EulerDegrees, AnglesOfAPitchOfNinetyFoldRollIntoYaw) {
   const Vec3 back = ToEulerDegrees(EulerDegrees(Vec3(90, 30, 20)));

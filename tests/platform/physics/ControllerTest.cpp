@@ -62,7 +62,7 @@ TEST(CharacterController, WalksOnTheGroundAndFallsOntoIt) {
 
 TEST(CharacterController, StepsOntoLowLedgesAndNotOntoHighOnes) {
   struct Row {
-    float ledge;   // height of the box's top above the ground
+    float ledge;  // height of the box's top above the ground
     bool climbs;
   };
   // A ledge up to the step is stepped onto; one well above step and radius stops the capsule.
@@ -104,34 +104,47 @@ TEST(CharacterController, MeetsEveryChangeNearItOnTheNextMove) {
     bool stays;  // the move after the change ends where the one before it did
   };
   const Row rows[] = {
-      {"the ground goes", [](ControllerWorld& w, GameObject&, GameObject&) {
-         w.ground->SetEnabled(false);
-       }, false},
-      {"the ground sinks", [](ControllerWorld& w, GameObject&, GameObject&) {
+      {"the ground goes", [](ControllerWorld& w, GameObject&, GameObject&) { w.ground->SetEnabled(false); }, false},
+      {"the ground sinks",
+       [](ControllerWorld& w, GameObject&, GameObject&) {
          w.ground->transform().SetPosition({0, -1.5f, 0});
-       }, false},
-      {"the ground turns trigger", [](ControllerWorld& w, GameObject&, GameObject&) {
-         w.ground->isTrigger = true;
-       }, false},
-      {"a crate is put on it", [](ControllerWorld& w, GameObject&, GameObject&) { w.Box("Crate", {0, 1.2f, 0.3f}, {1, 1, 1}); },
+       },
        false},
-      {"a hand reaches into it", [](ControllerWorld&, GameObject&, GameObject& hand) {
+      {"the ground turns trigger", [](ControllerWorld& w, GameObject&, GameObject&) { w.ground->isTrigger = true; },
+       false},
+      {"a crate is put on it",
+       [](ControllerWorld& w, GameObject&, GameObject&) {
+         w.Box("Crate", {0, 1.2f, 0.3f}, {1, 1, 1});
+       },
+       false},
+      {"a hand reaches into it",
+       [](ControllerWorld&, GameObject&, GameObject& hand) {
          hand.transform().SetLocalPosition({-3, 1, 0});
-       }, false},
-      {"a soldier walks into it", [](ControllerWorld&, GameObject& soldier, GameObject&) {
+       },
+       false},
+      {"a soldier walks into it",
+       [](ControllerWorld&, GameObject& soldier, GameObject&) {
          soldier.transform().SetPosition({-1, 0, 0.2f});
-       }, false},
-      {"a shot stops in it", [](ControllerWorld& w, GameObject&, GameObject&) {
+       },
+       false},
+      {"a shot stops in it",
+       [](ControllerWorld& w, GameObject&, GameObject&) {
          Rigidbody* shot = w.Ball("Shot", {6, 1, 0}, 0.3f);
          shot->transform().SetPosition({0.1f, 1, 0.2f});
          w.world.RunFrame(0.02f);  // its step, with nothing to move it, places it there
-       }, false},
+       },
+       false},
       {"its capsule widens", [](ControllerWorld& w, GameObject&, GameObject&) { w.player->radius = 3.5f; }, false},
-      {"a crate is put far away", [](ControllerWorld& w, GameObject&, GameObject&) { w.Box("Crate", {40, 0.5f, 40}, {1, 1, 1}); },
+      {"a crate is put far away",
+       [](ControllerWorld& w, GameObject&, GameObject&) {
+         w.Box("Crate", {40, 0.5f, 40}, {1, 1, 1});
+       },
        true},
-      {"a far hand moves", [](ControllerWorld&, GameObject&, GameObject& hand) {
+      {"a far hand moves",
+       [](ControllerWorld&, GameObject&, GameObject& hand) {
          hand.transform().SetLocalPosition({6, 1, 0});
-       }, true},
+       },
+       true},
   };
   for (const Row& r : rows) {
     ControllerWorld w;

@@ -21,7 +21,9 @@ std::vector<std::string> Problems(const char* json) {
 
 TEST(PhysicsLayers, ReadsNamesAndTheMatrix) {
   std::vector<std::string> problems;
-  auto layers = PhysicsLayers::FromValue(*ParseJson(R"({"layers": ["World", "Player", "Shots"], "ignore": [["Shots", "Shots"], ["Player", "Shots"]]})"), problems);
+  auto layers = PhysicsLayers::FromValue(
+      *ParseJson(R"({"layers": ["World", "Player", "Shots"], "ignore": [["Shots", "Shots"], ["Player", "Shots"]]})"),
+      problems);
   ASSERT_TRUE(layers) << problems.front();
   EXPECT_EQ(layers->Find("Shots"), 2);
   EXPECT_EQ(layers->Name(1), "Player");
@@ -46,7 +48,8 @@ TEST(PhysicsLayers, EveryProblemWithItsPlace) {
            {R"({})", {"/: missing \"layers\""}},
            {R"({"layers": []})", {"/layers: needs 1 to 32 layer names, has 0"}},
            {R"({"layers": ["A", "A", 3], "extra": 1})",
-            {"/extra: unknown key \"extra\"", "/layers/1: duplicate layer \"A\"", "/layers/2: expected a string, got an integer"}},
+            {"/extra: unknown key \"extra\"", "/layers/1: duplicate layer \"A\"",
+             "/layers/2: expected a string, got an integer"}},
            {R"({"layers": ["A"], "ignore": [["A", "B"], ["A"], "A"]})",
             {"/ignore/0/1: unknown layer \"B\"", "/ignore/1: expected a pair of layer names, [\"A\", \"B\"]",
              "/ignore/2: expected a pair of layer names, [\"A\", \"B\"]"}},
@@ -118,10 +121,12 @@ TEST(PhysicsLayers, AColliderOnNoPhysicsLayerIsOneErrorAndTouchesNothing) {
   PhysicsWorld w;
   w.Box("Ghost", {0, 0, 5}, {2, 2, 1}, 9);
   ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_EQ(log.lines[0].text, "\"Ghost\": collider on layer 9, which is not a physics layer: nothing touches it and "
-                               "only rays asking for every layer strike it");
+  EXPECT_EQ(log.lines[0].text,
+            "\"Ghost\": collider on layer 9, which is not a physics layer: nothing touches it and "
+            "only rays asking for every layer strike it");
   RaycastHit hit;
-  EXPECT_FALSE(physics::Raycast(w.world, {0, 0, 0}, {0, 0, 1}, 50, hit, RaycastOptions{w.physics.layers().MaskOf({"World"})}));
+  EXPECT_FALSE(
+      physics::Raycast(w.world, {0, 0, 0}, {0, 0, 1}, 50, hit, RaycastOptions{w.physics.layers().MaskOf({"World"})}));
   EXPECT_TRUE(physics::Raycast(w.world, {0, 0, 0}, {0, 0, 1}, 50, hit));
   Rigidbody* ball = w.Ball("Ball", {0, 0, 0});
   ball->velocity = {0, 0, 100};

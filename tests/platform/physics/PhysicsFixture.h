@@ -29,7 +29,8 @@ class Thruster : public Behaviour {
  public:
   float acceleration = 2000.0f;
   void Update() override {
-    if (auto* body = gameObject().GetComponent<Rigidbody>()) body->AddForce(transform().forward() * acceleration, ForceMode::Acceleration);
+    if (auto* body = gameObject().GetComponent<Rigidbody>())
+      body->AddForce(transform().forward() * acceleration, ForceMode::Acceleration);
   }
 };
 

@@ -23,7 +23,7 @@ TEST(CollisionEvents, OneEventPerContactStartOnBothSides) {
   ASSERT_EQ(groundLog->seen, std::vector<std::string>{"Crate/Crate"});
   EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.01f);  // resting on the ground, not in it
   EXPECT_NEAR(crateLog->points[0].y, 0.0f, 0.01f);
-  EXPECT_NEAR(crateLog->normals[0].y, 1.0f, 1e-3f);   // toward the crate
+  EXPECT_NEAR(crateLog->normals[0].y, 1.0f, 1e-3f);    // toward the crate
   EXPECT_NEAR(groundLog->normals[0].y, -1.0f, 1e-3f);  // toward the ground
 
   // Lifted off and dropped again: a new contact, a new event on each side.
@@ -87,7 +87,7 @@ TEST(Bodies, KinematicBodiesFollowTheirTransformAndAreStruck) {
   w.world.RunFrame(0.1f);
   mover->transform().SetPosition({0, 0, 11});
   w.world.RunFrame(0.1f);
-  EXPECT_NEAR(kinematic->velocity.z, 10.0f, 1e-3f);  // measured from its motion
+  EXPECT_NEAR(kinematic->velocity.z, 10.0f, 1e-3f);          // measured from its motion
   EXPECT_EQ(mover->transform().position(), Vec3(0, 0, 11));  // gravity does not pull it
 
   Rigidbody* ball = w.Ball("Ball", {0, 0, 0});
@@ -206,7 +206,13 @@ TEST(Raycast, StrikesEachShapeWhereItsSurfaceIs) {
       {"sphere", ColliderShape::Sphere, Axis::Y, 0, {0, 0, 0}, 9.0f, {0, 0, -1}},
       {"sphere off centre", ColliderShape::Sphere, Axis::Y, 0, {0.6f, 0.8f, 0}, 10.0f, {0.6f, 0.8f, 0}},
       {"sphere missed", ColliderShape::Sphere, Axis::Y, 0, {0, 1.01f, 0}, -1, {}},
-      {"turned box", ColliderShape::Box, Axis::Y, 30, {0, 0, 0}, 10.0f - 1.0f / std::cos(glm::radians(30.0f)), {-0.5f, 0, -0.8660254f}},
+      {"turned box",
+       ColliderShape::Box,
+       Axis::Y,
+       30,
+       {0, 0, 0},
+       10.0f - 1.0f / std::cos(glm::radians(30.0f)),
+       {-0.5f, 0, -0.8660254f}},
       {"capsule end on", ColliderShape::Capsule, Axis::Z, 0, {0, 0, 0}, 8.0f, {0, 0, -1}},
       {"capsule side", ColliderShape::Capsule, Axis::Y, 0, {0, 1.0f, 0}, 9.5f, {0, 0, -1}},
       {"capsule cap", ColliderShape::Capsule, Axis::Y, 0, {0, 1.8f, 0}, 9.6f, {0, 0.6f, -0.8f}},
@@ -301,8 +307,9 @@ TEST(Colliders, ATreesCollidersMoveTurnAndLeaveOneByOne) {
   w.world.RunFrame(0.02f);
   auto struck = [&](Vec3 from) {
     RaycastHit hit;
-    return physics::Raycast(w.world, from, {0, 0, 1}, 50, hit) ? hit.gameObject->name() + "@" + std::to_string(hit.distance).substr(0, 4)
-                                                               : std::string("-");
+    return physics::Raycast(w.world, from, {0, 0, 1}, 50, hit)
+               ? hit.gameObject->name() + "@" + std::to_string(hit.distance).substr(0, 4)
+               : std::string("-");
   };
   EXPECT_EQ(struck({0, 1, 0}), "Body@9.50");
   EXPECT_EQ(struck({0, 2, 0}), "Head@9.75");

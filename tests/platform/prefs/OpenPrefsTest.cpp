@@ -81,8 +81,9 @@ TEST_F(SqliteStore, FileUsesWalAndTheVersionedSchema) {
   OpenPrefs(path_)->SetInt("Score", 12);
   EXPECT_EQ(test::QuerySql(path_, "PRAGMA journal_mode"), "wal");
   EXPECT_EQ(test::QuerySql(path_, "PRAGMA user_version"), "1");
-  EXPECT_EQ(test::QuerySql(path_, "SELECT group_concat(name || ' ' || type || ' ' || \"notnull\" || ' ' || pk, ', ') "
-                                  "FROM pragma_table_info('prefs')"),
+  EXPECT_EQ(test::QuerySql(path_,
+                           "SELECT group_concat(name || ' ' || type || ' ' || \"notnull\" || ' ' || pk, ', ') "
+                           "FROM pragma_table_info('prefs')"),
             "key TEXT 0 1, value INTEGER 1 0");
   EXPECT_EQ(test::QuerySql(path_, "SELECT value FROM prefs WHERE key = 'Score'"), "12");
 }
@@ -282,8 +283,8 @@ const BrokenFile kBrokenFiles[] = {
      true},
     {"PrefsWithoutPrimaryKey",
      [](const fs::path& db) { test::ExecSql(db, "CREATE TABLE prefs(key TEXT, value INTEGER NOT NULL)"); }, true},
-    {"PrefsIsAView", [](const fs::path& db) { test::ExecSql(db, "CREATE VIEW prefs AS SELECT 'a' AS key, 1 AS value"); },
-     true},
+    {"PrefsIsAView",
+     [](const fs::path& db) { test::ExecSql(db, "CREATE VIEW prefs AS SELECT 'a' AS key, 1 AS value"); }, true},
     // SQLite reads an empty file as an empty database, so there is nothing to keep.
     {"EmptyFile", [](const fs::path& db) { test::WriteFile(db, ""); }, false},
 };

@@ -100,16 +100,8 @@ TYPED_TEST(PrefsStoreContract, AllIsSortedByteWise) {
 // Keys that look like SQL, quoting or placeholders are plain keys, byte for byte.
 TYPED_TEST(PrefsStoreContract, OddKeysAreStoredVerbatim) {
   const std::vector<std::string> keys = {
-      "Robert'); DROP TABLE prefs;--",
-      "\"Score\"",
-      "Score' OR '1'='1",
-      "a;b;c",
-      "?1",
-      ":key",
-      "%_*",
-      "",
-      std::string("nul\0inside", 10),
-      "line\nbreak",
+      "Robert'); DROP TABLE prefs;--", "\"Score\"",   "Score' OR '1'='1", "a;b;c", "?1", ":key", "%_*", "",
+      std::string("nul\0inside", 10),  "line\nbreak",
   };
   for (size_t i = 0; i < keys.size(); ++i) this->store_->SetInt(keys[i], static_cast<int32_t>(i) + 100);
   this->store_->SetInt("Score", 7);

@@ -80,23 +80,31 @@ std::vector<testing::Matcher<const std::string&>> Expected(const std::vector<std
 TEST_F(DeviceProfileTest, EveryProblemIsPlacedByLineAndPointerAndNothingIsTaken) {
   const std::vector<Broken> cases = {
       {"setting kinds",
-       "{\"radio\": {\n  \"enabled\": \"yes\",\n  \"latency\": -1,\n  \"band\": \"uhf\",\n  \"stations\": [\"a\", 2]\n}}",
+       "{\"radio\": {\n  \"enabled\": \"yes\",\n  \"latency\": -1,\n  \"band\": \"uhf\",\n  \"stations\": [\"a\", "
+       "2]\n}}",
        {"p.json:2: /radio/enabled: expected true or false, got a string",
         "p.json:3: /radio/latency: expected a number of seconds from 0 to 1e+12, got -1",
-        "p.json:4: /radio/band: expected one of \"fm\", \"am\"", "p.json:5: /radio/stations/1: expected a string, got an integer"}},
+        "p.json:4: /radio/band: expected one of \"fm\", \"am\"",
+        "p.json:5: /radio/stations/1: expected a string, got an integer"}},
       {"patterns",
        "{\"radio\": {\"answers\": []}}",
        {"p.json:1: /radio/answers: expected a non-empty list of \"yes\", \"no\" (repeated in turn), or one of them"}},
-      {"pattern entry", "{\"radio\": {\"answers\": [\"yes\",\n \"maybe\"]}}",
+      {"pattern entry",
+       "{\"radio\": {\"answers\": [\"yes\",\n \"maybe\"]}}",
        {"p.json:2: /radio/answers/1: expected one of \"yes\", \"no\""}},
-      {"unknown section and setting", "{\"radio\": {\"volume\": 3},\n \"tv\": {}}",
+      {"unknown section and setting",
+       "{\"radio\": {\"volume\": 3},\n \"tv\": {}}",
        {"p.json:2: /tv: unknown section \"tv\" (known: \"network\", \"radio\")",
-        "p.json:1: /radio/volume: unknown setting \"volume\" (known: \"enabled\", \"latency\", \"band\", \"answers\", \"stations\")"}},
+        "p.json:1: /radio/volume: unknown setting \"volume\" (known: \"enabled\", \"latency\", \"band\", \"answers\", "
+        "\"stations\")"}},
       {"section of the wrong kind", "{\"network\": [true]}", {"p.json:1: /network: expected an object, got a list"}},
-      {"duplicates at any depth", "{\"radio\": {\"stations\": [{\"a\": 1,\n \"a\": 2}]},\n \"radio\": {}}",
+      {"duplicates at any depth",
+       "{\"radio\": {\"stations\": [{\"a\": 1,\n \"a\": 2}]},\n \"radio\": {}}",
        {"p.json:2: /radio/stations/0/a: duplicate key \"a\" (first at line 1)",
         "p.json:3: /radio: duplicate key \"radio\" (first at line 1)"}},
-      {"text after the object", "{}\n\n x", {"p.json:3: /: not JSON: syntax error while parsing value - invalid literal*"}},
+      {"text after the object",
+       "{}\n\n x",
+       {"p.json:3: /: not JSON: syntax error while parsing value - invalid literal*"}},
       {"empty", "", {"p.json:1: /: not JSON: syntax error while parsing value - unexpected end of input*"}},
   };
   for (const Broken& c : cases) {
@@ -115,12 +123,13 @@ TEST_F(DeviceProfileTest, PatchMergesReplacesAndRemovesAndTellsTheListeners) {
   int told = 0;
   DeviceProfile::ListenerId id = profile.Subscribe([&] { ++told; });
   std::vector<std::string> problems;
-  ASSERT_TRUE(profile.Patch(*ParseJson(R"({"network": {"online": false}, "radio": {"latency": null, "answers": ["no"]}})"),
-                            "s:1: device", problems));
+  ASSERT_TRUE(
+      profile.Patch(*ParseJson(R"({"network": {"online": false}, "radio": {"latency": null, "answers": ["no"]}})"),
+                    "s:1: device", problems));
   EXPECT_EQ(told, 1);
   EXPECT_FALSE(profile.Get<NetworkSection>().online);
-  EXPECT_EQ(profile.Get<RadioSection>().band, "am");       // kept
-  EXPECT_EQ(profile.Get<RadioSection>().latency, 0.5);     // removed: back to the default
+  EXPECT_EQ(profile.Get<RadioSection>().band, "am");    // kept
+  EXPECT_EQ(profile.Get<RadioSection>().latency, 0.5);  // removed: back to the default
   EXPECT_EQ(profile.Get<RadioSection>().answers, std::vector<std::string>{"no"});
   EXPECT_EQ(ToJson(profile.value()), R"({"network":{"online":false},"radio":{"band":"am","answers":["no"]}})");
 

@@ -30,13 +30,12 @@ TEST_F(StandInTest, TheLaunchIntentFollowsTheInstalledPackagesAndTheFaultSwitch)
   EXPECT_EQ(activity->getPackageManager(), nullptr);
   Device(R"({"android": {"activity": false}})");
   EXPECT_EQ(android.currentActivity(), nullptr);
-  EXPECT_THAT(Records(),
-              ElementsAre("android currentActivity = true", "android getPackageManager = true",
-                          "android getLaunchIntentForPackage \"com.google.android.play.games\" = true",
-                          "android getLaunchIntentForPackage \"com.example.other\" = false",
-                          "android getLaunchIntentForPackage \"com.google.android.play.games\" = "
-                          "{\"raises\":\"java.lang.SecurityException: denied\"}",
-                          "android getPackageManager = false", "android currentActivity = false"));
+  EXPECT_THAT(Records(), ElementsAre("android currentActivity = true", "android getPackageManager = true",
+                                     "android getLaunchIntentForPackage \"com.google.android.play.games\" = true",
+                                     "android getLaunchIntentForPackage \"com.example.other\" = false",
+                                     "android getLaunchIntentForPackage \"com.google.android.play.games\" = "
+                                     "{\"raises\":\"java.lang.SecurityException: denied\"}",
+                                     "android getPackageManager = false", "android currentActivity = false"));
 }
 
 TEST_F(StandInTest, AnswerOfTheDialogReachesEveryListenerAndYesOpensTheLink) {
@@ -44,7 +43,8 @@ TEST_F(StandInTest, AnswerOfTheDialogReachesEveryListenerAndYesOpensTheLink) {
   SimulatedDialog dialog(context, links);
   std::vector<std::string> heard;
   dialog.AddListener([&](DialogResult r) { heard.push_back("a:" + std::string(DialogResultName(r))); });
-  NativeDialog::ListenerId b = dialog.AddListener([&](DialogResult r) { heard.push_back("b:" + std::string(DialogResultName(r))); });
+  NativeDialog::ListenerId b =
+      dialog.AddListener([&](DialogResult r) { heard.push_back("b:" + std::string(DialogResultName(r))); });
   EXPECT_FALSE(dialog.Answer(DialogResult::Yes));  // nothing on screen
   dialog.ShowDialog("T", "M", "Yes", "No", "market://details?id=x");
   ASSERT_EQ(dialog.shown().size(), 1u);

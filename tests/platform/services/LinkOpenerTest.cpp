@@ -31,8 +31,7 @@ TEST_P(OpenableLink, OnlyHttpHttpsAndMarketLinksAreOpened) {
 INSTANTIATE_TEST_SUITE_P(
     Table, OpenableLink,
     testing::Values(LinkCase{"https://play.google.com/store/apps/details?id=com.ridgeline.game", ""},
-                    LinkCase{"http://example.com", ""},
-                    LinkCase{"HTTPS://EXAMPLE.COM", ""},
+                    LinkCase{"http://example.com", ""}, LinkCase{"HTTPS://EXAMPLE.COM", ""},
                     LinkCase{"market://details?id=com.google.android.play.games", ""},
                     LinkCase{"https://example.com/a b;rm -rf ~;$(id)`id`'\"", ""},  // data, never a command
                     LinkCase{"file:///etc/passwd", "\"file:///etc/passwd\" is not an http, https or market link"},
@@ -41,12 +40,11 @@ INSTANTIATE_TEST_SUITE_P(
                     LinkCase{"-https://x", "\"-https://x\" is not an http, https or market link"},
                     LinkCase{" https://x", "\" https://x\" is not an http, https or market link"},
                     LinkCase{"https://", "\"https://\" is not an http, https or market link"},
-                    LinkCase{"", "the link is empty"},
-                    LinkCase{"https://a\nb", "the link holds a control character"},
+                    LinkCase{"", "the link is empty"}, LinkCase{"https://a\nb", "the link holds a control character"},
                     LinkCase{"https://x/\x7f", "the link holds a control character"},
-                    LinkCase{"https://x/\xc2\x85", "the link holds a control character"},      // U+0085, C1
+                    LinkCase{"https://x/\xc2\x85", "the link holds a control character"},             // U+0085, C1
                     LinkCase{"https://x/\xe2\x80\xaegpj.exe", "the link holds a control character"},  // U+202E
-                    LinkCase{"https://x/\xe2\x81\xa6", "the link holds a control character"},  // U+2066
+                    LinkCase{"https://x/\xe2\x81\xa6", "the link holds a control character"},         // U+2066
                     LinkCase{"https://x/caf\xc3\xa9", ""}));  // other text than controls is the link's own
 
 TEST(RecordedLinkOpener, RecordsWhatItOpensAndRefusesTheRestWithOneErrorLine) {

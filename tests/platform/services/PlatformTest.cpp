@@ -109,7 +109,8 @@ TEST(Platform, EmptyPartsGetQuietDefaultsOfTheirOwn) {
   EXPECT_FALSE(interstitial->IsLoaded()) << "nothing ever loads";
   EXPECT_NE(&a.mobileAds(), &b.mobileAds()) << "each platform's idle ads are its own";
   a.mobileAds().RewardBasedVideo().OnAdClosed += [](EventSender, const EventArgs&) {};
-  EXPECT_EQ(b.mobileAds().RewardBasedVideo().OnAdClosed.handlerCount(), 0u) << "a handler of one world is not on another's";
+  EXPECT_EQ(b.mobileAds().RewardBasedVideo().OnAdClosed.handlerCount(), 0u)
+      << "a handler of one world is not on another's";
   EXPECT_FALSE(a.videoAds().isSupported());
   EXPECT_TRUE(log.lines.empty()) << "nothing is said until the store is used";
   a.store().SetInt("Score", 5);
@@ -201,8 +202,8 @@ TEST(PlatformLog, EachPlatformsSinksHearItsOwnWorldOnly) {
   }
   EXPECT_EQ(Texts(seenA), (Events{"A starts", "A updates", "bare updates", "A goes"}));
   EXPECT_EQ(Texts(seenB), (Events{"a scene builds", "B updates", "B updates", "B goes"}));
-  EXPECT_EQ(Texts(process), (Events{"A starts", "A updates", "a scene builds", "B updates", "bare updates",
-                                    "B updates", "no run", "bare goes", "B goes", "A goes"}))
+  EXPECT_EQ(Texts(process), (Events{"A starts", "A updates", "a scene builds", "B updates", "bare updates", "B updates",
+                                    "no run", "bare goes", "B goes", "A goes"}))
       << "the thread's sinks hear every line";
 }
 

@@ -268,7 +268,7 @@ TEST_F(PlayGamesFullDisk, NoReportIsLostOrSentTwice) {
   Frames(5);
   filling.fillOnSent = false;
   EXPECT_EQ(store->Pending().size(), 2u);  // still in the store, marked as delivered
-  Start();  // the run ends with the disk still full; the next one finds room again
+  Start();                                 // the run ends with the disk still full; the next one finds room again
   test::FullDisk::full = false;
   games->Authenticate(nullptr);
   Frames(6);  // it removes them, without sending them again
@@ -346,9 +346,10 @@ TEST_F(PlayGamesQueue, AClaimHeldLongerThanTheLeaseIsTakenByAnotherRun) {
   sql::Status status;
   std::unique_ptr<sql::Db> raw = sql::Db::Open(file.string(), &status);
   ASSERT_TRUE(raw) << status.error;
-  ASSERT_TRUE(raw->Exec(fmt::format("UPDATE claims SET at = at - {} WHERE run = 'gone'", PlayGamesStore::kClaimLease + 1)
-                            .c_str())
-                  .ok());
+  ASSERT_TRUE(
+      raw->Exec(
+             fmt::format("UPDATE claims SET at = at - {} WHERE run = 'gone'", PlayGamesStore::kClaimLease + 1).c_str())
+          .ok());
   EXPECT_THAT(Ids(Claim(*b, "B", 6)), ElementsAre("ach-0", "ach-1", "ach-2", "ach-3", "ach-4", "ach-5"));
 }
 

@@ -134,7 +134,8 @@ TEST_F(SimulatedAdsTest, OfflineEveryLoadFailsAndAPatchStartsThePatternAgain) {
   };
   load();
   std::vector<std::string> problems;
-  ASSERT_TRUE(profile.Patch(Value(Value::Object{{"network", Value(Value::Object{{"online", true}})}}), "patch", problems));
+  ASSERT_TRUE(
+      profile.Patch(Value(Value::Object{{"network", Value(Value::Object{{"online", true}})}}), "patch", problems));
   load();
   load();
   load();

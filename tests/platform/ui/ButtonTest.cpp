@@ -91,17 +91,21 @@ TEST_F(ButtonTest, BindingsThatCouldNotRunAreRefusedWhenRead) {
     Value actions;
     const char* error;
   } cases[] = {
-      {"not an object", Value::List{"A.First"}, "entry 0: expected a button action {target, component, action}, got a string"},
-      {"unknown key", Value::List{Value::Object{{"target", "A"}, {"component", "Recorder"}, {"action", "First"}, {"when", 1}}},
+      {"not an object", Value::List{"A.First"},
+       "entry 0: expected a button action {target, component, action}, got a string"},
+      {"unknown key",
+       Value::List{Value::Object{{"target", "A"}, {"component", "Recorder"}, {"action", "First"}, {"when", 1}}},
        "entry 0: unknown key \"when\" in a button action"},
       {"no component", Value::List{Value::Object{{"target", "A"}, {"action", "First"}}},
        "entry 0: a button action needs \"component\""},
       {"empty action", Value::List{Action("A", "Recorder", "")}, "entry 0: \"action\" must not be empty"},
       {"no target", Value::List{Action(Value(), "Recorder", "First")},
        "entry 0: a button action needs \"target\", the path of the object to act on"},
-      {"unresolved target", Value::List{Action("Missing", "Recorder", "First")}, "entry 0: no object at path \"Missing\""},
+      {"unresolved target", Value::List{Action("Missing", "Recorder", "First")},
+       "entry 0: no object at path \"Missing\""},
       {"unknown type", Value::List{Action("A", "Nope", "First")}, "entry 0: unknown component type \"Nope\""},
-      {"unknown operation", Value::List{Action("A", "Recorder", "Third")}, "entry 0: Recorder has no operation \"Third\""},
+      {"unknown operation", Value::List{Action("A", "Recorder", "Third")},
+       "entry 0: Recorder has no operation \"Third\""},
       {"target without it", Value::List{Action("A", "Recorder", "First"), Action("Plain", "Recorder", "First")},
        "entry 1: object \"Plain\" has no Recorder"},
   };

@@ -16,8 +16,8 @@ TEST(Image, DrawsTheFillAmountHeldToZeroToOne) {
   const struct {
     float amount;
     float drawn;
-  } cases[] = {{0.0f, 0.0f}, {0.25f, 0.25f}, {1.0f, 1.0f}, {1.5f, 1.0f}, {-0.5f, 0.0f},
-               {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
+  } cases[] = {{0.0f, 0.0f}, {0.25f, 0.25f}, {1.0f, 1.0f},
+               {1.5f, 1.0f}, {-0.5f, 0.0f},  {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.amount);
     image->SetFill(c.amount);

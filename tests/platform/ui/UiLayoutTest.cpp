@@ -29,19 +29,19 @@ TEST_P(CanvasRectTest, PlacesThePivotOnTheAnchorPointMovedByTheOffset) {
   EXPECT_FLOAT_EQ(r.height, e.height);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Anchors, CanvasRectTest,
-    ::testing::Values(AnchorCase{UiAnchor::TopLeft, {200, 50}, {10, 20}, {10, 20, 200, 50}},
-                      AnchorCase{UiAnchor::Top, {200, 50}, {0, 0}, {540, 0, 200, 50}},
-                      AnchorCase{UiAnchor::TopRight, {200, 50}, {-10, 10}, {1070, 10, 200, 50}},
-                      AnchorCase{UiAnchor::Left, {100, 100}, {0, 0}, {0, 310, 100, 100}},
-                      AnchorCase{UiAnchor::Center, {100, 40}, {0, -100}, {590, 240, 100, 40}},
-                      AnchorCase{UiAnchor::Right, {100, 100}, {0, 0}, {1180, 310, 100, 100}},
-                      AnchorCase{UiAnchor::BottomLeft, {100, 40}, {0, 0}, {0, 680, 100, 40}},
-                      AnchorCase{UiAnchor::Bottom, {300, 60}, {0, -20}, {490, 640, 300, 60}},
-                      AnchorCase{UiAnchor::BottomRight, {100, 40}, {0, 0}, {1180, 680, 100, 40}},
-                      // A value outside the enumeration counts as Center.
-                      AnchorCase{static_cast<UiAnchor>(42), {100, 40}, {0, 0}, {590, 340, 100, 40}}));
+INSTANTIATE_TEST_SUITE_P(Anchors, CanvasRectTest,
+                         ::testing::Values(AnchorCase{UiAnchor::TopLeft, {200, 50}, {10, 20}, {10, 20, 200, 50}},
+                                           AnchorCase{UiAnchor::Top, {200, 50}, {0, 0}, {540, 0, 200, 50}},
+                                           AnchorCase{UiAnchor::TopRight, {200, 50}, {-10, 10}, {1070, 10, 200, 50}},
+                                           AnchorCase{UiAnchor::Left, {100, 100}, {0, 0}, {0, 310, 100, 100}},
+                                           AnchorCase{UiAnchor::Center, {100, 40}, {0, -100}, {590, 240, 100, 40}},
+                                           AnchorCase{UiAnchor::Right, {100, 100}, {0, 0}, {1180, 310, 100, 100}},
+                                           AnchorCase{UiAnchor::BottomLeft, {100, 40}, {0, 0}, {0, 680, 100, 40}},
+                                           AnchorCase{UiAnchor::Bottom, {300, 60}, {0, -20}, {490, 640, 300, 60}},
+                                           AnchorCase{UiAnchor::BottomRight, {100, 40}, {0, 0}, {1180, 680, 100, 40}},
+                                           // A value outside the enumeration counts as Center.
+                                           AnchorCase{
+                                               static_cast<UiAnchor>(42), {100, 40}, {0, 0}, {590, 340, 100, 40}}));
 
 TEST(CanvasRect, NestsInsideTheNearestAncestorWithALayout) {
   World world;
@@ -65,7 +65,10 @@ TEST(CanvasRect, NestsInsideTheNearestAncestorWithALayout) {
 }
 
 TEST(CanvasSizeFor, KeepsTheReferenceOnTheShorterSideAndGrowsTheOther) {
-  struct Case { float w, h; UiVector canvas; };
+  struct Case {
+    float w, h;
+    UiVector canvas;
+  };
   for (const Case c : {Case{1280, 720, {1280, 720}}, Case{1920, 1080, {1280, 720}}, Case{640, 360, {1280, 720}},
                        Case{1024, 768, {1280, 960}}, Case{800, 600, {1280, 960}}, Case{720, 1280, {1280, 2275.5557f}},
                        Case{2560, 1080, {1706.6666f, 720}}, Case{1280, 1024, {1280, 1024}},
@@ -129,7 +132,8 @@ TEST(CanvasRect, CornerElementsStayAtTheCornersOfEveryCanvasAndTheRestKeepsItsPl
 
 TEST(CanvasRect, FollowsTheCanvasOfItsWorldsScreen) {
   Hud hud;
-  EXPECT_EQ(hud.world.input().canvasSize(), glm::vec2(1280, 720)) << "the reference screen until a window says otherwise";
+  EXPECT_EQ(hud.world.input().canvasSize(), glm::vec2(1280, 720))
+      << "the reference screen until a window says otherwise";
   ExpectRect(CanvasRect(*hud.pause), {1280 - 96, 24, 72, 72});
   hud.world.input().SetCanvasSize({1280, 960});
   ExpectRect(CanvasRect(*hud.pause), {1280 - 96, 24, 72, 72});
@@ -142,9 +146,11 @@ TEST(PlaceInParent, FillsEachAxisItWasLaidOutToFillAndHangsFromTheAnchorOnTheOth
   const UiRect parent{100, 50, 800, 400};
   const UiVector reference{600, 300};
   // As wide as the reference parent, shorter: fills the width, hangs from the bottom.
-  ExpectRect(PlaceInParent(parent, reference, UiAnchor::Bottom, {600, 40}, {5, -10}), {105, 50 + 400 - 10 - 40, 800, 40});
+  ExpectRect(PlaceInParent(parent, reference, UiAnchor::Bottom, {600, 40}, {5, -10}),
+             {105, 50 + 400 - 10 - 40, 800, 40});
   // As tall, narrower: fills the height, hangs from the right.
-  ExpectRect(PlaceInParent(parent, reference, UiAnchor::Right, {100, 300}, {-10, 0}), {100 + 800 - 10 - 100, 50, 100, 400});
+  ExpectRect(PlaceInParent(parent, reference, UiAnchor::Right, {100, 300}, {-10, 0}),
+             {100 + 800 - 10 - 100, 50, 100, 400});
   // Neither: its own size at the anchor.
   ExpectRect(PlaceInParent(parent, reference, UiAnchor::TopLeft, {200, 100}, {10, 10}), {110, 60, 200, 100});
   // A parent laid out as nothing (size 0) has no axis to fill: a child of size 0 sits at the anchor.

@@ -88,7 +88,7 @@ TEST_F(KitWorld, AShotGoesToTheFirstColliderStruckThenTheKitsHandling) {
   EXPECT_EQ(a->order, std::vector<std::string>{"rule:Near:25"});
   EXPECT_EQ(b->order, std::vector<std::string>{"rule:Near:25"});
   EXPECT_TRUE(behind->order.empty());
-  EXPECT_EQ(a->soundsAtRule, 0u);  // the rule runs before the kit's hit sound
+  EXPECT_EQ(a->soundsAtRule, 0u);              // the rule runs before the kit's hit sound
   EXPECT_EQ(sound.playCount("HitSound"), 2u);  // one per receiver
   EXPECT_EQ(sound.playCount("FireSound"), 1u);
   EXPECT_EQ(templates.made, (std::vector<std::string>{"HitBurst", "HitBurst"}));
@@ -178,16 +178,16 @@ TEST_F(KitWorld, DamageManagerEdges) {
   struct Row {
     int32_t hp;
     std::vector<std::string> deadbody;
-    int32_t index;                 // the shot's dead-body index
-    size_t deadCallsAtHit;         // Dead calls made by the hit itself
-    size_t deadCallsAfterAFrame;   // and after one frame
-    int32_t deathCount;            // valid Dead calls after that frame
+    int32_t index;                // the shot's dead-body index
+    size_t deadCallsAtHit;        // Dead calls made by the hit itself
+    size_t deadCallsAfterAFrame;  // and after one frame
+    int32_t deathCount;           // valid Dead calls after that frame
   };
   for (const Row& r : std::vector<Row>{
-           {10, {}, 0, 1, 1, 0},          // empty list: the hit's own call indexes nothing, frames never call
-           {10, {"A"}, -1, 0, 1, 1},      // no index: the death waits for the next frame
-           {10, {"A"}, 5, 1, 2, 1},       // an index past the list counts nothing
-           {30, {"A"}, 0, 0, 0, 0},       // not killed
+           {10, {}, 0, 1, 1, 0},      // empty list: the hit's own call indexes nothing, frames never call
+           {10, {"A"}, -1, 0, 1, 1},  // no index: the death waits for the next frame
+           {10, {"A"}, 5, 1, 2, 1},   // an index past the list counts nothing
+           {30, {"A"}, 0, 0, 0, 0},   // not killed
        }) {
     World w;
     PhysicsSystem p(w);
@@ -265,7 +265,7 @@ TEST_F(KitWorld, ThePlayerWalksByTheAxesAlongItsViewAndStopsAtWalls) {
   Vec3 p = player->transform().position();
   EXPECT_LE(p.z, 4.0f - 0.1f - 0.4f + 1e-3f);  // 8 units of walking, stopped at the wall
   EXPECT_GT(p.z, 3.3f);
-  EXPECT_NEAR(p.y, 0.9f, 0.05f);                // on the ground
+  EXPECT_NEAR(p.y, 0.9f, 0.05f);  // on the ground
   // The view turned 90° to the right: "Vertical" now walks along +X.
   camera->transform().SetLocalRotation(EulerDegrees({0, 90, 0}));
   for (int i = 0; i < 50; ++i) {

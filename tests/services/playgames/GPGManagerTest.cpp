@@ -157,7 +157,8 @@ TEST_F(GPGManagerTest, TheDialogsResultsReachTheManagerOnlyWhileItIsEnabled) {
   dialog.Answer(DialogResult::Cancel);
   m->GPGSignIn();
   dialog.Answer(DialogResult::No);
-  EXPECT_EQ(LogLines(), (std::vector<std::string>{" ********LaunchOtherApp ", " ********LaunchOtherApp ", "No button pressed"}));
+  EXPECT_EQ(LogLines(),
+            (std::vector<std::string>{" ********LaunchOtherApp ", " ********LaunchOtherApp ", "No button pressed"}));
   m->SetEnabled(false);
   dialog.ShowDialog("Other", "Another dialog of the game", "Yes", "No", "https://example.com");
   dialog.Answer(DialogResult::Yes);
@@ -212,9 +213,9 @@ TEST_F(GPGManagerTest, TheScreensCallsReachTheRegisteredManager) {
 TEST(Ordinal, NamesEachAchievementAsEnglishCountsIt) {
   std::vector<std::string> names;
   for (int n = 1; n <= 24; ++n) names.push_back(Ordinal(n));
-  EXPECT_EQ(names, (std::vector<std::string>{"1st", "2nd", "3rd", "4th", "5th", "6th", "7th", "8th", "9th", "10th",
-                                             "11th", "12th", "13th", "14th", "15th", "16th", "17th", "18th", "19th",
-                                             "20th", "21st", "22nd", "23rd", "24th"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"1st",  "2nd",  "3rd",  "4th",  "5th",  "6th",  "7th",  "8th",
+                                             "9th",  "10th", "11th", "12th", "13th", "14th", "15th", "16th",
+                                             "17th", "18th", "19th", "20th", "21st", "22nd", "23rd", "24th"}));
   EXPECT_EQ(Ordinal(111), "111th");
   EXPECT_EQ(Ordinal(101), "101st");
 }
