@@ -5,10 +5,22 @@
 
 namespace rl {
 namespace {
-// The thread's own sinks: a world played on another thread never writes to them.
-std::vector<LogSink*>& Sinks() {
-  thread_local std::vector<LogSink*> sinks;
-  return sinks;
+// Set when the thread's sink list is destroyed at the thread's end. A sink that outlives it (a
+// static ScopedLogSink, destroyed after the thread's own objects at exit) then finds no list,
+// rather than a freed one.
+thread_local bool sinksGone = false;
+
+struct SinkList {
+  std::vector<LogSink*> sinks;
+  ~SinkList() { sinksGone = true; }
+};
+
+// The thread's own sinks: a world played on another thread never writes to them. Null once the
+// thread is ending and its list is gone.
+std::vector<LogSink*>* Sinks() {
+  if (sinksGone) return nullptr;
+  thread_local SinkList list;
+  return &list.sinks;
 }
 // The innermost LogScope's log; null outside any.
 thread_local const RunLog* current = nullptr;
@@ -19,16 +31,19 @@ void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
   if (current) current->Write(level, text);
+  const std::vector<LogSink*>* list = Sinks();
+  if (!list || list->empty()) return;
   // Copy: a sink may add or remove sinks while it writes.
-  std::vector<LogSink*> sinks = Sinks();
+  std::vector<LogSink*> sinks = *list;
   for (LogSink* sink : sinks) sink->Write(level, text);
 }
 
-void Log::AddSink(LogSink* sink) { Sinks().push_back(sink); }
+void Log::AddSink(LogSink* sink) {
+  if (auto* sinks = Sinks()) sinks->push_back(sink);
+}
 
 void Log::RemoveSink(LogSink* sink) {
-  auto& sinks = Sinks();
-  sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
+  if (auto* sinks = Sinks()) sinks->erase(std::remove(sinks->begin(), sinks->end(), sink), sinks->end());
 }
 
 void RunLog::Add(std::unique_ptr<LogSink> sink) {

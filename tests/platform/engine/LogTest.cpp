@@ -86,6 +86,29 @@ TEST(Log, ASinkAndARunLogHearOnlyTheirOwnThread) {
   EXPECT_EQ(Texts(thereRun), std::vector<std::string>{"on the other thread"});
 }
 
+// A sink whose scope ends after the thread's own sink list is gone (a static ScopedLogSink ends
+// after a thread's locals at exit) neither writes to nor removes itself from a freed list.
+struct OutlivesTheSinkList {
+  CaptureLogSink sink;
+  ~OutlivesTheSinkList() {
+    Log::Info("after the list is gone");
+    Log::RemoveSink(&sink);
+  }
+};
+
+TEST(Log, ASinkEndingAfterItsThreadsListIsSafe) {
+  bool heard = false;
+  std::thread other([&] {
+    // Made before the thread's first log call, so it is destroyed after the sink list.
+    thread_local OutlivesTheSinkList late;
+    Log::AddSink(&late.sink);
+    Log::Info("while the thread runs");
+    heard = late.sink.Contains("while the thread runs");
+  });
+  other.join();
+  EXPECT_TRUE(heard);
+}
+
 TEST(Log, FileSinkAppendsLevelledLinesAndEachIsOnDiskAtOnce) {
   test::TempDir dir;
   const std::filesystem::path file = dir / "game.log";
