@@ -17,13 +17,16 @@ namespace rl::web {
 
 #ifdef __EMSCRIPTEN__
 
-EM_ASYNC_JS(void, WaitForAnimationFrame, (), { await new Promise(resolve = > requestAnimationFrame(resolve)); });
+// The bodies below are JavaScript, which clang-format would lay out as C++ (it splits `=>`).
+// clang-format off
+EM_ASYNC_JS(void, WaitForAnimationFrame, (), { await new Promise(resolve => requestAnimationFrame(resolve)); });
 
 EM_JS(void, PageRequestSaveSync, (), {
   if (Module.ridgelineRequestSync) Module.ridgelineRequestSync();
 });
 
 EM_JS(void, PageOpenTab, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
+// clang-format on
 
 namespace {
 Page page;  // the one game of the page
