@@ -6,26 +6,17 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include <time.h>
-
 #include <chrono>
 #include <memory>
 #include <vector>
 
+#include "Report.h"
 #include "Soldiers.h"
 
 namespace peers {
 namespace {
 
 constexpr int kStatic = 1, kBullets = 2;  // collision groups: bullets touch the statics only
-
-// CPU time of this thread, in seconds: on a loaded machine the wall clock counts other
-// programs' turns on the core too.
-double ThreadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 struct Shot {
   std::unique_ptr<btRigidBody> body;
@@ -116,15 +107,7 @@ void Workload(benchmark::State& state) {
     world.removeRigidBody(&wall);
     world.removeRigidBody(&ground);
   }
-  state.counters["ms_per_frame"] = seconds * 1e3 / kFrames;
-  state.counters["cpu_ms_per_frame"] = cpuSeconds * 1e3 / kFrames;
-  state.counters["us_per_soldier"] = cpuSeconds * 1e6 / kFrames / n;
-  state.counters["made"] = static_cast<double>(tallies.made);
-  state.counters["wall"] = static_cast<double>(tallies.wall);
-  state.counters["ground"] = static_cast<double>(tallies.ground);
-  state.counters["expired_front"] = static_cast<double>(tallies.expiredInFront);
-  state.counters["expired_behind"] = static_cast<double>(tallies.expiredBehind);
-  state.counters["flying"] = static_cast<double>(tallies.flying);
+  Report(state, seconds, cpuSeconds, n, tallies);
 }
 
 BENCHMARK(Workload)->Name("W")->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(
