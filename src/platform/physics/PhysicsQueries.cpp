@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <LinearMath/btTransformUtil.h>
+
 #include "platform/physics/PhysicsWorld_local.h"
 #include "platform/physics/RayShapes.h"
 
@@ -44,6 +46,50 @@ struct SweepFilter : btCollisionWorld::ClosestConvexResultCallback {
   const Collider* selfCollider_;
   int child_ = -1;
 };
+
+// A convex sweep through one layer's broadphase, as btCollisionWorld::convexSweepTest makes it (the
+// same candidates, in the same order, each tested by Bullet's own single-object query), but with a
+// node stack of the caller's: Bullet's world keeps one stack a broadphase, so two of its sweeps
+// could not run at once.
+struct SweepLeaves : btDbvt::ICollide {
+  SweepLeaves(const btConvexShape& shape, const btTransform& from, const btTransform& to,
+              btCollisionWorld::ConvexResultCallback& result)
+      : shape_(shape), from_(from), to_(to), result_(result) {}
+  void Process(const btDbvtNode* leaf) override {
+    if (result_.m_closestHitFraction == 0.0f) return;  // touching at the start: nothing nearer
+    auto* object = static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject);
+    if (result_.needsCollision(object->getBroadphaseHandle()))
+      btCollisionWorld::objectQuerySingle(&shape_, from_, to_, object, object->getCollisionShape(),
+                                          object->getWorldTransform(), result_, 0.0f);
+  }
+  const btConvexShape& shape_;
+  const btTransform &from_, &to_;
+  btCollisionWorld::ConvexResultCallback& result_;
+};
+
+void ConvexSweep(const btDbvtBroadphase& broadphase, const btConvexShape& shape, const btTransform& from,
+                 const btTransform& to, btCollisionWorld::ConvexResultCallback& result, SweepStack& stack) {
+  // The shape's bounds about its origin at its rotation: the broadphase's ray is widened by them.
+  btVector3 linear, angular;
+  btTransformUtil::calculateVelocity(from, to, 1.0f, linear, angular);
+  btTransform turned;
+  turned.setIdentity();
+  turned.setRotation(from.getRotation());
+  btVector3 lo, hi;
+  shape.calculateTemporalAabb(turned, btVector3(0.0f, 0.0f, 0.0f), angular, 1.0f, lo, hi);
+  const btVector3 along = to.getOrigin() - from.getOrigin();
+  const btVector3 dir = along.fuzzyZero() ? btVector3(0.0f, 0.0f, 0.0f) : along.normalized();
+  btVector3 inverse;
+  unsigned int signs[3];
+  for (int i = 0; i < 3; ++i) {
+    inverse[i] = dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[i];
+    signs[i] = inverse[i] < 0.0f;
+  }
+  const btScalar reach = dir.dot(along);
+  SweepLeaves leaves(shape, from, to, result);
+  for (const btDbvt& set : broadphase.m_sets)
+    set.rayTestInternal(set.m_root, from.getOrigin(), to.getOrigin(), inverse, signs, reach, lo, hi, stack, leaves);
+}
 
 // Calls leaf(node) for the leaves of `root` whose bounds the ray from `from` crosses within `best`
 // (read as it shrinks: past the nearest hit so far no node is opened), in the order Bullet's own
@@ -169,8 +215,9 @@ bool SolidOnMask(const btBroadphaseProxy* proxy, LayerMask mask, const Collider*
 
 Vec3 SweepSlide(Impl& impl, const btConvexShape& shape, Vec3 start, const Quat& rotation, Vec3 motion, LayerMask mask,
                 const Rigidbody* self, const Collider* selfCollider, float skin, std::vector<SlideHit>& hits,
-                Vec3* velocity, int slides) {
+                Vec3* velocity, int slides, SweepStack* stack) {
   impl.Flush(mask);
+  SweepStack& nodes = stack ? *stack : impl.lanes[0].stack;
   Vec3 p = start;
   Vec3 remaining = motion;
   btQuaternion q = Bt(rotation);
@@ -183,7 +230,9 @@ Vec3 SweepSlide(Impl& impl, const btConvexShape& shape, Vec3 start, const Quat& 
     Vec3 dir = remaining / length;
     btTransform from(q, Bt(p)), to(q, Bt(p + dir * (length + skin)));
     SweepFilter filter(from.getOrigin(), to.getOrigin(), mask, self, selfCollider);
-    impl.ForEachWorld(mask, [&](btCollisionWorld& w) { w.convexSweepTest(&shape, from, to, filter); });
+    for (int l = 0; l < kLayerCount; ++l)
+      if ((mask >> l & 1u) && impl.layerWorlds[static_cast<size_t>(l)])
+        ConvexSweep(impl.layerWorlds[static_cast<size_t>(l)]->broadphase, shape, from, to, filter, nodes);
     if (!filter.hasHit()) {
       p += remaining;
       break;
@@ -194,7 +243,8 @@ Vec3 SweepSlide(Impl& impl, const btConvexShape& shape, Vec3 start, const Quat& 
     p += dir * travel;
     Vec3 n = Gl(filter.m_hitNormalWorld);
     if (glm::length(n) > 1e-6f) n = glm::normalize(n);
-    if (const Impl::ColliderEntry* struck = filter.struck()) hits.push_back({struck, Gl(filter.m_hitPointWorld), n});
+    if (const Impl::ColliderEntry* struck = filter.struck())
+      hits.push_back({struck->collider, Gl(filter.m_hitPointWorld), n});
     remaining = dir * (length - travel);
     // Keep the part of the motion along the surface; drop the part into it.
     float into = glm::dot(remaining, n);

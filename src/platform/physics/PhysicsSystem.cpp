@@ -17,6 +17,11 @@ namespace rl {
 
 using Impl = PhysicsSystem::Impl;
 
+namespace {
+// Sweeps handed to a thread at a time: a shot's sweep takes a fraction of a microsecond.
+constexpr size_t kSweepGrain = 32;
+}  // namespace
+
 void Impl::Detach(Collider& c) {
   if (Rigidbody* b = c.body_) {
     BodyEntry& be = Entry(*b);
@@ -209,75 +214,179 @@ Collider* PhysicsSystem::MainCollider(const Rigidbody& body) const {
   return impl_->bodies[body.entry_]->main;
 }
 
+void Impl::StepKinematic(BodyEntry& be, float dt) {
+  Rigidbody& b = *be.body;
+  Vec3 p = b.transform().position();
+  if (dt > 0.0f && std::isfinite(be.lastPosition.x)) b.velocity = (p - be.lastPosition) / dt;
+  be.lastPosition = p;
+  b.acceleration_ = Vec3(0.0f);
+  b.velocityChange_ = Vec3(0.0f);
+  if (!be.touching.empty()) SetTouching(be, {});
+}
+
+void Impl::PrepareStep(BodyEntry& be, float dt, const PhysicsLayers& layers, BodyStep& s, bool inPhases) {
+  Rigidbody& b = *be.body;
+  Vec3 a = b.acceleration_ + (b.useGravity ? b.system_->gravity : Vec3(0.0f));
+  b.velocity += a * dt + b.velocityChange_;
+  b.acceleration_ = Vec3(0.0f);
+  b.velocityChange_ = Vec3(0.0f);
+  if (!std::isfinite(b.velocity.x) || !std::isfinite(b.velocity.y) || !std::isfinite(b.velocity.z))
+    b.velocity = Vec3(0.0f);
+  s.entry = &be;
+  s.main = be.main ? &Entry(*be.main) : nullptr;
+  s.motion = b.velocity * dt;
+  s.start = b.transform().position();
+  s.velocity = b.velocity;
+  s.behindInTurn = false;
+  s.hitCount = 0;
+  if (ColliderEntry* me = s.main) {
+    if (!Unchanged(*me)) {
+      const bool wasBehind = me->behind >= 0;
+      Sync(*me, layers);
+      // Its pose alone changed (SweepsIndependent): the sync put it last on its layer's list, if
+      // anywhere.
+      if (inPhases && !wasBehind && me->behind >= 0) {
+        DropBehind(*me);
+        s.behindInTurn = true;
+      }
+    }
+    s.shapeStart = me->position + me->rotation * me->size.center;
+    s.mask = layers.CollidesWith(me->layer);
+  }
+}
+
+void Impl::SweepStep(BodyStep& s, Lane& lane) {
+  if (!s.main) return;
+  lane.hits.clear();
+  Vec3 v = s.velocity;
+  s.shapeEnd = SweepSlide(*this, *s.main->shape, s.shapeStart, s.main->rotation, s.motion, s.mask, s.entry->body,
+                          s.main->collider, kSweepSkin, lane.hits, &v, kSlideSteps, &lane.stack);
+  s.velocity = v;
+  s.hitCount = static_cast<int>(std::min(lane.hits.size(), s.hits.size()));
+  std::copy_n(lane.hits.begin(), s.hitCount, s.hits.begin());
+}
+
+void Impl::ApplyStep(BodyStep& s, const PhysicsLayers& layers) {
+  BodyEntry& be = *s.entry;
+  Rigidbody& b = *be.body;
+  Transform& t = b.transform();
+  Vec3 end = s.start + s.motion;
+  std::vector<Touch> touching;
+  if (ColliderEntry* me = s.main) {
+    b.velocity = s.velocity;
+    end = s.start + (s.shapeEnd - s.shapeStart);
+    // Resting against what it touched last step (not moving into it) keeps the pair in touch.
+    if (glm::length(s.motion) < 1e-7f) touching = be.touching;
+    if (s.behindInTurn && me->behind < 0) {
+      auto& list = behind[static_cast<size_t>(me->inWorld)];
+      me->behind = static_cast<int>(list.size());
+      list.push_back(me);
+      layersBehind |= uint32_t{1} << me->inWorld;
+    }
+  }
+  t.SetPosition(end);
+  be.lastPosition = end;
+  Collider* main = be.main;
+  if (main && be.colliders.size() == 1 && !t.parent() && &main->gameObject() == &b.gameObject()) Follow(*s.main, end);
+  else
+    for (Collider* c : be.colliders) Sync(Entry(*c), layers);
+  for (int i = 0; i < s.hitCount; ++i) {
+    const SlideHit& h = s.hits[static_cast<size_t>(i)];
+    Touch touch{main, h.collider};
+    if (std::find(touching.begin(), touching.end(), touch) != touching.end()) continue;
+    touching.push_back(touch);
+    if (std::find(be.touching.begin(), be.touching.end(), touch) != be.touching.end()) continue;
+    Rigidbody* otherBody = h.collider->attachedRigidbody();
+    Vec3 otherVelocity = otherBody ? otherBody->velocity : Vec3(0.0f);
+    Vec3 relative = otherVelocity - b.velocity;
+    events.push_back({&b.gameObject(), &h.collider->gameObject(), Contact{h.point, h.normal, relative}});
+  }
+  if (!touching.empty() || !be.touching.empty()) SetTouching(be, std::move(touching));
+}
+
+bool Impl::SweepsIndependent(const PhysicsLayers& layers) const {
+  LayerMask swept = 0, moved = 0;
+  for (const auto& slot : bodies) {
+    if (!slot || slot->body->isKinematic) continue;
+    const Rigidbody& b = *slot->body;
+    // A body's start is read before the others move: none may sit below another.
+    if (b.transform().parent()) return false;
+    for (const Collider* c : slot->colliders) {
+      const ColliderEntry& e = *colliders[c->entry_];
+      if (e.inWorld >= 0) moved |= LayerMask{1} << e.inWorld;
+      if (int l = e.owner->layer(); l >= 0 && l < kLayerCount) moved |= LayerMask{1} << l;
+    }
+    if (const Collider* main = slot->main) {
+      const ColliderEntry& me = *colliders[main->entry_];
+      // Its sync before the sweep may place it anew (a new layer, size or body): only a pose may
+      // have changed, so that nothing but its own leaf moves.
+      if (!Unchanged(me)) {
+        const Collider& c = *me.collider;
+        if (!me.shape || me.owner->layer() != me.seenLayer || c.isTrigger != me.seenTrigger || c.body_ != me.seenBody ||
+            (c.body_ && c.body_->isKinematic != me.seenKinematic) || !(c.SizeAt(me.transform->lossyScale()) == me.size))
+          return false;
+      }
+      swept |= layers.CollidesWith(me.layer);
+    }
+  }
+  return (swept & moved) == 0;
+}
+
 void PhysicsSystem::Step(World&, float dt) {
   // The colliders took their transforms after the last animation phase (SyncPhase); what moved
   // since (a scene load, Start hooks) is new and was placed when it joined. Moving bodies take
   // their own transforms below.
-  std::vector<SlideHit> hits;
   // Bodies may be removed by nothing here (events are dispatched after the loop), so indices hold.
-  for (auto& slot : impl_->bodies) {
-    if (!slot) continue;
-    Impl::BodyEntry* be = slot.get();
-    Rigidbody& b = *be->body;
-    Transform& t = b.transform();
-    std::vector<Impl::Touch> touching;
-    if (b.isKinematic) {
-      Vec3 p = t.position();
-      if (dt > 0.0f && std::isfinite(be->lastPosition.x)) b.velocity = (p - be->lastPosition) / dt;
-      be->lastPosition = p;
-      b.acceleration_ = Vec3(0.0f);
-      b.velocityChange_ = Vec3(0.0f);
-      if (!be->touching.empty()) impl_->SetTouching(*be, {});
-      continue;
+  Impl& impl = *impl_;
+  if (dt > 0.0f && impl.SweepsIndependent(layers_)) {
+    // In three phases: the bodies' forces and syncs in body order; their sweeps, each a query of
+    // the collision world as it stands now (no sweep can strike what another moves), on the job
+    // pool; their moves and touches in body order. What they make is what a step in body order
+    // makes, at any number of threads.
+    size_t n = 0;
+    LayerMask swept = 0;
+    for (auto& slot : impl.bodies) {
+      if (!slot || slot->body->isKinematic) continue;
+      if (n == impl.bodySteps.size()) impl.bodySteps.emplace_back();
+      Impl::BodyStep& s = impl.bodySteps[n++];
+      impl.PrepareStep(*slot, dt, layers_, s, true);
+      if (s.main) swept |= s.mask;
     }
-    if (dt <= 0.0f) {  // a frozen game: nothing moves, forces wait
-      continue;
-    }
-    Vec3 a = b.acceleration_ + (b.useGravity ? gravity : Vec3(0.0f));
-    b.velocity += a * dt + b.velocityChange_;
-    b.acceleration_ = Vec3(0.0f);
-    b.velocityChange_ = Vec3(0.0f);
-    if (!std::isfinite(b.velocity.x) || !std::isfinite(b.velocity.y) || !std::isfinite(b.velocity.z))
-      b.velocity = Vec3(0.0f);
-    Vec3 motion = b.velocity * dt;
-    Collider* main = be->main;
-    Vec3 start = t.position();
-    Vec3 end = start + motion;
-    hits.clear();
-    if (main) {
-      Impl::ColliderEntry& me = impl_->Entry(*main);
-      if (!Impl::Unchanged(me)) impl_->Sync(me, layers_);
-      Vec3 shapeStart = me.position + me.rotation * me.size.center;
-      Vec3 v = b.velocity;
-      Vec3 shapeEnd = SweepSlide(*impl_, *me.shape, shapeStart, me.rotation, motion, layers_.CollidesWith(me.layer), &b,
-                                 main, kSweepSkin, hits, &v);
-      b.velocity = v;
-      end = start + (shapeEnd - shapeStart);
-      // Resting against what it touched last step (not moving into it) keeps the pair in touch.
-      if (glm::length(motion) < 1e-7f) touching = be->touching;
-    }
-    t.SetPosition(end);
-    be->lastPosition = end;
-    if (main && be->colliders.size() == 1 && !t.parent() && &main->gameObject() == &b.gameObject())
-      impl_->Follow(impl_->Entry(*main), end);
+    impl.Flush(swept);
+    auto sweep = [&impl](size_t i, int lane) {
+      impl.SweepStep(impl.bodySteps[i], impl.lanes[static_cast<size_t>(lane)]);
+    };
+    if (impl.jobs && impl.jobs->threads() > 1) impl.jobs->Run(n, kSweepGrain, sweep);
     else
-      for (Collider* c : be->colliders) impl_->Sync(impl_->Entry(*c), layers_);
-    for (const SlideHit& h : hits) {
-      Impl::Touch touch{main, h.entry->collider};
-      if (std::find(touching.begin(), touching.end(), touch) != touching.end()) continue;
-      touching.push_back(touch);
-      if (std::find(be->touching.begin(), be->touching.end(), touch) != be->touching.end()) continue;
-      Rigidbody* otherBody = h.entry->collider->attachedRigidbody();
-      Vec3 otherVelocity = otherBody ? otherBody->velocity : Vec3(0.0f);
-      Vec3 relative = otherVelocity - b.velocity;
-      GameObject& other = h.entry->collider->gameObject();
-      impl_->events.push_back({&b.gameObject(), &other, Contact{h.point, h.normal, relative}});
+      for (size_t i = 0; i < n; ++i) sweep(i, 0);
+    size_t k = 0;
+    for (auto& slot : impl.bodies) {
+      if (!slot) continue;
+      if (slot->body->isKinematic) impl.StepKinematic(*slot, dt);
+      else impl.ApplyStep(impl.bodySteps[k++], layers_);
     }
-    if (!touching.empty() || !be->touching.empty()) impl_->SetTouching(*be, std::move(touching));
+  } else {
+    Impl::BodyStep s;
+    for (auto& slot : impl.bodies) {
+      if (!slot) continue;
+      if (slot->body->isKinematic) {
+        impl.StepKinematic(*slot, dt);
+        continue;
+      }
+      if (dt <= 0.0f) continue;  // a frozen game: nothing moves, forces wait
+      impl.PrepareStep(*slot, dt, layers_, s, false);
+      impl.SweepStep(s, impl.lanes[0]);
+      impl.ApplyStep(s, layers_);
+    }
   }
   // The world dispatches them after the step, when behaviours may change anything again.
-  for (const Impl::Event& e : impl_->events) world_.ReportCollision(*e.a, *e.b, e.contact);
-  impl_->events.clear();
+  for (const Impl::Event& e : impl.events) world_.ReportCollision(*e.a, *e.b, e.contact);
+  impl.events.clear();
+}
+
+void PhysicsSystem::UseJobs(JobPool* jobs) {
+  impl_->jobs = jobs;
+  impl_->lanes.resize(static_cast<size_t>(jobs ? jobs->threads() : 1));
 }
 
 bool PhysicsSystem::Tracks(const Component& c) const {

@@ -13,6 +13,7 @@
 #include <btBulletCollisionCommon.h>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/JobPool.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
@@ -34,6 +35,15 @@ std::unique_ptr<btConvexShape> MakeShape(const ShapeSize& s);
 // How far from its object's origin any point of the shape may lie, margins and a little slack
 // included: a sphere about the origin that holds the shape at any rotation.
 float ReachOf(const ShapeSize& s);
+
+// A collider a sweep struck, where, and the surface's normal there.
+struct SlideHit {
+  Collider* collider;
+  Vec3 point, normal;
+};
+
+// The node stack of a sweep's walk through the layers' trees: one for each thread that sweeps.
+using SweepStack = btAlignedObjectArray<const btDbvtNode*>;
 
 // An axis-aligned box, for the places a cached query looked at and the places geometry moved.
 struct Box3 {
@@ -291,6 +301,40 @@ struct PhysicsSystem::Impl {
   std::vector<Collider*> someColliders;  // a registration's working list (not re-entered)
   std::vector<Event> events;
 
+  // One moving body's part of a step (PhysicsSystem.cpp): made in body order, swept, then applied
+  // in body order.
+  struct BodyStep {
+    BodyEntry* entry = nullptr;
+    ColliderEntry* main = nullptr;   // the main collider's entry, or null: the body moves unswept
+    Vec3 start{0.0f}, motion{0.0f};  // the body's position and its motion this step
+    Vec3 shapeStart{0.0f}, shapeEnd{0.0f};
+    Vec3 velocity{0.0f};  // before the sweep, then what the sweep left of it
+    LayerMask mask = 0;
+    // Its collider's sync before the sweep put it behind its layer's tree: it goes back on that
+    // list in the body's turn, so that the list's order is the one of a step in body order.
+    bool behindInTurn = false;
+    int hitCount = 0;
+    std::array<SlideHit, kSlideSteps> hits{};  // a slide strikes one collider at most
+  };
+  std::vector<BodyStep> bodySteps;  // a step's, kept for the next
+  // What a thread's sweeps use: lanes[0] the stepping thread's (and every other query's), one more
+  // per worker of the job pool.
+  struct Lane {
+    SweepStack stack;
+    std::vector<SlideHit> hits;
+  };
+  std::vector<Lane> lanes = std::vector<Lane>(1);
+  JobPool* jobs = nullptr;
+  // Integrates the body's forces and velocity and syncs its main collider: `s` is its sweep to make.
+  void PrepareStep(BodyEntry& be, float dt, const PhysicsLayers& layers, BodyStep& s, bool inPhases);
+  void SweepStep(BodyStep& s, Lane& lane);
+  // Moves the body to the sweep's end, its colliders with it, and records the new touches.
+  void ApplyStep(BodyStep& s, const PhysicsLayers& layers);
+  void StepKinematic(BodyEntry& be, float dt);
+  // True when the moving bodies' sweeps this step are independent: none can strike a collider
+  // that another body's step moves, and no body's pose follows another's.
+  bool SweepsIndependent(const PhysicsLayers& layers) const;
+
   ColliderEntry& Entry(const Collider& c) { return *colliders[c.entry_]; }
   BodyEntry& Entry(const Rigidbody& b) { return *bodies[b.entry_]; }
 
@@ -339,16 +383,14 @@ namespace physics_local {
 bool SolidOnMask(const btBroadphaseProxy* proxy, LayerMask mask, const Collider* selfCollider,
                  const Rigidbody* selfBody);
 
-struct SlideHit {
-  const PhysicsSystem::Impl::ColliderEntry* entry;
-  Vec3 point, normal;
-};
-
 // Moves `shape` from `start` by `motion`, stopping at what it strikes and sliding along it, up to
 // kSlideSteps times. Returns the end position; the struck colliders go to `hits` (PhysicsQueries.cpp).
+// It only reads the collision world once the mask's layers are flushed: sweeps on separate
+// `stack`s (null: the stepping thread's, lanes[0]) may then run at once.
 Vec3 SweepSlide(PhysicsSystem::Impl& impl, const btConvexShape& shape, Vec3 start, const Quat& rotation, Vec3 motion,
                 LayerMask mask, const Rigidbody* self, const Collider* selfCollider, float skin,
-                std::vector<SlideHit>& hits, Vec3* velocity = nullptr, int slides = kSlideSteps);
+                std::vector<SlideHit>& hits, Vec3* velocity = nullptr, int slides = kSlideSteps,
+                SweepStack* stack = nullptr);
 
 }  // namespace physics_local
 }  // namespace rl

@@ -1,0 +1,69 @@
+#pragma once
+// A few worker threads, started once and kept, that share the independent jobs of one batch with
+// the thread that hands the batch over:
+//
+//   JobPool pool(4);                         // the calling thread and three workers
+//   pool.Run(sweeps.size(), 32, [&](size_t i, int lane) { Sweep(sweeps[i], scratch[lane]); });
+//
+// Run returns when every job has run once. Jobs run in no fixed order and on any thread, so each
+// writes only what its own index owns (what they make is then used in index order by the caller,
+// which keeps results the same at any thread count). `lane` is 0 on the calling thread and 1 to
+// threads() - 1 on the workers: at most one job runs in a lane at a time, so scratch kept per lane
+// needs no lock. Jobs must not throw, and must not call Run on the same pool. A batch allocates
+// nothing.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+namespace rl {
+
+class JobPool {
+ public:
+  static constexpr int kMaxThreads = 64;
+
+  // `threads` counts the calling thread; 1 (or less) starts no worker, and every batch runs where
+  // Run is called. At most kMaxThreads.
+  explicit JobPool(int threads);
+  ~JobPool();  // stops and joins the workers
+  JobPool(const JobPool&) = delete;
+  JobPool& operator=(const JobPool&) = delete;
+
+  int threads() const { return static_cast<int>(workers_.size()) + 1; }
+
+  // Runs job(i, lane) for every i in [0, count). Jobs are handed out `grain` at a time (at least
+  // one); a batch of no more than `grain` jobs runs on the calling thread alone.
+  template <class Job>
+  void Run(size_t count, size_t grain, Job&& job) {
+    using Fn = std::remove_reference_t<Job>;
+    Dispatch(
+        count, grain, [](void* fn, size_t i, int lane) { (*static_cast<Fn*>(fn))(i, lane); },
+        const_cast<void*>(static_cast<const void*>(&job)));
+  }
+
+ private:
+  using Call = void (*)(void*, size_t, int);
+  void Dispatch(size_t count, size_t grain, Call call, void* job);
+  void Drain(int lane);
+  void Work(std::stop_token stop, int lane);
+
+  std::mutex mutex_;
+  std::condition_variable_any wake_;  // a batch was handed over, or the pool stops
+  std::condition_variable done_;      // the last worker left the batch
+  uint64_t batch_ = 0;                // counts batches handed over
+  int inBatch_ = 0;                   // workers that have not yet left the current batch
+  // The current batch, written under the mutex before it is handed over.
+  Call call_ = nullptr;
+  void* job_ = nullptr;
+  size_t count_ = 0, grain_ = 1;
+  std::atomic<size_t> next_{0};        // the first job not yet taken
+  std::vector<std::jthread> workers_;  // last: stopped and joined before the rest goes
+};
+
+}  // namespace rl
