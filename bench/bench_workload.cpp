@@ -15,18 +15,24 @@
 // of the wall (z below its middle: only soldiers beyond the wall's ends, |x| > 100, which appear
 // from N = 5000 on) and those fired behind it, and still flying at
 // the end. bench/peers holds the same workload on raw Bullet; bench/peers/compare runs them side
-// by side.
+// by side. `--threads N` (1 to 64, default 1) shares each step's sweeps among N threads (the
+// counts are the same at any N); then the CPU time of all threads is printed too
+// (all_cpu_ms_per_frame), beside the stepping thread's.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "game/combat/Steering.h"
 #include "game/enemies/BulletScript.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/JobPool.h"
 #include "platform/engine/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -138,6 +144,15 @@ double ThreadSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// CPU time of the whole process (the job pool's workers too), in seconds.
+double ProcessSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+int gThreads = 1;  // --threads
+
 uint32_t Next(uint32_t& seed) {
   seed = seed * 1664525u + 1013904223u;
   return seed;
@@ -156,12 +171,14 @@ void Workload(benchmark::State& state) {
   Tallies tallies;
   int64_t alive = 0;
   Tallies final;  // at the last frame, before the world's teardown removes what still flies
-  double seconds = 0.0, cpuSeconds = 0.0;
+  double seconds = 0.0, cpuSeconds = 0.0, allCpuSeconds = 0.0;
+  JobPool jobs(gThreads);
   for (auto _ : state) {
     tallies = {};
     World world;
     PhysicsSystem physics(
         world, PhysicsLayers::LoadOrDefault(std::filesystem::path(RIDGELINE_ASSETS) / "config" / "physics.json"));
+    physics.UseJobs(&jobs);
     world.BeginBuild();
     Scene scene;
     GameObject* ground = StaticBox(world, "Ground", {0.0f, -0.5f, 0.0f}, {200.0f, 1.0f, 200.0f});
@@ -191,10 +208,11 @@ void Workload(benchmark::State& state) {
     }
     world.EndBuild();
     auto start = std::chrono::steady_clock::now();
-    const double cpuStart = ThreadSeconds();
+    const double cpuStart = ThreadSeconds(), allCpuStart = ProcessSeconds();
     for (int f = 0; f < kFrames; ++f) world.RunFrame(kDt);
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     cpuSeconds = ThreadSeconds() - cpuStart;
+    allCpuSeconds = ProcessSeconds() - allCpuStart;
     state.SetIterationTime(seconds);
     alive = static_cast<int64_t>(world.FindObjectsOfType<BulletScript>().size());
     final = tallies;
@@ -203,6 +221,8 @@ void Workload(benchmark::State& state) {
   state.counters["ms_per_frame"] = seconds * 1e3 / kFrames;
   state.counters["cpu_ms_per_frame"] = cpuSeconds * 1e3 / kFrames;
   state.counters["us_per_soldier"] = cpuSeconds * 1e6 / kFrames / n;
+  state.counters["threads"] = jobs.threads();
+  if (jobs.threads() > 1) state.counters["all_cpu_ms_per_frame"] = allCpuSeconds * 1e3 / kFrames;
   state.counters["made"] = static_cast<double>(tallies.made);
   state.counters["wall"] = static_cast<double>(tallies.wall);
   state.counters["ground"] = static_cast<double>(tallies.ground);
@@ -219,4 +239,30 @@ BENCHMARK(Workload)->Name("W")->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Arg(100
 }  // namespace
 }  // namespace rl
 
-BENCHMARK_MAIN();
+// Google Benchmark's own flags, and --threads N.
+int main(int argc, char** argv) {
+  std::vector<char*> rest;
+  for (int i = 0; i < argc; ++i) {
+    const char* value = nullptr;
+    if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) value = argv[++i];
+    else if (std::strncmp(argv[i], "--threads=", 10) == 0) value = argv[i] + 10;
+    if (!value) {
+      rest.push_back(argv[i]);
+      continue;
+    }
+    char* end = nullptr;
+    const long n = std::strtol(value, &end, 10);
+    if (*value == '\0' || *end != '\0' || n < 1 || n > rl::JobPool::kMaxThreads) {
+      std::fprintf(stderr, "bench_workload: --threads must be a whole number from 1 to %d, not \"%s\"\n",
+                   rl::JobPool::kMaxThreads, value);
+      return 2;
+    }
+    rl::gThreads = static_cast<int>(n);
+  }
+  int count = static_cast<int>(rest.size());
+  benchmark::Initialize(&count, rest.data());
+  if (benchmark::ReportUnrecognizedArguments(count, rest.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -110,6 +110,11 @@ void AddRunOptions(CLI::App* run, RunArguments& a) {
   run->add_option("--assets", a.assets, "Assets folder")->check(CLI::ExistingDirectory);
   run->add_option("--log", a.log, "Also append the engine's log to this file");
   run->add_flag("--ad-test-panel", a.options.adTestPanel, "Show the main menu's ad test panel");
+  run->add_option("--threads", a.options.threads,
+                  "Threads the physics step's sweeps share, 1 to 64 (the same trace at any number)")
+      ->transform(WholeNumber())
+      ->check(CLI::Range(1, 64))
+      ->capture_default_str();
   run->add_option("--record", a.record,
                   "Write the run's replay to this file (docs/replays.md); a person's run in the window "
                   "is always kept in the data folder too");

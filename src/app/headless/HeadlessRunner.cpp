@@ -22,6 +22,7 @@
 #include "platform/audio/SoundSystem.h"
 #include "platform/data/Assets.h"
 #include "platform/data/Json.h"
+#include "platform/engine/JobPool.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/World.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -255,9 +256,13 @@ int RunWithFrontend(const RunOptions& o, Frontend& frontend, const char* command
   world->random().Seed(o.seed);
   world->clock().SetStart(startTime);
   world->scenes().SetSceneLoadedListener([&](const std::string& name) { trace.WriteScene(frame(), name); });
-  // Physics and sound go before the world does: its last objects still leave them.
+  // Physics and sound go before the world does: its last objects still leave them. The physics'
+  // job pool outlives both.
+  static_assert(JobPool::kMaxThreads == 64, "--threads says 1 to 64");
+  std::unique_ptr<JobPool> jobs = o.threads > 1 ? std::make_unique<JobPool>(o.threads) : nullptr;
   auto physics =
       std::make_unique<PhysicsSystem>(*world, PhysicsLayers::LoadOrDefault(o.assets / "config" / "physics.json"));
+  physics->UseJobs(jobs.get());
 
   frontend.Attach(*world);
   frontend.AttachServices(services);

@@ -32,6 +32,7 @@ struct RunOptions {
   std::optional<std::filesystem::path> record;   // write the run's replay here (headless/Replay.h)
   bool recordQuietly = false;  // a replay that cannot be written is a warning, not a refusal (a person's run)
   int keepReplays = 0;         // > 0: once recording, only the newest this many replays stay in its folder
+  int threads = 1;             // threads the physics step's sweeps share, 1 to 64 (the trace is the same at any)
 };
 
 enum RunExit : int {
