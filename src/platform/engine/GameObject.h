@@ -41,20 +41,27 @@ class Transform {
   }
 
   // A root's world pose is its local one, read as is: a soldier or a shot that moves every frame
-  // and reads its pose back never makes its matrix for that.
+  // and reads its pose back never makes its matrix for that. An up-to-date pose is answered
+  // before the parent is looked at, so that a read of a still tree touches only the cache.
   Vec3 position() const {
-    if (!parent_) return localPosition_;
-    Refresh();
+    if (stale_) {
+      if (!parent_) return localPosition_;
+      Recompute();
+    }
     return Vec3(world_[3]);
   }
   Quat rotation() const {
-    if (!parent_) return localRotation_;
-    Refresh();
+    if (stale_) {
+      if (!parent_) return localRotation_;
+      Recompute();
+    }
     return worldRotation_;
   }
   Vec3 lossyScale() const {
-    if (!parent_) return localScale_;
-    Refresh();
+    if (stale_) {
+      if (!parent_) return localScale_;
+      Recompute();
+    }
     return worldScale_;
   }
   // Goes up whenever the world pose may have changed (this transform or one above it moved,
@@ -62,7 +69,7 @@ class Transform {
   // transform whose pose is up to date hears of its parents' moves, so the read brings it up to
   // date; a root hears of its own moves only and needs none.)
   uint64_t changeCount() const {
-    if (parent_) Refresh();
+    if (stale_ && parent_) Recompute();
     return changes_;
   }
   void SetPosition(Vec3 world);
