@@ -271,7 +271,8 @@ void Animation::Step(float dt) {
         q = q + rest * (1.0f - b.rotationWeight);
       }
       // A bone the pose leaves where it stands is not moved: nothing below it needs placing again.
-      if (!SameBits(glm::normalize(q), t.localRotation())) t.SetLocalRotation(q);  // normalises
+      const Quat unit = glm::normalize(q);
+      if (!SameBits(unit, t.localRotation())) t.SetNormalizedLocalRotation(unit);
     }
     if (b.positionWeight > 0.0f) {
       Vec3 p = b.position;

@@ -35,6 +35,12 @@ class Transform {
     localRotation_ = glm::normalize(q);
     Changed();
   }
+  // For a caller that has normalised the rotation already (to compare it with the current one):
+  // taken as it is, not normalised a second time.
+  void SetNormalizedLocalRotation(Quat unit) {
+    localRotation_ = unit;
+    Changed();
+  }
   void SetLocalScale(Vec3 s) {
     localScale_ = s;
     Changed();
