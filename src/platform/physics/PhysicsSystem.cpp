@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -224,7 +225,8 @@ void Impl::StepKinematic(BodyEntry& be, float dt) {
   if (!be.touching.empty()) SetTouching(be, {});
 }
 
-void Impl::PrepareStep(BodyEntry& be, float dt, const PhysicsLayers& layers, BodyStep& s, bool inPhases) {
+void Impl::PrepareStep(BodyEntry& be, float dt, const PhysicsLayers& layers, BodyStep& s, bool inRun,
+                       std::optional<bool> mainChanged) {
   Rigidbody& b = *be.body;
   Vec3 a = b.acceleration_ + (b.useGravity ? b.system_->gravity : Vec3(0.0f));
   b.velocity += a * dt + b.velocityChange_;
@@ -240,12 +242,12 @@ void Impl::PrepareStep(BodyEntry& be, float dt, const PhysicsLayers& layers, Bod
   s.behindInTurn = false;
   s.hitCount = 0;
   if (ColliderEntry* me = s.main) {
-    if (!Unchanged(*me)) {
+    if (mainChanged ? *mainChanged : !Unchanged(*me)) {
       const bool wasBehind = me->behind >= 0;
       Sync(*me, layers);
-      // Its pose alone changed (SweepsIndependent): the sync put it last on its layer's list, if
+      // Its pose alone changed (RunsWithOthers): the sync put it last on its layer's list, if
       // anywhere.
-      if (inPhases && !wasBehind && me->behind >= 0) {
+      if (inRun && !wasBehind && me->behind >= 0) {
         DropBehind(*me);
         s.behindInTurn = true;
       }
@@ -304,32 +306,46 @@ void Impl::ApplyStep(BodyStep& s, const PhysicsLayers& layers) {
   if (!touching.empty() || !be.touching.empty()) SetTouching(be, std::move(touching));
 }
 
-bool Impl::SweepsIndependent(const PhysicsLayers& layers) const {
-  LayerMask swept = 0, moved = 0;
-  for (const auto& slot : bodies) {
-    if (!slot || slot->body->isKinematic) continue;
-    const Rigidbody& b = *slot->body;
-    // A body's start is read before the others move: none may sit below another.
-    if (b.transform().parent()) return false;
-    for (const Collider* c : slot->colliders) {
-      const ColliderEntry& e = *colliders[c->entry_];
-      if (e.inWorld >= 0) moved |= LayerMask{1} << e.inWorld;
-      if (int l = e.owner->layer(); l >= 0 && l < kLayerCount) moved |= LayerMask{1} << l;
-    }
-    if (const Collider* main = slot->main) {
-      const ColliderEntry& me = *colliders[main->entry_];
-      // Its sync before the sweep may place it anew (a new layer, size or body): only a pose may
-      // have changed, so that nothing but its own leaf moves.
-      if (!Unchanged(me)) {
-        const Collider& c = *me.collider;
-        if (!me.shape || me.owner->layer() != me.seenLayer || c.isTrigger != me.seenTrigger || c.body_ != me.seenBody ||
-            (c.body_ && c.body_->isKinematic != me.seenKinematic) || !(c.SizeAt(me.transform->lossyScale()) == me.size))
-          return false;
-      }
-      swept |= layers.CollidesWith(me.layer);
-    }
+bool Impl::RunsWithOthers(const BodyEntry& be, const PhysicsLayers& layers, LayerMask& swept, LayerMask& moved,
+                          bool& mainChanged) const {
+  swept = moved = 0;
+  mainChanged = false;
+  if (be.body->transform().parent()) return false;
+  for (const Collider* c : be.colliders) {
+    const ColliderEntry& e = *colliders[c->entry_];
+    if (e.inWorld >= 0) moved |= LayerMask{1} << e.inWorld;
+    if (int l = e.owner->layer(); l >= 0 && l < kLayerCount) moved |= LayerMask{1} << l;
   }
-  return (swept & moved) == 0;
+  if (const Collider* main = be.main) {
+    const ColliderEntry& me = *colliders[main->entry_];
+    if (!Unchanged(me)) {
+      mainChanged = true;
+      const Collider& c = *me.collider;
+      if (!me.shape || me.owner->layer() != me.seenLayer || c.isTrigger != me.seenTrigger || c.body_ != me.seenBody ||
+          (c.body_ && c.body_->isKinematic != me.seenKinematic) || !(c.SizeAt(me.transform->lossyScale()) == me.size))
+        return false;
+    }
+    swept = layers.CollidesWith(me.layer);
+  }
+  return true;
+}
+
+void Impl::FinishRun(size_t end, float dt, const PhysicsLayers& layers) {
+  if (run.steps > 0) {
+    Flush(run.swept);
+    auto sweep = [this](size_t i, int lane) { SweepStep(bodySteps[i], lanes[static_cast<size_t>(lane)]); };
+    if (jobs && jobs->threads() > 1) jobs->Run(run.steps, kSweepGrain, sweep);
+    else
+      for (size_t i = 0; i < run.steps; ++i) sweep(i, 0);
+  }
+  size_t k = 0;
+  for (size_t i = run.begin; i < end; ++i) {
+    BodyEntry* be = bodies[i].get();
+    if (!be) continue;
+    if (be->body->isKinematic) StepKinematic(*be, dt);
+    else ApplyStep(bodySteps[k++], layers);
+  }
+  run = Run{end, 0, 0, 0};
 }
 
 void PhysicsSystem::Step(World&, float dt) {
@@ -338,34 +354,12 @@ void PhysicsSystem::Step(World&, float dt) {
   // their own transforms below.
   // Bodies may be removed by nothing here (events are dispatched after the loop), so indices hold.
   Impl& impl = *impl_;
-  if (dt > 0.0f && impl.SweepsIndependent(layers_)) {
-    // In three phases: the bodies' forces and syncs in body order; their sweeps, each a query of
-    // the collision world as it stands now (no sweep can strike what another moves), on the job
-    // pool; their moves and touches in body order. What they make is what a step in body order
-    // makes, at any number of threads.
-    size_t n = 0;
-    LayerMask swept = 0;
-    for (auto& slot : impl.bodies) {
-      if (!slot || slot->body->isKinematic) continue;
-      if (n == impl.bodySteps.size()) impl.bodySteps.emplace_back();
-      Impl::BodyStep& s = impl.bodySteps[n++];
-      impl.PrepareStep(*slot, dt, layers_, s, true);
-      if (s.main) swept |= s.mask;
-    }
-    impl.Flush(swept);
-    auto sweep = [&impl](size_t i, int lane) {
-      impl.SweepStep(impl.bodySteps[i], impl.lanes[static_cast<size_t>(lane)]);
-    };
-    if (impl.jobs && impl.jobs->threads() > 1) impl.jobs->Run(n, kSweepGrain, sweep);
-    else
-      for (size_t i = 0; i < n; ++i) sweep(i, 0);
-    size_t k = 0;
-    for (auto& slot : impl.bodies) {
-      if (!slot) continue;
-      if (slot->body->isKinematic) impl.StepKinematic(*slot, dt);
-      else impl.ApplyStep(impl.bodySteps[k++], layers_);
-    }
-  } else {
+  if (dt <= 0.0f) {  // a frozen game: nothing moves, forces wait
+    for (auto& slot : impl.bodies)
+      if (slot && slot->body->isKinematic) impl.StepKinematic(*slot, dt);
+  } else if (!impl.jobs || impl.jobs->threads() < 2 || impl.bodies.size() - impl.bodyHoles <= kSweepGrain) {
+    // One thread (or too few bodies to share): one body after the other, which is what the runs
+    // below make too.
     Impl::BodyStep s;
     for (auto& slot : impl.bodies) {
       if (!slot) continue;
@@ -373,11 +367,36 @@ void PhysicsSystem::Step(World&, float dt) {
         impl.StepKinematic(*slot, dt);
         continue;
       }
-      if (dt <= 0.0f) continue;  // a frozen game: nothing moves, forces wait
-      impl.PrepareStep(*slot, dt, layers_, s, false);
+      impl.PrepareStep(*slot, dt, layers_, s, false, std::nullopt);
       impl.SweepStep(s, impl.lanes[0]);
       impl.ApplyStep(s, layers_);
     }
+  } else {
+    impl.run = Impl::Run{};
+    for (size_t i = 0; i < impl.bodies.size(); ++i) {
+      Impl::BodyEntry* be = impl.bodies[i].get();
+      if (!be || be->body->isKinematic) continue;  // a kinematic body is applied in its run's turn
+      LayerMask swept = 0, moved = 0;
+      bool mainChanged = false;
+      if (!impl.RunsWithOthers(*be, layers_, swept, moved, mainChanged)) {
+        // On its own, after the bodies before it and before those after it.
+        impl.FinishRun(i, dt, layers_);
+        Impl::BodyStep s;
+        impl.PrepareStep(*be, dt, layers_, s, false, std::nullopt);
+        impl.SweepStep(s, impl.lanes[0]);
+        impl.ApplyStep(s, layers_);
+        impl.run.begin = i + 1;
+        continue;
+      }
+      // It starts a new run when its sweep could strike what the run moves, or the run's sweeps
+      // what it moves.
+      if ((swept & impl.run.moved) != 0 || (impl.run.swept & moved) != 0) impl.FinishRun(i, dt, layers_);
+      if (impl.run.steps == impl.bodySteps.size()) impl.bodySteps.emplace_back();
+      impl.PrepareStep(*be, dt, layers_, impl.bodySteps[impl.run.steps++], true, mainChanged);
+      impl.run.swept |= swept;
+      impl.run.moved |= moved;
+    }
+    impl.FinishRun(impl.bodies.size(), dt, layers_);
   }
   // The world dispatches them after the step, when behaviours may change anything again.
   for (const Impl::Event& e : impl.events) world_.ReportCollision(*e.a, *e.b, e.contact);

@@ -11,11 +11,11 @@
 // is also placed when it joins. Each step (phase 4): every moving body integrates gravity, its
 // forces and velocity, sweeps its main collider along the motion and stops or slides at what it
 // strikes; then the collision events of pairs that started touching are reported to the world,
-// which dispatches them after the step. When no body's sweep can strike what another body moves
-// (shots do not meet shots), the sweeps all query the world as it stood before the step, on the
-// job pool (UseJobs), and the moves are made in body order after them: the same outcome as one
-// body after the other. Whoever moves colliders outside the frame's phases 5 to
-// 7 and queries at once (the headless runner's script lines) calls SyncTransforms first.
+// which dispatches them after the step. With a job pool (UseJobs), the bodies are cut, in order,
+// into runs whose sweeps cannot strike what the run's other bodies move (shots do not meet shots:
+// a frame's shots are one run); a run's sweeps all query the world as it stood before the run, on
+// the pool, and then its bodies move in order: the same outcome as one body after the other. Whoever moves colliders
+// outside the frame's phases 5 to 7 and queries at once (the headless runner's script lines) calls SyncTransforms first.
 
 #include <memory>
 #include <vector>
@@ -51,9 +51,9 @@ class PhysicsSystem final : public WorldSystem {
   void OnComponentRemoved(Component& c) override { OnComponentDisabled(c); }
   // Colliders without a moving body take their objects' current transforms.
   void SyncTransforms();
-  // The pool a step's sweeps share when they are independent of each other (a frame's shots;
-  // null: the stepping thread alone). The pool outlives its use here. What a step makes is the
-  // same at any number of threads.
+  // The pool a step's independent sweeps share (a frame's shots; null or one thread: the stepping
+  // thread alone, one body after the other). The pool outlives its use here. What a step makes is
+  // the same at any number of threads.
   void UseJobs(JobPool* jobs);
 
   bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, const RaycastOptions& options = {});

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <btBulletCollisionCommon.h>
@@ -316,7 +317,17 @@ struct PhysicsSystem::Impl {
     int hitCount = 0;
     std::array<SlideHit, kSlideSteps> hits{};  // a slide strikes one collider at most
   };
-  std::vector<BodyStep> bodySteps;  // a step's, kept for the next
+  // A step cuts the bodies, in order, into runs whose sweeps cannot meet what the run's other
+  // bodies move (a frame's shots: one run): a run's sweeps all query the world as it stood before
+  // the run, on the job pool, and then its bodies move in order. That is exactly what moving one
+  // body after the other makes.
+  struct Run {
+    size_t begin = 0;                // the run's first body slot (its kinematic bodies are applied in turn too)
+    size_t steps = 0;                // bodySteps in use
+    LayerMask swept = 0, moved = 0;  // the layers its sweeps ask for; those its bodies' colliders are on
+  };
+  Run run;
+  std::vector<BodyStep> bodySteps;  // a run's, kept for the next
   // What a thread's sweeps use: lanes[0] the stepping thread's (and every other query's), one more
   // per worker of the job pool.
   struct Lane {
@@ -325,15 +336,21 @@ struct PhysicsSystem::Impl {
   };
   std::vector<Lane> lanes = std::vector<Lane>(1);
   JobPool* jobs = nullptr;
-  // Integrates the body's forces and velocity and syncs its main collider: `s` is its sweep to make.
-  void PrepareStep(BodyEntry& be, float dt, const PhysicsLayers& layers, BodyStep& s, bool inPhases);
+  // Integrates the body's forces and velocity and syncs its main collider (when `mainChanged`, or
+  // unknown and it changed): `s` is its sweep to make.
+  void PrepareStep(BodyEntry& be, float dt, const PhysicsLayers& layers, BodyStep& s, bool inRun,
+                   std::optional<bool> mainChanged);
   void SweepStep(BodyStep& s, Lane& lane);
   // Moves the body to the sweep's end, its colliders with it, and records the new touches.
   void ApplyStep(BodyStep& s, const PhysicsLayers& layers);
   void StepKinematic(BodyEntry& be, float dt);
-  // True when the moving bodies' sweeps this step are independent: none can strike a collider
-  // that another body's step moves, and no body's pose follows another's.
-  bool SweepsIndependent(const PhysicsLayers& layers) const;
+  // Whether the moving body may join a run: it is a root (its start cannot follow another's move)
+  // and its main collider's sync before the sweep changes its pose at most (it places nothing
+  // anew). `swept` and `moved`: the layers its sweep asks for and those its colliders are on.
+  bool RunsWithOthers(const BodyEntry& be, const PhysicsLayers& layers, LayerMask& swept, LayerMask& moved,
+                      bool& mainChanged) const;
+  // Sweeps the run's bodies and applies them and the kinematic bodies up to slot `end`, in order.
+  void FinishRun(size_t end, float dt, const PhysicsLayers& layers);
 
   ColliderEntry& Entry(const Collider& c) { return *colliders[c.entry_]; }
   BodyEntry& Entry(const Rigidbody& b) { return *bodies[b.entry_]; }

@@ -59,8 +59,8 @@ struct VolleyRun {
 
 // Twenty shots a frame for 30 frames, fanned out from a row of muzzles at a wall, a ground, posts,
 // a cluster of bone-like boxes under one root and a kinematic body that slides; 60 frames in all.
-// `pool`: the step's job pool, if any; `forceOrder`: a body below another object (whose start
-// would follow its parent's move) makes every step one body after the other.
+// `pool`: the step's job pool, if any; `forceOrder`: a still body after every shot, on a layer the
+// shots' sweeps ask for, makes every step move one body after the other.
 VolleyRun Volley(JobPool* pool, bool forceOrder) {
   VolleyRun run;
   PhysicsWorld w;
@@ -81,9 +81,12 @@ VolleyRun Volley(JobPool* pool, bool forceOrder) {
   player->AddComponent<BoxCollider>()->size = {3, 2, 1};
   player->AddComponent<Rigidbody>()->isKinematic = true;
   player->AddComponent<Slider>();
+  // A still body of the world's layer, far away, holds a layer the shots' sweeps ask for: the
+  // shots before it and those after it cannot share a run with it.
+  auto stillBall = [&](int i) { w.Ball(fmt::format("Still{}", i), {500.0f + static_cast<float>(i), 50, 500}, 0.1f); };
   if (forceOrder) {
-    GameObject* holder = w.Object("Holder", {500, 50, 500});
-    GameObject* child = w.world.CreateObject("Carried");
+    GameObject* holder = w.Object("Holder", {-500, 50, 500});
+    GameObject* child = w.world.CreateObject("Carried");  // a body whose start follows its parent's
     child->transform().SetParent(&holder->transform());
     child->AddComponent<SphereCollider>()->radius = 0.1f;
     child->AddComponent<Rigidbody>()->useGravity = false;
@@ -101,6 +104,7 @@ VolleyRun Volley(JobPool* pool, bool forceOrder) {
       body->transform().SetRotation(glm::quat(Vec3(pitch, yaw, 0.0f)));
       auto* shot = body->gameObject().AddComponent<Shot>();
       shot->log = &run.log;
+      if (forceOrder) stillBall(made);
     }
     w.world.RunFrame(1.0f / 60.0f);
     for (Shot* s : w.world.FindObjectsOfType<Shot>()) {
