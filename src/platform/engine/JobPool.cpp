@@ -4,6 +4,11 @@
 
 namespace rl {
 
+#ifdef __EMSCRIPTEN__
+JobPool::JobPool(int) {}
+
+JobPool::~JobPool() = default;
+#else
 JobPool::JobPool(int threads) {
   const int workers = std::clamp(threads, 1, kMaxThreads) - 1;
   workers_.reserve(static_cast<size_t>(workers));
@@ -17,6 +22,7 @@ JobPool::~JobPool() {
   for (std::jthread& w : workers_) w.request_stop();
   workers_.clear();
 }
+#endif
 
 void JobPool::Drain(int lane) {
   for (;;) {
@@ -51,6 +57,7 @@ void JobPool::Dispatch(size_t count, size_t grain, Call call, void* job) {
   done_.wait(lock, [this] { return inBatch_ == 0; });
 }
 
+#ifndef __EMSCRIPTEN__
 void JobPool::Work(std::stop_token stop, int lane) {
   uint64_t seen = 0;
   std::unique_lock lock(mutex_);
@@ -63,5 +70,6 @@ void JobPool::Work(std::stop_token stop, int lane) {
     if (--inBatch_ == 0) done_.notify_one();
   }
 }
+#endif
 
 }  // namespace rl

@@ -17,10 +17,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
-#include <stop_token>
-#include <thread>
 #include <type_traits>
 #include <vector>
+#ifndef __EMSCRIPTEN__
+#include <stop_token>
+#include <thread>
+#endif
 
 namespace rl {
 
@@ -29,7 +31,8 @@ class JobPool {
   static constexpr int kMaxThreads = 64;
 
   // `threads` counts the calling thread; 1 (or less) starts no worker, and every batch runs where
-  // Run is called. At most kMaxThreads.
+  // Run is called. At most kMaxThreads. The browser build has no threads (nor std::jthread in its
+  // library): there a pool is always the calling thread alone.
   explicit JobPool(int threads);
   ~JobPool();  // stops and joins the workers
   JobPool(const JobPool&) = delete;
@@ -51,7 +54,9 @@ class JobPool {
   using Call = void (*)(void*, size_t, int);
   void Dispatch(size_t count, size_t grain, Call call, void* job);
   void Drain(int lane);
+#ifndef __EMSCRIPTEN__
   void Work(std::stop_token stop, int lane);
+#endif
 
   std::mutex mutex_;
   std::condition_variable_any wake_;  // a batch was handed over, or the pool stops
@@ -62,8 +67,12 @@ class JobPool {
   Call call_ = nullptr;
   void* job_ = nullptr;
   size_t count_ = 0, grain_ = 1;
-  std::atomic<size_t> next_{0};        // the first job not yet taken
+  std::atomic<size_t> next_{0};  // the first job not yet taken
+#ifdef __EMSCRIPTEN__
+  std::vector<int> workers_;  // none
+#else
   std::vector<std::jthread> workers_;  // last: stopped and joined before the rest goes
+#endif
 };
 
 }  // namespace rl
