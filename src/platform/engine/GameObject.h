@@ -10,6 +10,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Prefetch.h"
 #include "platform/engine/Ref.h"
 
 namespace rl {
@@ -108,6 +109,12 @@ class Transform {
   // picks the i-th of the children with that name, as World::FindPath does.
   Transform* Find(std::string_view path) const;
   bool IsChildOf(const Transform& other) const;
+  // Asks for the lines that a pose read and a change count's read load (Prefetch.h): the first
+  // two of the transform, its parent, local pose, staleness and change count.
+  void Prefetch() const {
+    rl::Prefetch(this);
+    rl::Prefetch(reinterpret_cast<const char*>(this) + 64);
+  }
 
  private:
   friend class GameObject;
@@ -157,6 +164,11 @@ class GameObject : public Referable {
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
   World& world() const { return *world_; }
+  // Asks for the lines that reading its layer and its transform's pose load (Prefetch.h).
+  void Prefetch() const {
+    rl::Prefetch(&layer_);
+    transform_.Prefetch();
+  }
   // True once destruction has been asked for (it happens at the end of the frame).
   bool destroyPending() const { return destroyPending_; }
   // The path World::FindPath resolves back to this object: names from its root down,

@@ -9,6 +9,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/ObjectPath.h"
+#include "platform/engine/Prefetch.h"
 
 namespace rl {
 namespace {
@@ -537,7 +538,15 @@ void World::RunStarts() {
 void World::RunUpdates() {
   // Behaviours added during this pass have not started and wait for the next frame.
   const size_t count = behaviours_.size();
+  // Each behaviour is a cache miss of its own: the ones a few places ahead are asked for early.
+  // (Their objects are not: reaching them would wait for the behaviour's line.)
+  constexpr size_t kAhead = 16;
   for (size_t i = 0; i < count && i < behaviours_.size(); ++i) {
+    if (i + kAhead < behaviours_.size())
+      if (const auto* ahead = reinterpret_cast<const char*>(behaviours_[i + kAhead])) {
+        Prefetch(ahead);
+        Prefetch(ahead + 64);
+      }
     // Live is enabled, on an active object, woken and not destroyed: no need to read the object.
     Behaviour* c = behaviours_[i];
     if (c && c->started_ && c->live_) c->Update();

@@ -207,11 +207,70 @@ void Impl::DropBehind(ColliderEntry& e) {
   LayerCaughtUp(e.inWorld);
 }
 
+void Impl::PrefetchEntry(const ColliderEntry& e, bool placing) {
+  // Its pointers, its shape and sizes and what the last sync saw; for a step also its object and
+  // pose, which the sweep and the move after it read and write.
+  Prefetch(&e);
+  Prefetch(&e.shape);
+  Prefetch(&e.seenChanges);
+  Prefetch(&e.seenBody);
+  if (!placing) return;
+  Prefetch(reinterpret_cast<const char*>(&e.object) + 64);
+  Prefetch(&e.reach);
+  Prefetch(&e.position);
+}
+
+void Impl::PrefetchFields(const Collider& c) {
+  // The vtable pointer, the common fields and the shape's own (after them).
+  Prefetch(&c);
+  Prefetch(reinterpret_cast<const char*>(&c) + 64);
+}
+
+void Impl::PrefetchCollider(size_t i) const {
+  constexpr size_t kAhead = 8;
+  const size_t n = colliders.size();
+  if (i + 2 * kAhead < n) PrefetchEntry(*colliders[i + 2 * kAhead], false);
+  if (i + kAhead < n) {
+    const ColliderEntry& e = *colliders[i + kAhead];
+    PrefetchFields(*e.collider);
+    e.owner->Prefetch();
+    if (e.seenBody) Prefetch(&e.seenBody->isKinematic);
+  }
+}
+
+void Impl::PrefetchBody(size_t i) const {
+  constexpr size_t kAhead = 6;
+  const size_t n = bodies.size();
+  if (i + 4 * kAhead < n)
+    if (const BodyEntry* be = bodies[i + 4 * kAhead].get()) {
+      Prefetch(be);
+      Prefetch(&be->lastPosition);
+    }
+  if (i + 3 * kAhead < n)
+    if (const BodyEntry* be = bodies[i + 3 * kAhead].get()) {
+      Prefetch(be->body);
+      Prefetch(reinterpret_cast<const char*>(be->body) + 64);
+      if (be->main) PrefetchFields(*be->main);
+    }
+  if (i + 2 * kAhead < n)
+    if (const BodyEntry* be = bodies[i + 2 * kAhead].get()) {
+      be->body->gameObject().transform().Prefetch();
+      if (be->main) PrefetchEntry(*colliders[be->main->entry_], true);
+    }
+  if (i + kAhead < n)
+    if (const BodyEntry* be = bodies[i + kAhead].get())
+      if (be->main) Prefetch(colliders[be->main->entry_]->shape.get());
+}
+
 void PhysicsSystem::SyncTransforms() {
   // Each collider and a few ancestors: room for two transforms a collider, the table half full.
   impl_->BeginMemo(impl_->colliders.size() * 2);
-  for (auto& e : impl_->colliders)
-    if (!Impl::Unchanged(*e)) impl_->Sync(*e, layers_);
+  // Syncs make and remove no entries: the list holds still.
+  for (size_t i = 0; i < impl_->colliders.size(); ++i) {
+    impl_->PrefetchCollider(i);
+    Impl::ColliderEntry& e = *impl_->colliders[i];
+    if (!Impl::Unchanged(e)) impl_->Sync(e, layers_);
+  }
   impl_->FinishClusters();
   impl_->memo = false;
   // The broadphases' trees are never rebuilt by a pair search here: keep them balanced a little

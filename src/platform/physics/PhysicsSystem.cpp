@@ -361,7 +361,9 @@ void PhysicsSystem::Step(World&, float dt) {
     // One thread (or too few bodies to share): one body after the other, which is what the runs
     // below make too.
     Impl::BodyStep s;
-    for (auto& slot : impl.bodies) {
+    for (size_t i = 0; i < impl.bodies.size(); ++i) {
+      impl.PrefetchBody(i);
+      auto& slot = impl.bodies[i];
       if (!slot) continue;
       if (slot->body->isKinematic) {
         impl.StepKinematic(*slot, dt);
@@ -374,6 +376,7 @@ void PhysicsSystem::Step(World&, float dt) {
   } else {
     impl.run = Impl::Run{};
     for (size_t i = 0; i < impl.bodies.size(); ++i) {
+      impl.PrefetchBody(i);
       Impl::BodyEntry* be = impl.bodies[i].get();
       if (!be || be->body->isKinematic) continue;  // a kinematic body is applied in its run's turn
       LayerMask swept = 0, moved = 0;

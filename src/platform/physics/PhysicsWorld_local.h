@@ -15,6 +15,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/JobPool.h"
+#include "platform/engine/Prefetch.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
@@ -381,6 +382,14 @@ struct PhysicsSystem::Impl {
   // follows by the rule Sync applies, without reading the rest of the object again.
   void Follow(ColliderEntry& e, Vec3 p);
   void CloseBodyHoles();
+
+  // The frame's walks over the bodies (the step) and the colliders (the sync) meet a cache miss at
+  // each pointer they follow: they ask for what they will read of the ones a few places ahead, in
+  // stages, each stage following only pointers whose lines an earlier stage asked for.
+  void PrefetchBody(size_t i) const;
+  void PrefetchCollider(size_t i) const;
+  static void PrefetchEntry(const ColliderEntry& e, bool placing);
+  static void PrefetchFields(const Collider& c);
 };
 
 // Runs the transform sync after the animation phase.
