@@ -29,6 +29,7 @@ void Transform::MarkStale() {
     else more.push_back(t);
   };
   push(this);
+  World& world = *owner_->world_;  // a tree is all in one world
   while (used > 0 || !more.empty()) {
     Transform* t;
     if (!more.empty()) {
@@ -41,6 +42,7 @@ void Transform::MarkStale() {
     for (Transform* c : t->children_)
       if (!c->stale_) {
         ++c->changes_;
+        if (c->watch_ != 0 && !c->listed_) world.ListMoved(*c);
         c->stale_ = true;  // marked as it is found, so that no path reaches it twice
         push(c);
       }
@@ -76,6 +78,14 @@ void Transform::SetPosition(Vec3 world) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
   Changed();
 }
+
+void Transform::SetPositionUnlisted(Vec3 world) {
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+  ++changes_;
+  if (!stale_) MarkStale();
+}
+
+void Transform::List() { owner_->world_->ListMoved(*this); }
 
 void Transform::SetRotation(Quat world) {
   localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);

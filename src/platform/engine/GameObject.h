@@ -81,6 +81,10 @@ class Transform {
   }
   void SetPosition(Vec3 world);
   void SetRotation(Quat world);
+  // As SetPosition, without putting this transform on its world's list of moved transforms (those
+  // below it go there as usual): for the watcher of the list, moving a transform it follows and
+  // taking note of the move itself (see World::WatchTransform).
+  void SetPositionUnlisted(Vec3 world);
 
   Vec3 forward() const { return rotation() * kForward; }
   Vec3 right() const { return rotation() * kRight; }
@@ -109,6 +113,8 @@ class Transform {
   // picks the i-th of the children with that name, as World::FindPath does.
   Transform* Find(std::string_view path) const;
   bool IsChildOf(const Transform& other) const;
+  // The id its world's watcher of moved transforms gave it (World::WatchTransform), or 0.
+  uint32_t watchId() const { return watch_; }
   // Asks for the lines that a pose read and a change count's read load (Prefetch.h): the first
   // two of the transform, its parent, local pose, staleness and change count.
   void Prefetch() const {
@@ -120,12 +126,15 @@ class Transform {
   friend class GameObject;
   friend class World;
 
-  // The local values changed: this transform and those below it are stale.
+  // The local values changed: this transform and those below it are stale (and on the world's
+  // list of moved transforms, those watched).
   void Changed() {
     ++changes_;
+    if (watch_ != 0 && !listed_) List();
     if (!stale_) MarkStale();
   }
   void MarkStale();
+  void List();  // puts it on its world's list of moved transforms
   void Refresh() const {
     if (stale_) Recompute();
   }
@@ -139,6 +148,8 @@ class Transform {
   Vec3 localScale_{1.0f};
   // The cache; a stale transform's children are all stale too.
   mutable bool stale_ = true;
+  bool listed_ = false;  // on its world's list of moved transforms
+  uint32_t watch_ = 0;   // the world's watcher's id for it (WatchTransform); 0: not watched
   mutable uint64_t changes_ = 0;
   mutable glm::mat4 world_{1.0f};
   mutable Quat worldRotation_ = IdentityQuat();
@@ -155,7 +166,13 @@ class GameObject : public Referable {
   void SetTag(std::string tag);
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
-  void SetLayer(int layer) { layer_ = layer; }
+  // A watched transform's object changing layer lists the transform as moved: what it may touch
+  // changed with it.
+  void SetLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    if (transform_.watch_ != 0 && !transform_.listed_) transform_.List();
+  }
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }

@@ -37,6 +37,40 @@ World::~World() {
   ownPlatform_.reset();
 }
 
+// --- Moved transforms ------------------------------------------------------------------------
+
+bool World::ClaimMovedTransforms(const void* watcher) {
+  if (watcher_ && watcher_ != watcher) return false;
+  watcher_ = watcher;
+  return true;
+}
+
+void World::ReleaseMovedTransforms(const void* watcher) {
+  if (watcher_ != watcher) return;
+  watcher_ = nullptr;
+  ClearMovedTransforms();
+}
+
+void World::WatchTransform(Transform& transform, uint32_t id) { transform.watch_ = id; }
+
+void World::UnwatchTransform(Transform& transform) {
+  transform.watch_ = 0;
+  if (transform.listed_) DropMoved(transform);
+}
+
+void World::DropMoved(Transform& transform) {
+  transform.listed_ = false;
+  auto it = std::find(moved_.begin(), moved_.end(), &transform);
+  if (it == moved_.end()) return;
+  *it = moved_.back();
+  moved_.pop_back();
+}
+
+void World::ClearMovedTransforms() {
+  for (Transform* t : moved_) t->listed_ = false;
+  moved_.clear();
+}
+
 void World::AdoptPlatform(std::unique_ptr<PlatformBase> platform) {
   ownPlatform_ = std::move(platform);
   platform_ = ownPlatform_.get();
@@ -665,6 +699,7 @@ void World::DeleteDead() {
       for (GameObject* o : objects) s->OnObjectDestroyed(*o);
   for (GameObject* o : objects) {
     for (const auto& c : o->components_) Unlist(*c);
+    if (o->transform_.listed_) DropMoved(o->transform_);  // whatever its watcher did
     objects_[o->slot_].reset();
     ++objectHoles_;
   }

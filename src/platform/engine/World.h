@@ -262,6 +262,20 @@ class World {
   }
   // True during a system's step (see the top comment).
   bool locked() const { return locked_; }
+
+  // --- Moved transforms ----------------------------------------------------------------------
+  // A system that follows transforms (the physics, its colliders' objects) watches them and
+  // learns which may have moved from a list instead of reading each: a move, turn or scale of a
+  // watched transform or of one above it, a re-parenting, or its object's layer changing puts
+  // it on the list once, until the watcher clears the list. One watcher a world: the first to
+  // claim the list has it until it lets go.
+  bool ClaimMovedTransforms(const void* watcher);  // true when `watcher` has the list (now)
+  void ReleaseMovedTransforms(const void* watcher);
+  // `id` (not 0) is the watcher's own name for the transform, read back with Transform::watchId.
+  void WatchTransform(Transform& transform, uint32_t id);
+  void UnwatchTransform(Transform& transform);
+  const std::vector<Transform*>& movedTransforms() const { return moved_; }
+  void ClearMovedTransforms();
   // A contact that began between `a` and `b`. Collected, and dispatched after the step (or, from
   // outside a step, at the next frame's phase 4): OnCollisionEnter of the enabled, started
   // behaviours of both objects while they are active, `a`'s first. Contacts go in the scene
@@ -288,6 +302,7 @@ class World {
  private:
   friend class GameObject;
   friend class Component;
+  friend class Transform;
   friend class SceneSwitchAccess;  // the few operations a scene switch needs (SceneSwitcher.cpp)
 
   // Called by GameObject and Component.
@@ -295,6 +310,11 @@ class World {
   void OnActiveChanged(GameObject& object, bool nowActive);
   void OnTagChanged(GameObject& object, const std::string& oldTag);
   void OnNameChanged(const GameObject& object) { kept_.erase(object.name_); }
+  void ListMoved(Transform& transform) {
+    transform.listed_ = true;
+    moved_.push_back(&transform);
+  }
+  void DropMoved(Transform& transform);
   void OnEnabledChanged(Component& component);
   void Wake(Component& component);
   void TellSystemsAdded(Component& component);
@@ -318,6 +338,10 @@ class World {
   void Unlist(Component& component);  // leaves holes in the component and update lists
   void CloseHoles();
 
+  // Watched transforms that may have moved (see movedTransforms), each once; declared before the
+  // objects, which a late system may unwatch as they go.
+  const void* watcher_ = nullptr;
+  std::vector<Transform*> moved_;
   // Creation order is scene order. Deleted entries stay as null holes until CloseHoles; each
   // object and component knows its slot.
   std::vector<std::unique_ptr<GameObject>> objects_;

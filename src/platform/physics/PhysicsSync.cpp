@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -70,6 +71,49 @@ bool Impl::Unchanged(const ColliderEntry& e) {
   return c.SizeAt(e.seenScale) == e.size;
 }
 
+bool Impl::FieldsUnchanged(const Polled& p) {
+  if (!p.placed) return false;
+  const Collider& c = *p.collider;
+  if (c.isTrigger != p.trigger || c.body_ != p.body) return false;
+  if (c.body_ && c.body_->isKinematic != p.kinematic) return false;
+  return c.SizeAt(p.scale) == p.size;
+}
+
+void Impl::Watch(ColliderEntry& e, World& world) {
+  if (!watching) return;
+  Transform& t = *e.transform;
+  uint32_t id = t.watchId();
+  if (!WatchedOf(t)) {
+    if (!freeWatches.empty()) {
+      id = freeWatches.back();
+      freeWatches.pop_back();
+    } else {
+      watched.emplace_back();
+      id = static_cast<uint32_t>(watched.size());
+    }
+    watched[id - 1] = {&t, nullptr};
+    world.WatchTransform(t, id);
+  }
+  Watched& w = watched[id - 1];
+  e.nextOnTransform = w.first;
+  w.first = &e;
+}
+
+void Impl::Unwatch(ColliderEntry& e, World& world) {
+  if (!watching || !WatchedOf(*e.transform)) return;
+  Watched& w = watched[e.transform->watchId() - 1];
+  for (ColliderEntry** link = &w.first; *link; link = &(*link)->nextOnTransform)
+    if (*link == &e) {
+      *link = e.nextOnTransform;
+      break;
+    }
+  e.nextOnTransform = nullptr;
+  if (w.first) return;
+  freeWatches.push_back(e.transform->watchId());
+  world.UnwatchTransform(*e.transform);
+  w = {};
+}
+
 bool Impl::Sync(ColliderEntry& e, const PhysicsLayers& layers) {
   Collider& c = *e.collider;
   // Queries skip triggers: one that became or stopped being one changes what they meet.
@@ -84,6 +128,8 @@ bool Impl::Sync(ColliderEntry& e, const PhysicsLayers& layers) {
   e.seenKinematic = c.body_ && c.body_->isKinematic;
   e.seenTrigger = c.isTrigger;
   ShapeSize size = c.SizeAt(pose.scale);
+  // What the sync polls, as seen now (the placing below keeps `size` as the entry's).
+  polled[c.entry_] = {&c, e.seenBody, size, e.seenScale, e.seenKinematic, e.seenTrigger, true};
   int layer = e.seenLayer;
   if (layer < 0 || layer >= kLayerCount) layer = 0;  // the engine keeps layers to 0..31; never index past them
   // Colliders that no moving body carries join their tree's cluster; the others (bodies'
@@ -238,6 +284,14 @@ void Impl::PrefetchCollider(size_t i) const {
   }
 }
 
+void Impl::PrefetchPolled(size_t i) const {
+  constexpr size_t kAhead = 32;
+  if (i + kAhead >= polled.size()) return;
+  const Polled& p = polled[i + kAhead];
+  if (p.collider) PrefetchFields(*p.collider);
+  if (p.body) Prefetch(&p.body->isKinematic);
+}
+
 void Impl::PrefetchBody(size_t i) const {
   constexpr size_t kAhead = 6;
   const size_t n = bodies.size();
@@ -265,11 +319,33 @@ void Impl::PrefetchBody(size_t i) const {
 void PhysicsSystem::SyncTransforms() {
   // Each collider and a few ancestors: room for two transforms a collider, the table half full.
   impl_->BeginMemo(impl_->colliders.size() * 2);
-  // Syncs make and remove no entries: the list holds still.
-  for (size_t i = 0; i < impl_->colliders.size(); ++i) {
-    impl_->PrefetchCollider(i);
-    Impl::ColliderEntry& e = *impl_->colliders[i];
-    if (!Impl::Unchanged(e)) impl_->Sync(e, layers_);
+  // Syncs make and remove no entries: the lists hold still.
+  if (!impl_->watching) {
+    for (size_t i = 0; i < impl_->colliders.size(); ++i) {
+      impl_->PrefetchCollider(i);
+      Impl::ColliderEntry& e = *impl_->colliders[i];
+      if (!Impl::Unchanged(e)) impl_->Sync(e, layers_);
+    }
+  } else {
+    // The colliders on transforms that may have moved, and those whose own fields changed: all
+    // that may have changed since their last Sync. Synced in the order of the collider list, as
+    // a walk over all of them would.
+    std::vector<size_t>& list = impl_->toSync;
+    list.clear();
+    for (const Transform* t : world_.movedTransforms())
+      if (const Impl::Watched* w = impl_->WatchedOf(*t))
+        for (const Impl::ColliderEntry* e = w->first; e; e = e->nextOnTransform) list.push_back(e->collider->entry_);
+    world_.ClearMovedTransforms();
+    for (size_t i = 0; i < impl_->polled.size(); ++i) {
+      impl_->PrefetchPolled(i);
+      if (!Impl::FieldsUnchanged(impl_->polled[i])) list.push_back(i);
+    }
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+    for (size_t i : list) {
+      Impl::ColliderEntry& e = *impl_->colliders[i];
+      if (!Impl::Unchanged(e)) impl_->Sync(e, layers_);
+    }
   }
   impl_->FinishClusters();
   impl_->memo = false;

@@ -103,11 +103,14 @@ PhysicsSystem::PhysicsSystem(World& world, PhysicsLayers layers)
       syncPhase_(std::make_unique<SyncPhase>(*this)) {
   world_.AddSystem(SystemPhase::Physics, this);
   world_.AddSystem(SystemPhase::Animation, syncPhase_.get());
+  impl_->watching = world_.ClaimMovedTransforms(this);
 }
 
 PhysicsSystem::~PhysicsSystem() {
   world_.RemoveSystem(syncPhase_.get());
   world_.RemoveSystem(this);
+  for (auto& e : impl_->colliders) impl_->Unwatch(*e, world_);
+  if (impl_->watching) world_.ReleaseMovedTransforms(this);
   for (auto& e : impl_->colliders) {
     impl_->Unplace(*e);
     e->collider->system_ = nullptr;
@@ -134,7 +137,9 @@ void PhysicsSystem::Add(Collider& c) {
   e->collider = &c;
   e->owner = &c.gameObject();
   e->transform = &c.transform();
+  impl_->Watch(*e, world_);
   impl_->colliders.push_back(std::move(e));
+  impl_->polled.emplace_back();
   impl_->Attach(c, impl_->BodyFor(c, nullptr, this));
   impl_->Sync(*impl_->colliders.back(), layers_);
   if (int layer = c.gameObject().layer(); !layers_.Defined(layer))
@@ -149,13 +154,16 @@ void PhysicsSystem::Remove(Collider& c) {
   impl_->Detach(c);
   impl_->DropTouches(c);
   size_t i = c.entry_;
+  impl_->Unwatch(*impl_->colliders[i], world_);
   impl_->Unplace(*impl_->colliders[i]);
   if (i + 1 != impl_->colliders.size()) {
     std::swap(impl_->colliders[i], impl_->colliders.back());
+    impl_->polled[i] = impl_->polled.back();
     impl_->colliders[i]->collider->entry_ = i;
     // The moved entry's collision object keeps its user pointer: it points at the entry itself.
   }
   impl_->colliders.pop_back();
+  impl_->polled.pop_back();
   c.system_ = nullptr;
   c.entry_ = SIZE_MAX;
 }
@@ -286,12 +294,17 @@ void Impl::ApplyStep(BodyStep& s, const PhysicsLayers& layers) {
       layersBehind |= uint32_t{1} << me->inWorld;
     }
   }
-  t.SetPosition(end);
   be.lastPosition = end;
   Collider* main = be.main;
-  if (main && be.colliders.size() == 1 && !t.parent() && &main->gameObject() == &b.gameObject()) Follow(*s.main, end);
-  else
+  if (main && be.colliders.size() == 1 && !t.parent() && &main->gameObject() == &b.gameObject()) {
+    // Its collider is the only one on its object, and follows at once: the next sync need not
+    // hear of the move.
+    t.SetPositionUnlisted(end);
+    Follow(*s.main, end);
+  } else {
+    t.SetPosition(end);
     for (Collider* c : be.colliders) Sync(Entry(*c), layers);
+  }
   for (int i = 0; i < s.hitCount; ++i) {
     const SlideHit& h = s.hits[static_cast<size_t>(i)];
     Touch touch{main, h.collider};

@@ -136,6 +136,7 @@ struct PhysicsSystem::Impl {
     const Rigidbody* seenBody = nullptr;
     bool seenKinematic = false;
     bool seenTrigger = false;
+    ColliderEntry* nextOnTransform = nullptr;  // the next collider on its object (Watched)
   };
   // The colliders of one tree (one root, one layer) that no moving body carries, as one compound
   // object: the broadphase holds one leaf per soldier, not one per bone.
@@ -353,6 +354,40 @@ struct PhysicsSystem::Impl {
   // Sweeps the run's bodies and applies them and the kinematic bodies up to slot `end`, in order.
   void FinishRun(size_t end, float dt, const PhysicsLayers& layers);
 
+  // What the sync reads of every collider every time, beside `colliders` (same index) in one
+  // dense list: the collider's own fields and its body's, which scripts set without notice, as
+  // its last Sync saw them. What its transform does it learns from the world's list of moved
+  // transforms instead.
+  struct Polled {
+    const Collider* collider = nullptr;
+    const Rigidbody* body = nullptr;
+    ShapeSize size;
+    Vec3 scale{NAN};
+    bool kinematic = false, trigger = false, placed = false;
+  };
+  std::vector<Polled> polled;
+  // True when the collider's fields and its body's are as its last Sync saw them.
+  static bool FieldsUnchanged(const Polled& p);
+
+  // The colliders' objects' transforms, watched through the world's list of moved transforms
+  // (World::WatchTransform): watch id i + 1 is watched[i], with the colliders on it; free ids are
+  // reused. Without the list (another system has it) the sync reads every collider's transform.
+  struct Watched {
+    Transform* transform = nullptr;
+    ColliderEntry* first = nullptr;
+  };
+  std::vector<Watched> watched;
+  std::vector<uint32_t> freeWatches;
+  bool watching = false;
+  std::vector<size_t> toSync;  // a sync's working list of colliders
+  void Watch(ColliderEntry& e, World& world);
+  void Unwatch(ColliderEntry& e, World& world);
+  const Watched* WatchedOf(const Transform& t) const {
+    uint32_t id = t.watchId();
+    if (id == 0 || id > watched.size() || watched[id - 1].transform != &t) return nullptr;
+    return &watched[id - 1];
+  }
+
   ColliderEntry& Entry(const Collider& c) { return *colliders[c.entry_]; }
   BodyEntry& Entry(const Rigidbody& b) { return *bodies[b.entry_]; }
 
@@ -388,6 +423,7 @@ struct PhysicsSystem::Impl {
   // stages, each stage following only pointers whose lines an earlier stage asked for.
   void PrefetchBody(size_t i) const;
   void PrefetchCollider(size_t i) const;
+  void PrefetchPolled(size_t i) const;
   static void PrefetchEntry(const ColliderEntry& e, bool placing);
   static void PrefetchFields(const Collider& c);
 };

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -461,6 +465,98 @@ TEST(EulerDegrees, AnglesOfAPitchOfNinetyFoldRollIntoYaw) {
   const Vec3 back = ToEulerDegrees(EulerDegrees(Vec3(90, 30, 20)));
   EXPECT_TRUE(SameRotation(EulerDegrees(back), EulerDegrees(Vec3(90, 30, 20)), 1e-6f));
   EXPECT_NEAR(back.z, 0.0f, 1e-3f);
+}
+
+// --- Moved transforms ------------------------------------------------------------------------
+
+// What the world's list of moved transforms holds after each change, for a watched chain
+// Root > Mid > Leaf (Leaf and Mid watched, Root not) and an unwatched Other.
+TEST(MovedTransforms, WatchedOnesAreListedOnceForEachWayTheirPoseOrLayerChanges) {
+  struct Row {
+    const char* what;
+    std::function<void(GameObject& root, GameObject& mid, GameObject& leaf, GameObject& other)> change;
+    std::vector<std::string> listed;  // sorted by name
+  };
+  const Row rows[] = {
+      {"nothing", [](GameObject&, GameObject&, GameObject&, GameObject&) {}, {}},
+      {"the root moves twice",
+       [](GameObject& root, GameObject&, GameObject&, GameObject&) {
+         root.transform().SetPosition({1, 0, 0});
+         root.transform().SetPosition({2, 0, 0});
+       },
+       {"Leaf", "Mid"}},
+      {"the leaf turns",
+       [](GameObject&, GameObject&, GameObject& leaf, GameObject&) {
+         leaf.transform().SetLocalRotation(EulerDegrees({0, 90, 0}));
+       },
+       {"Leaf"}},
+      {"the mid scales",
+       [](GameObject&, GameObject& mid, GameObject&, GameObject&) { mid.transform().SetLocalScale(Vec3(2.0f)); },
+       {"Leaf", "Mid"}},
+      {"the leaf goes under another parent",
+       [](GameObject&, GameObject&, GameObject& leaf, GameObject& other) {
+         leaf.transform().SetParent(&other.transform());
+       },
+       {"Leaf"}},
+      {"the leaf's layer changes",
+       [](GameObject&, GameObject&, GameObject& leaf, GameObject&) { leaf.SetLayer(3); },
+       {"Leaf"}},
+      {"the leaf's layer is set to what it is",
+       [](GameObject&, GameObject&, GameObject& leaf, GameObject&) { leaf.SetLayer(leaf.layer()); },
+       {}},
+      {"the mid moved by its watcher",
+       [](GameObject&, GameObject& mid, GameObject&, GameObject&) {
+         mid.transform().SetPositionUnlisted({0, 5, 0});
+       },
+       {"Leaf"}},
+      {"an unwatched object moves",
+       [](GameObject&, GameObject&, GameObject&, GameObject& other) {
+         other.transform().SetPosition({0, 0, 3});
+       },
+       {}},
+  };
+  for (const Row& row : rows) {
+    World world;
+    int watcher = 0;
+    ASSERT_TRUE(world.ClaimMovedTransforms(&watcher));
+    EXPECT_FALSE(world.ClaimMovedTransforms(&row)) << "one watcher a world";
+    GameObject* root = world.CreateObject("Root");
+    GameObject* mid = world.CreateObject("Mid", &root->transform());
+    GameObject* leaf = world.CreateObject("Leaf", &mid->transform());
+    GameObject* other = world.CreateObject("Other");
+    world.WatchTransform(mid->transform(), 1);
+    world.WatchTransform(leaf->transform(), 2);
+    (void)leaf->transform().position();  // read: up to date, as a watcher keeps it
+    row.change(*root, *mid, *leaf, *other);
+    std::vector<std::string> listed;
+    for (const Transform* t : world.movedTransforms()) listed.push_back(t->gameObject().name());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, row.listed) << row.what;
+    world.ClearMovedTransforms();
+    EXPECT_TRUE(world.movedTransforms().empty()) << row.what;
+  }
+}
+
+TEST(MovedTransforms, UnwatchedAndDestroyedOnesLeaveTheList) {
+  World world;
+  GameObject* a = world.CreateObject("A");
+  GameObject* b = world.CreateObject("B");
+  world.WatchTransform(a->transform(), 1);
+  world.WatchTransform(b->transform(), 2);
+  EXPECT_EQ(b->transform().watchId(), 2u);
+  a->transform().SetPosition({1, 0, 0});
+  b->transform().SetPosition({1, 0, 0});
+  ASSERT_EQ(world.movedTransforms().size(), 2u);
+  world.UnwatchTransform(a->transform());
+  EXPECT_EQ(a->transform().watchId(), 0u);
+  ASSERT_EQ(world.movedTransforms().size(), 1u);
+  EXPECT_EQ(world.movedTransforms()[0], &b->transform());
+  a->transform().SetPosition({2, 0, 0});
+  EXPECT_EQ(world.movedTransforms().size(), 1u);
+  // Destroyed while listed, with its watch never taken back: the list lets go of it.
+  world.Destroy(b);
+  world.RunFrame(0.02f);
+  EXPECT_TRUE(world.movedTransforms().empty());
 }
 
 }  // namespace
