@@ -280,7 +280,9 @@ void Impl::PrefetchCollider(size_t i) const {
     const ColliderEntry& e = *colliders[i + kAhead];
     PrefetchFields(*e.collider);
     e.owner->Prefetch();
-    if (e.seenBody) Prefetch(&e.seenBody->isKinematic);
+    // What the last sync saw may be gone: only its address is taken (isKinematic lies within the
+    // line 64 bytes in, at any 16-byte alignment).
+    if (e.seenBody) Prefetch(reinterpret_cast<const char*>(e.seenBody) + 64);
   }
 }
 
@@ -289,7 +291,7 @@ void Impl::PrefetchPolled(size_t i) const {
   if (i + kAhead >= polled.size()) return;
   const Polled& p = polled[i + kAhead];
   if (p.collider) PrefetchFields(*p.collider);
-  if (p.body) Prefetch(&p.body->isKinematic);
+  if (p.body) Prefetch(reinterpret_cast<const char*>(p.body) + 64);  // as in PrefetchCollider
 }
 
 void Impl::PrefetchBody(size_t i) const {
