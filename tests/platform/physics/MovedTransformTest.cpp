@@ -43,12 +43,24 @@ TEST(MovedTransforms, EveryWayAColliderMovesReachesTheNextSync) {
     bool leaves;  // and no longer at x = 2
   };
   const Row rows[] = {
-      {"the root moves", [](Rig& r) { r.rig->transform().SetPosition({3, 0, 10}); }, 5, true},
-      {"the middle turns", [](Rig& r) { r.arm->transform().SetLocalRotation(EulerDegrees({0, 180, 0})); }, -2, true},
+      {"the root moves",
+       [](Rig& r) {
+         r.rig->transform().SetPosition({3, 0, 10});
+       },
+       5, true},
+      {"the middle turns",
+       [](Rig& r) {
+         r.arm->transform().SetLocalRotation(EulerDegrees({0, 180, 0}));
+       },
+       -2, true},
       {"the root scales", [](Rig& r) { r.rig->transform().SetLocalScale(Vec3(2.0f)); }, 4, true},
-      {"the hand itself moves", [](Rig& r) { r.hand->transform().SetLocalPosition({-3, 0, 0}); }, -3, true},
-      {"re-parented under another root", [](Rig& r) { r.hand->transform().SetParent(&r.cart->transform(), false); },
-       8, true},
+      {"the hand itself moves",
+       [](Rig& r) {
+         r.hand->transform().SetLocalPosition({-3, 0, 0});
+       },
+       -3, true},
+      {"re-parented under another root", [](Rig& r) { r.hand->transform().SetParent(&r.cart->transform(), false); }, 8,
+       true},
       {"its new parent moves after the re-parenting",
        [](Rig& r) {
          r.hand->transform().SetParent(&r.cart->transform(), false);
@@ -85,8 +97,16 @@ TEST(MovedTransforms, EveryWayAColliderMovesReachesTheNextSync) {
          r.w.world.RunFrame(0.02f);
        },
        3, true},
-      {"its size changed by a script", [](Rig& r) { r.box->size = {4.0f, 1.0f, 1.0f}; }, 3.7f, false},
-      {"its offset changed by a script", [](Rig& r) { r.box->center = {-4.0f, 0.0f, 0.0f}; }, -2, true},
+      {"its size changed by a script",
+       [](Rig& r) {
+         r.box->size = {4.0f, 1.0f, 1.0f};
+       },
+       3.7f, false},
+      {"its offset changed by a script",
+       [](Rig& r) {
+         r.box->center = {-4.0f, 0.0f, 0.0f};
+       },
+       -2, true},
   };
   for (const Row& row : rows) {
     Rig r;
