@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -129,7 +128,7 @@ bool Impl::Sync(ColliderEntry& e, const PhysicsLayers& layers) {
   e.seenTrigger = c.isTrigger;
   ShapeSize size = c.SizeAt(pose.scale);
   // What the sync polls, as seen now (the placing below keeps `size` as the entry's).
-  polled[c.entry_] = {&c, e.seenBody, size, e.seenScale, e.seenKinematic, e.seenTrigger, true};
+  polled[c.entry_] = {&c, e.seenBody, size, e.seenScale, e.seenKinematic, e.seenTrigger, true, polled[c.entry_].moved};
   int layer = e.seenLayer;
   if (layer < 0 || layer >= kLayerCount) layer = 0;  // the engine keeps layers to 0..31; never index past them
   // Colliders that no moving body carries join their tree's cluster; the others (bodies'
@@ -287,11 +286,17 @@ void Impl::PrefetchCollider(size_t i) const {
 }
 
 void Impl::PrefetchPolled(size_t i) const {
-  constexpr size_t kAhead = 32;
-  if (i + kAhead >= polled.size()) return;
-  const Polled& p = polled[i + kAhead];
-  if (p.collider) PrefetchFields(*p.collider);
-  if (p.body) Prefetch(reinterpret_cast<const char*>(p.body) + 64);  // as in PrefetchCollider
+  // Its own fields and its body's; for one marked moved, its entry and transform too, as a walk
+  // over all of them goes (PrefetchCollider).
+  constexpr size_t kAhead = 32, kEntryAhead = 16, kPoseAhead = 8;
+  const size_t n = polled.size();
+  if (i + kAhead < n) {
+    const Polled& p = polled[i + kAhead];
+    if (p.collider) PrefetchFields(*p.collider);
+    if (p.body) Prefetch(reinterpret_cast<const char*>(p.body) + 64);  // as in PrefetchCollider
+  }
+  if (i + kEntryAhead < n && polled[i + kEntryAhead].moved) PrefetchEntry(*colliders[i + kEntryAhead], false);
+  if (i + kPoseAhead < n && polled[i + kPoseAhead].moved) colliders[i + kPoseAhead]->owner->Prefetch();
 }
 
 void Impl::PrefetchBody(size_t i) const {
@@ -321,32 +326,34 @@ void Impl::PrefetchBody(size_t i) const {
 void PhysicsSystem::SyncTransforms() {
   // Each collider and a few ancestors: room for two transforms a collider, the table half full.
   impl_->BeginMemo(impl_->colliders.size() * 2);
-  // Syncs make and remove no entries: the lists hold still.
-  if (!impl_->watching) {
+  // Syncs make and remove no entries: the lists hold still. When many transforms moved (a
+  // level's bones, posed every frame), a walk over every collider is the cheaper way.
+  if (!impl_->watching || world_.movedTransforms().size() * 4 > impl_->colliders.size()) {
+    if (impl_->watching) world_.ClearMovedTransforms();
     for (size_t i = 0; i < impl_->colliders.size(); ++i) {
       impl_->PrefetchCollider(i);
       Impl::ColliderEntry& e = *impl_->colliders[i];
       if (!Impl::Unchanged(e)) impl_->Sync(e, layers_);
     }
   } else {
-    // The colliders on transforms that may have moved, and those whose own fields changed: all
-    // that may have changed since their last Sync. Synced in the order of the collider list, as
-    // a walk over all of them would.
-    std::vector<size_t>& list = impl_->toSync;
-    list.clear();
+    // The colliders on transforms that may have moved are marked; then, in the order of the
+    // collider list (as a walk over all of them goes), each marked one is checked whole and each
+    // other one for its own fields: all that may have changed since its last Sync.
     for (const Transform* t : world_.movedTransforms())
       if (const Impl::Watched* w = impl_->WatchedOf(*t))
-        for (const Impl::ColliderEntry* e = w->first; e; e = e->nextOnTransform) list.push_back(e->collider->entry_);
+        for (const Impl::ColliderEntry* e = w->first; e; e = e->nextOnTransform)
+          impl_->polled[e->collider->entry_].moved = true;
     world_.ClearMovedTransforms();
     for (size_t i = 0; i < impl_->polled.size(); ++i) {
       impl_->PrefetchPolled(i);
-      if (!Impl::FieldsUnchanged(impl_->polled[i])) list.push_back(i);
-    }
-    std::sort(list.begin(), list.end());
-    list.erase(std::unique(list.begin(), list.end()), list.end());
-    for (size_t i : list) {
-      Impl::ColliderEntry& e = *impl_->colliders[i];
-      if (!Impl::Unchanged(e)) impl_->Sync(e, layers_);
+      Impl::Polled& p = impl_->polled[i];
+      if (p.moved) {
+        p.moved = false;
+        Impl::ColliderEntry& e = *impl_->colliders[i];
+        if (!Impl::Unchanged(e)) impl_->Sync(e, layers_);
+      } else if (!Impl::FieldsUnchanged(p)) {
+        impl_->Sync(*impl_->colliders[i], layers_);
+      }
     }
   }
   impl_->FinishClusters();

@@ -364,6 +364,7 @@ struct PhysicsSystem::Impl {
     ShapeSize size;
     Vec3 scale{NAN};
     bool kinematic = false, trigger = false, placed = false;
+    bool moved = false;  // its transform was on the world's list: a sync checks it whole
   };
   std::vector<Polled> polled;
   // True when the collider's fields and its body's are as its last Sync saw them.
@@ -379,7 +380,6 @@ struct PhysicsSystem::Impl {
   std::vector<Watched> watched;
   std::vector<uint32_t> freeWatches;
   bool watching = false;
-  std::vector<size_t> toSync;  // a sync's working list of colliders
   void Watch(ColliderEntry& e, World& world);
   void Unwatch(ColliderEntry& e, World& world);
   const Watched* WatchedOf(const Transform& t) const {

@@ -21,9 +21,14 @@ struct Rig {
   GameObject* hand = w.world.CreateObject("Hand", &arm->transform());
   GameObject* cart = w.Object("Cart", {6, 0, 10});
   BoxCollider* box = nullptr;
+  std::vector<GameObject*> stills;
   Rig() {
     hand->transform().SetLocalPosition({2, 0, 0});
     box = hand->AddComponent<BoxCollider>();
+    // Colliders that stay where they are, far off: with few transforms moved among many
+    // colliders the sync takes the list's way, not a walk over all of them.
+    for (int i = 0; i < 16; ++i)
+      stills.push_back(&w.Box("Still", {100.0f + 3.0f * static_cast<float>(i), 0, 10}, {1, 1, 1})->gameObject());
     w.physics.SyncTransforms();
   }
   // Whether a ray along +z at height 0 from x strikes the box.
@@ -108,14 +113,19 @@ TEST(MovedTransforms, EveryWayAColliderMovesReachesTheNextSync) {
        },
        -2, true},
   };
-  for (const Row& row : rows) {
-    Rig r;
-    ASSERT_TRUE(r.StrikesAt(2)) << row.what;
-    row.change(r);
-    r.w.physics.SyncTransforms();
-    EXPECT_TRUE(r.StrikesAt(row.x)) << row.what << ": not where it went";
-    if (row.leaves) {
-      EXPECT_FALSE(r.StrikesAt(2)) << row.what << ": still where it was";
+  // A walk over every collider (the sync's way after many moves) gets the same answers.
+  for (const bool many : {false, true}) {
+    for (const Row& row : rows) {
+      Rig r;
+      if (many)
+        for (GameObject* o : r.stills) o->transform().SetPosition(o->transform().position());
+      ASSERT_TRUE(r.StrikesAt(2)) << row.what;
+      row.change(r);
+      r.w.physics.SyncTransforms();
+      EXPECT_TRUE(r.StrikesAt(row.x)) << row.what << (many ? " (many moved)" : "") << ": not where it went";
+      if (row.leaves) {
+        EXPECT_FALSE(r.StrikesAt(2)) << row.what << (many ? " (many moved)" : "") << ": still where it was";
+      }
     }
   }
 }
@@ -173,7 +183,7 @@ TEST(MovedTransforms, CollidersThatGoWhileTheirTransformIsListedLeaveNothingBehi
   r.w.world.Destroy(r.hand);
   r.w.world.RunFrame(0.02f);
   r.w.physics.SyncTransforms();
-  EXPECT_EQ(r.w.physics.colliderCount(), 0u);
+  EXPECT_EQ(r.w.physics.colliderCount(), 16u);
   EXPECT_TRUE(r.w.world.movedTransforms().empty());
   EXPECT_FALSE(physics::Raycast(r.w.world, {-1, 0, 0}, {0, 0, 1}, 50, hit));
 }
