@@ -10,17 +10,16 @@
 // which keeps results the same at any thread count). `lane` is 0 on the calling thread and 1 to
 // threads() - 1 on the workers: at most one job runs in a lane at a time, so scratch kept per lane
 // needs no lock. Jobs must not throw, and must not call Run on the same pool. A batch allocates
-// nothing.
+// nothing. Between batches a worker spins a little before it sleeps, so that the batches of one
+// frame find it awake.
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <type_traits>
 #include <vector>
 #ifndef __EMSCRIPTEN__
-#include <stop_token>
 #include <thread>
 #endif
 
@@ -52,26 +51,30 @@ class JobPool {
 
  private:
   using Call = void (*)(void*, size_t, int);
+  struct Batch {
+    uint32_t number = 0;
+    Call call = nullptr;
+    void* job = nullptr;
+    size_t count = 0, grain = 1;
+  };
   void Dispatch(size_t count, size_t grain, Call call, void* job);
-  void Drain(int lane);
-#ifndef __EMSCRIPTEN__
-  void Work(std::stop_token stop, int lane);
-#endif
+  // Takes and runs the batch's jobs while `next_` still carries its number and jobs are left.
+  void Drain(const Batch& batch, int lane);
+  void Work(int lane);
 
+  // A batch is handed over under the mutex (its fields, then its number); a worker takes a copy
+  // under the mutex, and takes jobs only while `next_` still carries that number: one that comes
+  // late finds its batch over and takes nothing of a later one.
   std::mutex mutex_;
-  std::condition_variable_any wake_;  // a batch was handed over, or the pool stops
-  std::condition_variable done_;      // the last worker left the batch
-  uint64_t batch_ = 0;                // counts batches handed over
-  int inBatch_ = 0;                   // workers that have not yet left the current batch
-  // The current batch, written under the mutex before it is handed over.
-  Call call_ = nullptr;
-  void* job_ = nullptr;
-  size_t count_ = 0, grain_ = 1;
-  std::atomic<size_t> next_{0};  // the first job not yet taken
+  Batch current_;
+  std::atomic<uint32_t> number_{0};  // current_.number, watched by the waiting workers
+  std::atomic<uint64_t> next_{0};    // the batch's number (high half) and its first job not yet taken
+  std::atomic<size_t> left_{0};      // jobs of the batch not yet run
+  std::atomic<bool> stopping_{false};
 #ifdef __EMSCRIPTEN__
   std::vector<int> workers_;  // none
 #else
-  std::vector<std::jthread> workers_;  // last: stopped and joined before the rest goes
+  std::vector<std::jthread> workers_;  // last: joined before the rest goes
 #endif
 };
 
