@@ -21,6 +21,8 @@ using Impl = PhysicsSystem::Impl;
 namespace {
 // Sweeps handed to a thread at a time: a shot's sweep takes a fraction of a microsecond.
 constexpr size_t kSweepGrain = 32;
+// Bodies' plans handed to a thread at a time: a plan reads a few fields of the body.
+constexpr size_t kPlanGrain = 128;
 }  // namespace
 
 void Impl::Detach(Collider& c) {
@@ -233,8 +235,8 @@ void Impl::StepKinematic(BodyEntry& be, float dt) {
   if (!be.touching.empty()) SetTouching(be, {});
 }
 
-void Impl::PrepareStep(BodyEntry& be, float dt, const PhysicsLayers& layers, BodyStep& s, bool inRun,
-                       std::optional<bool> mainChanged) {
+void Impl::Integrate(BodyStep& s, float dt) {
+  BodyEntry& be = *s.entry;
   Rigidbody& b = *be.body;
   Vec3 a = b.acceleration_ + (b.useGravity ? b.system_->gravity : Vec3(0.0f));
   b.velocity += a * dt + b.velocityChange_;
@@ -242,24 +244,28 @@ void Impl::PrepareStep(BodyEntry& be, float dt, const PhysicsLayers& layers, Bod
   b.velocityChange_ = Vec3(0.0f);
   if (!std::isfinite(b.velocity.x) || !std::isfinite(b.velocity.y) || !std::isfinite(b.velocity.z))
     b.velocity = Vec3(0.0f);
-  s.entry = &be;
   s.main = be.main ? &Entry(*be.main) : nullptr;
   s.motion = b.velocity * dt;
   s.start = b.transform().position();
   s.velocity = b.velocity;
-  s.behindInTurn = false;
   s.hitCount = 0;
-  if (ColliderEntry* me = s.main) {
-    if (mainChanged ? *mainChanged : !Unchanged(*me)) {
-      const bool wasBehind = me->behind >= 0;
-      Sync(*me, layers);
-      // Its pose alone changed (RunsWithOthers): the sync put it last on its layer's list, if
-      // anywhere.
-      if (inRun && !wasBehind && me->behind >= 0) {
-        DropBehind(*me);
-        s.behindInTurn = true;
-      }
-    }
+}
+
+void Impl::SyncMain(BodyStep& s, const PhysicsLayers& layers, bool inRun) {
+  s.behindInTurn = false;
+  ColliderEntry* me = s.main;
+  if (!me) return;
+  const bool wasBehind = me->behind >= 0;
+  Sync(*me, layers);
+  // Its pose alone changed (PlanBody): the sync put it last on its layer's list, if anywhere.
+  if (inRun && !wasBehind && me->behind >= 0) {
+    DropBehind(*me);
+    s.behindInTurn = true;
+  }
+}
+
+void Impl::Aim(BodyStep& s, const PhysicsLayers& layers) {
+  if (const ColliderEntry* me = s.main) {
     s.shapeStart = me->position + me->rotation * me->size.center;
     s.mask = layers.CollidesWith(me->layer);
   }
@@ -319,44 +325,61 @@ void Impl::ApplyStep(BodyStep& s, const PhysicsLayers& layers) {
   if (!touching.empty() || !be.touching.empty()) SetTouching(be, std::move(touching));
 }
 
-bool Impl::RunsWithOthers(const BodyEntry& be, const PhysicsLayers& layers, LayerMask& swept, LayerMask& moved,
-                          bool& mainChanged) const {
-  swept = moved = 0;
-  mainChanged = false;
-  if (be.body->transform().parent()) return false;
-  for (const Collider* c : be.colliders) {
-    const ColliderEntry& e = *colliders[c->entry_];
-    if (e.inWorld >= 0) moved |= LayerMask{1} << e.inWorld;
-    if (int l = e.owner->layer(); l >= 0 && l < kLayerCount) moved |= LayerMask{1} << l;
+Impl::BodyPlan Impl::PlanBody(const BodyEntry* be, const PhysicsLayers& layers) const {
+  BodyPlan plan;
+  if (!be) return plan;
+  if (be->body->isKinematic) {
+    plan.kind = BodyPlan::kKinematic;
+    return plan;
   }
-  if (const Collider* main = be.main) {
+  plan.kind = BodyPlan::kAlone;
+  // Its start is read before the run's other bodies move: it may follow none of their moves.
+  const Transform& t = be->body->transform();
+  if (t.parent()) return plan;
+  for (const Collider* c : be->colliders) {
+    const ColliderEntry& e = *colliders[c->entry_];
+    if (e.inWorld >= 0) plan.moved |= LayerMask{1} << e.inWorld;
+    if (int l = e.owner->layer(); l >= 0 && l < kLayerCount) plan.moved |= LayerMask{1} << l;
+  }
+  if (const Collider* main = be->main) {
     const ColliderEntry& me = *colliders[main->entry_];
+    // On the body's own object (a root: its pose is read, never brought up to date, so that plans
+    // may be made at once), and its sync before the sweep places nothing anew.
+    if (me.transform != &t) return plan;
     if (!Unchanged(me)) {
-      mainChanged = true;
+      plan.mainChanged = true;
       const Collider& c = *me.collider;
       if (!me.shape || me.owner->layer() != me.seenLayer || c.isTrigger != me.seenTrigger || c.body_ != me.seenBody ||
-          (c.body_ && c.body_->isKinematic != me.seenKinematic) || !(c.SizeAt(me.transform->lossyScale()) == me.size))
-        return false;
+          (c.body_ && c.body_->isKinematic != me.seenKinematic) || !(c.SizeAt(t.lossyScale()) == me.size))
+        return plan;
     }
-    swept = layers.CollidesWith(me.layer);
+    plan.swept = layers.CollidesWith(me.layer);
   }
-  return true;
+  plan.kind = BodyPlan::kInRun;
+  return plan;
 }
 
 void Impl::FinishRun(size_t end, float dt, const PhysicsLayers& layers) {
   if (run.steps > 0) {
+    // The syncs before the sweeps, in body order; then each body's forces and sweep on the pool.
+    for (size_t i = 0; i < run.steps; ++i)
+      if (BodyStep& s = bodySteps[i]; s.mainChanged) {
+        s.main = &Entry(*s.entry->main);
+        SyncMain(s, layers, true);
+      }
     Flush(run.swept);
-    auto sweep = [this](size_t i, int lane) { SweepStep(bodySteps[i], lanes[static_cast<size_t>(lane)]); };
-    if (jobs && jobs->threads() > 1) jobs->Run(run.steps, kSweepGrain, sweep);
-    else
-      for (size_t i = 0; i < run.steps; ++i) sweep(i, 0);
+    auto sweep = [this, dt, &layers](size_t i, int lane) {
+      BodyStep& s = bodySteps[i];
+      Integrate(s, dt);
+      Aim(s, layers);
+      SweepStep(s, lanes[static_cast<size_t>(lane)]);
+    };
+    jobs->Run(run.steps, kSweepGrain, sweep);
   }
   size_t k = 0;
   for (size_t i = run.begin; i < end; ++i) {
-    BodyEntry* be = bodies[i].get();
-    if (!be) continue;
-    if (be->body->isKinematic) StepKinematic(*be, dt);
-    else ApplyStep(bodySteps[k++], layers);
+    if (plans[i].kind == BodyPlan::kKinematic) StepKinematic(*bodies[i], dt);
+    else if (plans[i].kind == BodyPlan::kInRun) ApplyStep(bodySteps[k++], layers);
   }
   run = Run{end, 0, 0, 0};
 }
@@ -367,52 +390,58 @@ void PhysicsSystem::Step(World&, float dt) {
   // their own transforms below.
   // Bodies may be removed by nothing here (events are dispatched after the loop), so indices hold.
   Impl& impl = *impl_;
+  auto alone = [&](Impl::BodyEntry& be) {
+    Impl::BodyStep s;
+    s.entry = &be;
+    impl.Integrate(s, dt);
+    if (s.main && !Impl::Unchanged(*s.main)) impl.SyncMain(s, layers_, false);
+    impl.Aim(s, layers_);
+    impl.SweepStep(s, impl.lanes[0]);
+    impl.ApplyStep(s, layers_);
+  };
   if (dt <= 0.0f) {  // a frozen game: nothing moves, forces wait
     for (auto& slot : impl.bodies)
       if (slot && slot->body->isKinematic) impl.StepKinematic(*slot, dt);
   } else if (!impl.jobs || impl.jobs->threads() < 2 || impl.bodies.size() - impl.bodyHoles <= kSweepGrain) {
     // One thread (or too few bodies to share): one body after the other, which is what the runs
     // below make too.
-    Impl::BodyStep s;
     for (size_t i = 0; i < impl.bodies.size(); ++i) {
       impl.PrefetchBody(i);
       auto& slot = impl.bodies[i];
       if (!slot) continue;
-      if (slot->body->isKinematic) {
-        impl.StepKinematic(*slot, dt);
-        continue;
-      }
-      impl.PrepareStep(*slot, dt, layers_, s, false, std::nullopt);
-      impl.SweepStep(s, impl.lanes[0]);
-      impl.ApplyStep(s, layers_);
+      if (slot->body->isKinematic) impl.StepKinematic(*slot, dt);
+      else alone(*slot);
     }
   } else {
-    impl.run = Impl::Run{};
-    for (size_t i = 0; i < impl.bodies.size(); ++i) {
+    // Each body's plan (read only, on the pool); then the runs, in body order.
+    const size_t n = impl.bodies.size();
+    impl.plans.resize(n);
+    impl.jobs->Run(n, kPlanGrain, [&](size_t i, int) {
       impl.PrefetchBody(i);
-      Impl::BodyEntry* be = impl.bodies[i].get();
-      if (!be || be->body->isKinematic) continue;  // a kinematic body is applied in its run's turn
-      LayerMask swept = 0, moved = 0;
-      bool mainChanged = false;
-      if (!impl.RunsWithOthers(*be, layers_, swept, moved, mainChanged)) {
+      impl.plans[i] = impl.PlanBody(impl.bodies[i].get(), layers_);
+    });
+    impl.run = Impl::Run{};
+    for (size_t i = 0; i < n; ++i) {
+      const Impl::BodyPlan& plan = impl.plans[i];
+      if (plan.kind == Impl::BodyPlan::kAlone) {
         // On its own, after the bodies before it and before those after it.
         impl.FinishRun(i, dt, layers_);
-        Impl::BodyStep s;
-        impl.PrepareStep(*be, dt, layers_, s, false, std::nullopt);
-        impl.SweepStep(s, impl.lanes[0]);
-        impl.ApplyStep(s, layers_);
+        alone(*impl.bodies[i]);
         impl.run.begin = i + 1;
-        continue;
+      } else if (plan.kind == Impl::BodyPlan::kInRun) {
+        // It starts a new run when its sweep could strike what the run moves, or the run's sweeps
+        // what it moves.
+        if ((plan.swept & impl.run.moved) != 0 || (impl.run.swept & plan.moved) != 0) impl.FinishRun(i, dt, layers_);
+        if (impl.run.steps == impl.bodySteps.size()) impl.bodySteps.emplace_back();
+        Impl::BodyStep& s = impl.bodySteps[impl.run.steps++];
+        s.entry = impl.bodies[i].get();
+        s.mainChanged = plan.mainChanged;
+        s.behindInTurn = false;
+        impl.run.swept |= plan.swept;
+        impl.run.moved |= plan.moved;
       }
-      // It starts a new run when its sweep could strike what the run moves, or the run's sweeps
-      // what it moves.
-      if ((swept & impl.run.moved) != 0 || (impl.run.swept & moved) != 0) impl.FinishRun(i, dt, layers_);
-      if (impl.run.steps == impl.bodySteps.size()) impl.bodySteps.emplace_back();
-      impl.PrepareStep(*be, dt, layers_, impl.bodySteps[impl.run.steps++], true, mainChanged);
-      impl.run.swept |= swept;
-      impl.run.moved |= moved;
     }
-    impl.FinishRun(impl.bodies.size(), dt, layers_);
+    impl.FinishRun(n, dt, layers_);
   }
   // The world dispatches them after the step, when behaviours may change anything again.
   for (const Impl::Event& e : impl.events) world_.ReportCollision(*e.a, *e.b, e.contact);

@@ -316,6 +316,7 @@ struct PhysicsSystem::Impl {
     // Its collider's sync before the sweep put it behind its layer's tree: it goes back on that
     // list in the body's turn, so that the list's order is the one of a step in body order.
     bool behindInTurn = false;
+    bool mainChanged = false;  // in a run: synced before the run's sweeps
     int hitCount = 0;
     std::array<SlideHit, kSlideSteps> hits{};  // a slide strikes one collider at most
   };
@@ -338,19 +339,29 @@ struct PhysicsSystem::Impl {
   };
   std::vector<Lane> lanes = std::vector<Lane>(1);
   JobPool* jobs = nullptr;
-  // Integrates the body's forces and velocity and syncs its main collider (when `mainChanged`, or
-  // unknown and it changed): `s` is its sweep to make.
-  void PrepareStep(BodyEntry& be, float dt, const PhysicsLayers& layers, BodyStep& s, bool inRun,
-                   std::optional<bool> mainChanged);
+  // A moving body's own part of its step: its forces and velocity, its position and main
+  // collider (only its own body is written: bodies of a run do it at once).
+  void Integrate(BodyStep& s, float dt);
+  // Syncs the main collider before its sweep; `inRun`: see BodyStep::behindInTurn.
+  void SyncMain(BodyStep& s, const PhysicsLayers& layers, bool inRun);
+  // Where the sweep starts, and the layers it asks for.
+  void Aim(BodyStep& s, const PhysicsLayers& layers);
   void SweepStep(BodyStep& s, Lane& lane);
   // Moves the body to the sweep's end, its colliders with it, and records the new touches.
   void ApplyStep(BodyStep& s, const PhysicsLayers& layers);
   void StepKinematic(BodyEntry& be, float dt);
-  // Whether the moving body may join a run: it is a root (its start cannot follow another's move)
-  // and its main collider's sync before the sweep changes its pose at most (it places nothing
-  // anew). `swept` and `moved`: the layers its sweep asks for and those its colliders are on.
-  bool RunsWithOthers(const BodyEntry& be, const PhysicsLayers& layers, LayerMask& swept, LayerMask& moved,
-                      bool& mainChanged) const;
+  // What a step does with a body slot: nothing (a hole), a kinematic body's measure, a moving body
+  // on its own, or one in a run: it is a root (its start cannot follow another's move) and its
+  // main collider's sync before the sweep changes its pose at most (it places nothing anew).
+  struct BodyPlan {
+    enum Kind : uint8_t { kNone, kKinematic, kAlone, kInRun };
+    Kind kind = kNone;
+    bool mainChanged = false;        // its main collider is synced before the sweep
+    LayerMask swept = 0, moved = 0;  // the layers its sweep asks for; those its colliders are on
+  };
+  // Reads the body only: plans of all bodies are made at once.
+  BodyPlan PlanBody(const BodyEntry* be, const PhysicsLayers& layers) const;
+  std::vector<BodyPlan> plans;  // a step's, one a body slot
   // Sweeps the run's bodies and applies them and the kinematic bodies up to slot `end`, in order.
   void FinishRun(size_t end, float dt, const PhysicsLayers& layers);
 
