@@ -128,7 +128,11 @@ bool Impl::Sync(ColliderEntry& e, const PhysicsLayers& layers) {
   e.seenTrigger = c.isTrigger;
   ShapeSize size = c.SizeAt(pose.scale);
   // What the sync polls, as seen now (the placing below keeps `size` as the entry's).
-  polled[c.entry_] = {&c, e.seenBody, size, e.seenScale, e.seenKinematic, e.seenTrigger, true, polled[c.entry_].moved};
+  // (Written only when it differs: a bone that moves every frame leaves the line clean.)
+  if (Polled& p = polled[c.entry_]; !p.placed || p.collider != &c || p.body != e.seenBody || !(p.size == size) ||
+                                    p.scale != e.seenScale || p.kinematic != e.seenKinematic ||
+                                    p.trigger != e.seenTrigger)
+    p = {&c, e.seenBody, size, e.seenScale, e.seenKinematic, e.seenTrigger, true, p.moved};
   int layer = e.seenLayer;
   if (layer < 0 || layer >= kLayerCount) layer = 0;  // the engine keeps layers to 0..31; never index past them
   // Colliders that no moving body carries join their tree's cluster; the others (bodies'
