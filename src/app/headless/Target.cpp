@@ -1,5 +1,7 @@
 #include "app/headless/Target.h"
 
+#include <fmt/format.h>
+
 namespace rl {
 namespace {
 
@@ -61,7 +63,7 @@ std::optional<Target> ParseTarget(std::string_view text, std::string& error) {
     t.kind = Kind::AudioPlays;
     t.name = std::string(text.substr(12));
     if (t.name.empty()) {
-      error = "\"" + std::string(text) + "\" names no clip";
+      error = fmt::format("\"{}\" names no clip", text);
       return std::nullopt;
     }
     return t;
@@ -72,21 +74,22 @@ std::optional<Target> ParseTarget(std::string_view text, std::string& error) {
       t.kind = kind;
       t.name = std::string(text.substr(prefix.size()));
       if (t.name.empty()) {
-        error = "\"" + std::string(text) + "\" names no " + (kind == Kind::Pref ? "key" : "tag");
+        error = fmt::format("\"{}\" names no {}", text, kind == Kind::Pref ? "key" : "tag");
         return std::nullopt;
       }
       return t;
     }
   size_t colon = text.rfind(':');
   if (colon == std::string_view::npos) {
-    error = "\"" + std::string(text) +
-            "\" is not a target (expected <path>:<member>, pref:<Key>, tag:<Tag>, "
-            "time:scale, time:elapsed, audio:volume, audio:plays[:<clip>] or scene:name)";
+    error = fmt::format(
+        "\"{}\" is not a target (expected <path>:<member>, pref:<Key>, tag:<Tag>, "
+        "time:scale, time:elapsed, audio:volume, audio:plays[:<clip>] or scene:name)",
+        text);
     return std::nullopt;
   }
   t.path = std::string(text.substr(0, colon));
   if (t.path.empty()) {
-    error = "\"" + std::string(text) + "\" has no object path before ':'";
+    error = fmt::format("\"{}\" has no object path before ':'", text);
     return std::nullopt;
   }
   std::string_view member = text.substr(colon + 1);

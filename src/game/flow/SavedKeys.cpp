@@ -1,12 +1,14 @@
 #include "game/flow/SavedKeys.h"
 
+#include <fmt/format.h>
+
 #include "platform/services/Platform.h"
 
 namespace rl {
 
 std::string LevelKey(int32_t level) {
   if (level < 1 || level > keys::kLastKeyedLevel) return {};
-  return "L" + std::to_string(level);
+  return fmt::format("L{}", level);
 }
 
 bool IsMuted(const PrefsStore& store) { return store.GetInt(keys::kSound) == 1; }

@@ -78,8 +78,8 @@ class Animation final : public Component {
     Quat restRotation;
     Vec3 restPosition;
     // Accumulated in a step.
-    Quat rotation;
-    Vec3 position;
+    Quat rotation{};
+    Vec3 position{};
     float rotationWeight = 0.0f, positionWeight = 0.0f;
   };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "platform/audio/SoundSystem.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -20,7 +22,8 @@ void Rifle::Start() {
     std::vector<std::string> unknown;
     p->layers().MaskOf(hitLayers, &unknown);
     for (const std::string& name : unknown)
-      Log::Error("\"" + gameObject().path() + "\": Rifle.hitLayers: unknown layer \"" + name + "\"; it is left out");
+      Log::Error(
+          fmt::format("\"{}\": Rifle.hitLayers: unknown layer \"{}\"; it is left out", gameObject().path(), name));
   }
   if (muzzleFlash) muzzleFlash->SetActive(false);
 }
