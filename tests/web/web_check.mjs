@@ -62,6 +62,8 @@ class Browser {
 
   constructor(child, profile, ws) {
     this.child = child;
+    // Heard from the start: once asked to close, the browser may be gone before close() could listen.
+    this.gone = new Promise(resolve => child.once("exit", resolve));
     this.profile = profile;
     this.ws = ws;
     this.nextId = 1;
@@ -84,6 +86,12 @@ class Browser {
         this.console.push({ type: "exception", text: msg.params.exceptionDetails.exception?.description ?? "exception" });
       }
       for (const l of this.listeners) l(msg);
+    };
+    // A browser that closes its connection answers nothing more: what waits for an answer fails,
+    // rather than leaving node with nothing to wait on (it then exits 13, silently, mid-run).
+    ws.onclose = () => {
+      for (const { reject } of this.waiting.values()) reject(new Error("the browser closed its connection"));
+      this.waiting.clear();
     };
   }
 
@@ -128,9 +136,8 @@ class Browser {
 
   async close() {
     try { await this.send("Browser.close"); } catch { /* already gone */ }
-    const gone = new Promise(resolve => this.child.once("exit", resolve));
     this.child.kill("SIGKILL");
-    await gone;
+    await this.gone;
     // Its helper processes may still be writing to the profile for a moment.
     try {
       rmSync(this.profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
