@@ -88,6 +88,8 @@ const std::vector<BrokenCase>& Cases() {
        {"{root}/scenes/S.json:3: /objects/0/position: expected [x, y, z], got a list of 2",
         "{root}/scenes/S.json:6: /objects/0/components/0/fields/count: expected an integer, got a string",
         "{root}/scenes/S.json:7: /objects/0/components/0/fields/offset: expected [x, y, z], got a list of 2",
+        // One message on two lines, not two with a comma missing:
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
         "{root}/scenes/S.json:8: /objects/0/components/0/fields/mode: expected one of \"Slow\", \"Fast\", got "
         "\"Sideways\"",
         "{root}/scenes/S.json:9: /objects/0/components/0/fields/names: entry 1: expected a string, got an integer",
