@@ -32,9 +32,7 @@ function(ridgeline_bundles name root out)
   endforeach()
   # GCC warns of a type that uses a file-local one whenever it is defined in an included file, which
   # in a bundle is every file: that warning is left to builds of one file at a time (clang has none).
-  if(bundles)
-    set_source_files_properties(${bundles} PROPERTIES COMPILE_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
-  endif()
+  set_source_files_properties(${bundles} PROPERTIES COMPILE_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   set(${out} ${bundles} PARENT_SCOPE)
 endfunction()
 
